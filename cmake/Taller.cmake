@@ -1,0 +1,26 @@
+# Shared build helpers.
+
+# Warnings every target of ours is built with.
+function(taller_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow)
+  if(TALLER_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# A program delivered in the run folder.
+function(taller_program target)
+  taller_warnings(${target})
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TALLER_RUN_DIR})
+endfunction()
+
+# A QtTest program registered with CTest; it runs with the offscreen platform.
+function(taller_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  taller_warnings(${name})
+  target_link_libraries(${name} PRIVATE Qt6::Test testsupport ${T_LIBS})
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TALLER_RUN_DIR=${TALLER_RUN_DIR}"
+                                          TIMEOUT 300)
+endfunction()

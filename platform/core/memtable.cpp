@@ -1,0 +1,580 @@
+#include "memtable.h"
+
+#include "errors.h"
+#include "sqlquery.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <cmath>
+#include <limits>
+#include <sqlite3.h>
+
+namespace {
+
+const QLocale& displayLocale()
+{
+    // Amounts are shown the way the workshop writes them: "1.234,50".
+    static const QLocale locale(QLocale::Spanish, QLocale::Argentina);
+    return locale;
+}
+
+QString fieldText(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QByteArray)
+        return QString::fromUtf8(v.toByteArray());
+    if (v.typeId() == QMetaType::QDate)
+        return formatDate(v.toDate());
+    if (v.typeId() == QMetaType::QTime)
+        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    if (v.typeId() == QMetaType::Double)
+        return formatFloat(v.toDouble(), QString());
+    return v.toString();
+}
+
+bool isWholeNumberType(int typeId)
+{
+    switch (typeId) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Accepts "1234.5", "1234,5", "1.234,50" and a leading "$".
+bool parseNumber(QString text, double* out)
+{
+    text.remove(QLatin1Char('$'));
+    text = text.trimmed();
+    bool ok = false;
+    double value = text.toDouble(&ok);
+    if (!ok && text.contains(QLatin1Char(','))) {
+        QString t = text;
+        if (t.contains(QLatin1Char('.')))
+            t.remove(QLatin1Char('.'));
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+        value = t.toDouble(&ok);
+    }
+    if (ok && !std::isfinite(value))
+        ok = false;
+    *out = value;
+    return ok;
+}
+
+QTime parseTime(const QString& text)
+{
+    for (const char* format : {"H:mm:ss", "H:mm", "H:mm:ss.zzz"}) {
+        const QTime t = QTime::fromString(text, QString::fromLatin1(format));
+        if (t.isValid())
+            return t;
+    }
+    return QTime();
+}
+
+} // namespace
+
+QString formatFloat(double value, const QString& displayFormat)
+{
+    int decimals = 10;
+    bool fixed = false;
+    const int dot = displayFormat.indexOf(QLatin1Char('.'));
+    if (dot >= 0) {
+        decimals = int(displayFormat.size()) - dot - 1;
+        fixed = displayFormat.mid(dot + 1).startsWith(QLatin1Char('0'));
+    } else if (!displayFormat.isEmpty()) {
+        decimals = 0;
+    }
+    QString text = displayLocale().toString(value, 'f', decimals);
+    text.remove(displayLocale().groupSeparator());
+    if (!fixed && text.contains(displayLocale().decimalPoint())) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(displayLocale().decimalPoint()))
+            text.chop(displayLocale().decimalPoint().size());
+    }
+    if (text == QLatin1String("-0"))
+        text = QStringLiteral("0");
+    return text;
+}
+
+QString formatCurrency(double value)
+{
+    return QStringLiteral("$ ") + displayLocale().toString(value, 'f', 2);
+}
+
+QString formatDate(const QDate& date)
+{
+    return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+QDate parseDate(const QString& text)
+{
+    // Day first, always: the locale of the machine must never swap day and month.
+    const QStringList parts = text.trimmed().split(QLatin1Char('/'));
+    if (parts.size() != 3)
+        return QDate();
+    bool okDay = false, okMonth = false, okYear = false;
+    const int day = parts[0].toInt(&okDay);
+    const int month = parts[1].toInt(&okMonth);
+    int year = parts[2].toInt(&okYear);
+    if (!okDay || !okMonth || !okYear)
+        return QDate();
+    if (parts[2].size() <= 2)
+        year += 2000;
+    return QDate(year, month, day);
+}
+
+// ---- Field -----------------------------------------------------------------
+
+const FieldDef& Field::def() const { return m_table->fieldDef(m_index); }
+QVariant Field::value() const { return m_table->value(m_index); }
+
+QString Field::asString() const
+{
+    const QVariant v = value();
+    return v.isNull() ? QString() : fieldText(v);
+}
+
+int Field::asInteger() const
+{
+    const QVariant v = value();
+    if (v.isNull())
+        return 0;
+    if (v.typeId() == QMetaType::Double)
+        return int(std::lround(v.toDouble()));
+    return v.toInt();
+}
+
+double Field::asFloat() const
+{
+    const QVariant v = value();
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+QDate Field::asDate() const
+{
+    const QVariant v = value();
+    return v.typeId() == QMetaType::QDate ? v.toDate() : QDate();
+}
+
+QTime Field::asTime() const
+{
+    const QVariant v = value();
+    return v.typeId() == QMetaType::QTime ? v.toTime() : QTime();
+}
+
+QByteArray Field::asBytes() const
+{
+    const QVariant v = value();
+    if (v.isNull())
+        return QByteArray();
+    return v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
+}
+
+QString Field::displayText() const
+{
+    return m_table->recNo() < 0 ? QString() : m_table->displayTextAt(m_table->recNo(), m_index);
+}
+
+void Field::setValue(const QVariant& v) { m_table->setValue(m_index, v); }
+void Field::setAsString(const QString& text) { m_table->setValue(m_index, QVariant(text)); }
+void Field::clear() { m_table->setValue(m_index, QVariant()); }
+
+// ---- MemTable --------------------------------------------------------------
+
+MemTable::MemTable(const QString& name, QObject* parent) : QObject(parent), m_name(name)
+{
+}
+
+MemTable::~MemTable() = default;
+
+FieldDef& MemTable::addField(const QString& name, FieldKind kind, int size)
+{
+    clear();
+    FieldDef def;
+    def.name = name;
+    def.kind = kind;
+    def.size = size;
+    m_fields.push_back(def);
+    return m_fields.back();
+}
+
+int MemTable::fieldIndex(const QString& name) const
+{
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+int MemTable::requireField(const QString& name) const
+{
+    const int index = fieldIndex(name);
+    if (index < 0)
+        throw FieldError(QStringLiteral("%1: no existe el campo %2").arg(m_name, name));
+    return index;
+}
+
+Field MemTable::field(const QString& name)
+{
+    return Field(this, requireField(name));
+}
+
+void MemTable::requireRecord() const
+{
+    if (m_current < 0)
+        throw FieldError(QStringLiteral("%1: no hay un registro actual").arg(m_name));
+}
+
+void MemTable::setCurrent(int row)
+{
+    if (m_current != row) {
+        m_current = row;
+        emit currentChanged(row);
+    }
+}
+
+void MemTable::setState(State state)
+{
+    if (m_state != state) {
+        m_state = state;
+        emit stateChanged(state);
+    }
+}
+
+// Leaving a record keeps it when something was changed and drops an untouched
+// new record, as a data-aware table does.
+static void leaveRecord(MemTable& table)
+{
+    if (table.state() == MemTable::State::Browse)
+        return;
+    if (table.isModified() || table.state() == MemTable::State::Edit)
+        table.post();
+    else
+        table.cancel();
+}
+
+void MemTable::first()
+{
+    leaveRecord(*this);
+    setCurrent(m_rows.empty() ? -1 : 0);
+    m_bof = true;
+    m_eof = m_rows.empty();
+}
+
+void MemTable::last()
+{
+    leaveRecord(*this);
+    setCurrent(int(m_rows.size()) - 1);
+    m_eof = true;
+    m_bof = m_rows.empty();
+}
+
+void MemTable::next()
+{
+    leaveRecord(*this);
+    m_bof = false;
+    if (m_current + 1 < int(m_rows.size())) {
+        setCurrent(m_current + 1);
+        m_eof = false;
+    } else {
+        m_eof = true;
+    }
+}
+
+void MemTable::prior()
+{
+    leaveRecord(*this);
+    m_eof = false;
+    if (m_current > 0) {
+        setCurrent(m_current - 1);
+        m_bof = false;
+    } else {
+        m_bof = true;
+    }
+}
+
+void MemTable::moveTo(int row)
+{
+    leaveRecord(*this);
+    if (m_rows.empty())
+        return;
+    row = std::clamp(row, 0, int(m_rows.size()) - 1);
+    setCurrent(row);
+    m_bof = m_eof = false;
+}
+
+void MemTable::append()
+{
+    if (m_state != State::Browse)
+        post();
+    m_rows.emplace_back(m_fields.size());
+    const int row = int(m_rows.size()) - 1;
+    m_modified = false;
+    m_snapshot.clear();
+    emit recordInserted(row);
+    setCurrent(row);
+    m_bof = m_eof = false;
+    setState(State::Insert);
+    if (m_afterInsert)
+        m_afterInsert(*this);
+}
+
+void MemTable::edit()
+{
+    if (m_rows.empty()) {
+        append();
+        return;
+    }
+    if (m_state != State::Browse)
+        return;
+    m_snapshot = m_rows[size_t(m_current)];
+    m_modified = false;
+    setState(State::Edit);
+}
+
+void MemTable::post()
+{
+    m_modified = false;
+    m_snapshot.clear();
+    setState(State::Browse);
+}
+
+void MemTable::cancel()
+{
+    if (m_state == State::Insert) {
+        const int row = m_current;
+        m_rows.erase(m_rows.begin() + row);
+        emit recordRemoved(row);
+        m_current = -1;
+        setCurrent(std::min(row, int(m_rows.size()) - 1));
+        if (m_rows.empty())
+            m_bof = m_eof = true;
+    } else if (m_state == State::Edit && !m_snapshot.empty()) {
+        m_rows[size_t(m_current)] = m_snapshot;
+        for (int f = 0; f < fieldCount(); ++f)
+            emit valueChanged(m_current, f);
+    }
+    m_modified = false;
+    m_snapshot.clear();
+    setState(State::Browse);
+}
+
+void MemTable::clear()
+{
+    if (m_state != State::Browse)
+        post();
+    m_rows.clear();
+    m_current = -1;
+    m_bof = m_eof = true;
+    emit dataReset();
+    emit currentChanged(-1);
+}
+
+QVariant MemTable::value(int field) const
+{
+    if (m_current < 0 || field < 0 || field >= fieldCount())
+        return QVariant();
+    return m_rows[size_t(m_current)][size_t(field)];
+}
+
+QVariant MemTable::value(const QString& name) const
+{
+    return value(requireField(name));
+}
+
+void MemTable::setValue(const QString& name, const QVariant& v)
+{
+    setValue(requireField(name), v);
+}
+
+void MemTable::setValue(int field, const QVariant& v)
+{
+    if (field < 0 || field >= fieldCount())
+        throw FieldError(QStringLiteral("%1: campo fuera de rango").arg(m_name));
+    QVariant converted = convert(field, v);
+    if (m_state == State::Browse)
+        edit();
+    requireRecord();
+    storeValue(field, std::move(converted));
+}
+
+void MemTable::storeValue(int field, QVariant v)
+{
+    m_rows[size_t(m_current)][size_t(field)] = std::move(v);
+    m_modified = true;
+    emit valueChanged(m_current, field);
+}
+
+QVariant MemTable::convert(int field, const QVariant& v) const
+{
+    if (!v.isValid() || v.isNull())
+        return QVariant();
+    const FieldDef& def = m_fields[size_t(field)];
+    const int type = v.typeId();
+    auto refuse = [&](const QString& what) {
+        return FieldError(QStringLiteral("\"%1\" no es %2 (campo %3)").arg(fieldText(v), what, def.name));
+    };
+
+    switch (def.kind) {
+    case FieldKind::Integer: {
+        qint64 n = 0;
+        if (isWholeNumberType(type)) {
+            n = v.toLongLong();
+        } else if (type == QMetaType::Double || type == QMetaType::Float) {
+            const double d = v.toDouble();
+            if (d != std::floor(d) || !std::isfinite(d))
+                throw refuse(QStringLiteral("un número entero válido"));
+            n = qint64(d);
+        } else {
+            const QString text = fieldText(v).trimmed();
+            if (text.isEmpty())
+                return QVariant();
+            bool ok = false;
+            n = text.toLongLong(&ok);
+            if (!ok)
+                throw refuse(QStringLiteral("un número entero válido"));
+        }
+        if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+            throw refuse(QStringLiteral("un número entero de 32 bits"));
+        return QVariant(int(n));
+    }
+    case FieldKind::Float: {
+        if (isWholeNumberType(type) || type == QMetaType::Double || type == QMetaType::Float)
+            return QVariant(v.toDouble());
+        const QString text = fieldText(v).trimmed();
+        if (text.isEmpty())
+            return QVariant();
+        double d = 0;
+        if (!parseNumber(text, &d))
+            throw refuse(QStringLiteral("un número válido"));
+        return QVariant(d);
+    }
+    case FieldKind::Date: {
+        if (type == QMetaType::QDate)
+            return v.toDate().isValid() ? v : QVariant();
+        if (type == QMetaType::QDateTime)
+            return QVariant(v.toDateTime().date());
+        const QString text = fieldText(v).trimmed();
+        if (text.isEmpty())
+            return QVariant();
+        QDate d = parseDate(text);
+        if (!d.isValid())
+            d = QDate::fromString(text.left(10), Qt::ISODate);
+        if (!d.isValid())
+            throw refuse(QStringLiteral("una fecha válida (dd/mm/aaaa)"));
+        return QVariant(d);
+    }
+    case FieldKind::Time: {
+        if (type == QMetaType::QTime)
+            return v.toTime().isValid() ? v : QVariant();
+        if (type == QMetaType::QDateTime)
+            return QVariant(v.toDateTime().time());
+        const QString text = fieldText(v).trimmed();
+        if (text.isEmpty())
+            return QVariant();
+        const QTime t = parseTime(text);
+        if (!t.isValid())
+            throw refuse(QStringLiteral("una hora válida (hh:mm:ss)"));
+        return QVariant(t);
+    }
+    case FieldKind::FixedText: {
+        QString text = fieldText(v);
+        if (def.size > 0 && text.size() > def.size)
+            text.truncate(def.size);
+        return QVariant(text);
+    }
+    case FieldKind::Memo:
+        return type == QMetaType::QString ? v : QVariant(fieldText(v));
+    case FieldKind::Blob:
+        return type == QMetaType::QByteArray ? v : QVariant(fieldText(v).toUtf8());
+    }
+    return QVariant();
+}
+
+QString MemTable::displayTextAt(int row, int field) const
+{
+    const QVariant& v = m_rows[size_t(row)][size_t(field)];
+    if (v.isNull())
+        return QString();
+    const FieldDef& def = m_fields[size_t(field)];
+    switch (def.kind) {
+    case FieldKind::Float:
+        return def.currency ? formatCurrency(v.toDouble()) : formatFloat(v.toDouble(), def.displayFormat);
+    case FieldKind::Blob:
+        return QStringLiteral("(BLOB)");
+    default:
+        return fieldText(v);
+    }
+}
+
+void MemTable::loadFrom(SqlQuery& query)
+{
+    sqlite3_stmt* stmt = query.statement();
+    if (!query.isOpen() || !stmt)
+        return;
+    if (m_state != State::Browse)
+        post();
+
+    // Map columns to fields once; with two columns of one name the later one wins.
+    const int columns = query.columnCount();
+    std::vector<int> target(size_t(columns), -1);
+    for (int c = 0; c < columns; ++c)
+        target[size_t(c)] = fieldIndex(query.columnName(c));
+
+    QSignalBlocker blocker(this);
+    const size_t width = m_fields.size();
+    while (!query.eof()) {
+        m_rows.emplace_back(width);
+        m_current = int(m_rows.size()) - 1;
+        if (m_afterInsert) {
+            m_state = State::Insert;
+            m_afterInsert(*this);
+            m_state = State::Browse;
+        }
+        std::vector<QVariant>& row = m_rows.back();
+        for (int c = 0; c < columns; ++c) {
+            const int f = target[size_t(c)];
+            if (f < 0)
+                continue;
+            const FieldDef& def = m_fields[size_t(f)];
+            const int type = sqlite3_column_type(stmt, c);
+            QVariant& cell = row[size_t(f)];
+            // Same kind of value: copied unchanged; anything else goes through convert().
+            if (type == SQLITE_NULL) {
+                cell = QVariant();
+            } else if (type == SQLITE_INTEGER && def.kind == FieldKind::Integer) {
+                const qint64 n = sqlite3_column_int64(stmt, c);
+                cell = (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
+                           ? QVariant(int(n))
+                           : convert(f, QVariant(n));
+            } else if (type == SQLITE_FLOAT && def.kind == FieldKind::Float) {
+                cell = QVariant(sqlite3_column_double(stmt, c));
+            } else if (type == SQLITE_TEXT && (def.kind == FieldKind::Memo || def.kind == FieldKind::FixedText)) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                QString s = QString::fromUtf8(text, sqlite3_column_bytes(stmt, c));
+                if (def.kind == FieldKind::FixedText && def.size > 0 && s.size() > def.size)
+                    s.truncate(def.size);
+                cell = QVariant(std::move(s));
+            } else {
+                cell = convert(f, query.value(c));
+            }
+        }
+        query.next();
+    }
+    m_modified = false;
+    m_state = State::Browse;
+    m_current = m_rows.empty() ? -1 : 0;
+    m_bof = m_eof = m_rows.empty();
+    blocker.unblock();
+    emit dataReset();
+    emit currentChanged(m_current);
+}

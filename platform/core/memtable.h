@@ -1,0 +1,156 @@
+#pragma once
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <QTime>
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+class SqlQuery;
+class MemTable;
+
+enum class FieldKind { Integer, FixedText, Memo, Blob, Float, Date, Time };
+
+// Static description of one field of a memory table.
+struct FieldDef {
+    QString name;
+    FieldKind kind = FieldKind::Memo;
+    int size = 0;          // fixed text: maximum characters kept
+    QString displayFormat; // floats: "###.##" style; dates: "dd/mm/yyyy" style
+    bool currency = false; // floats shown as money
+    int displayWidth = 0;
+};
+
+// A handle on one field of a memory table's current record.
+class Field {
+public:
+    Field(MemTable* table, int index) : m_table(table), m_index(index) {}
+
+    const FieldDef& def() const;
+    const QString& name() const { return def().name; }
+    FieldKind kind() const { return def().kind; }
+    int index() const { return m_index; }
+
+    QVariant value() const;
+    bool isNull() const { return value().isNull(); }
+    QString asString() const;   // "" for null; dates dd/mm/yyyy, times hh:mm:ss
+    int asInteger() const;      // 0 for null
+    double asFloat() const;     // 0 for null
+    QDate asDate() const;
+    QTime asTime() const;
+    QByteArray asBytes() const;
+    QString displayText() const; // with the field's display format
+
+    // Raise FieldError when the value does not fit the field's kind.
+    void setValue(const QVariant& value);
+    void setAsString(const QString& text); // "" gives null for numbers, dates and times
+    void clear();                          // null
+
+private:
+    MemTable* m_table;
+    int m_index;
+};
+
+// An in-memory dataset: typed fields, a list of records, a current record and
+// the browse/edit/insert states of a data-aware table. Values put into a field
+// follow the copy-in rules: numbers convert, text is cut to a fixed-text size,
+// dates are read day first (dd/mm/yyyy) whatever the system locale.
+class MemTable : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Browse, Edit, Insert };
+
+    explicit MemTable(const QString& name = QString(), QObject* parent = nullptr);
+    ~MemTable() override;
+
+    const QString& name() const { return m_name; }
+
+    // Structure. Adding fields empties the table.
+    FieldDef& addField(const QString& name, FieldKind kind, int size = 0);
+    int fieldCount() const { return int(m_fields.size()); }
+    const FieldDef& fieldDef(int index) const { return m_fields[size_t(index)]; }
+    int fieldIndex(const QString& name) const; // without regard to case; -1 when absent
+    // Raises FieldError naming the field when absent.
+    Field field(const QString& name);
+    Field field(int index) { return Field(this, index); }
+    Field operator[](const QString& name) { return field(name); }
+
+    // Runs on every appended record, copied-in ones included, to set defaults.
+    void setAfterInsert(std::function<void(MemTable&)> handler) { m_afterInsert = std::move(handler); }
+
+    // Navigation. Moving posts a pending edit or insert first.
+    int recordCount() const { return int(m_rows.size()); }
+    bool isEmpty() const { return m_rows.empty(); }
+    int recNo() const { return m_current; } // 0-based; -1 when empty
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    void first();
+    void last();
+    void next();
+    void prior();
+    void moveTo(int row);
+
+    // States.
+    State state() const { return m_state; }
+    void append();         // new record at the end, in insert mode, defaults set
+    void edit();           // an empty table appends instead
+    void post();
+    void cancel();         // an inserted record disappears; an edit is undone
+    bool isModified() const { return m_modified; } // since the edit or insert began
+
+    // Empties the table (after posting a pending edit), as closing and reopening does.
+    void clear();
+
+    // Appends every row of an open query, copying columns into the fields of
+    // the same name (case ignored); unknown columns are skipped. Closes nothing;
+    // leaves the table on its first record, in browse mode.
+    // Raises FieldError when a value does not fit its field.
+    void loadFrom(SqlQuery& query);
+
+    // Values of the current record (set* puts a browsing table into edit mode).
+    QVariant value(int field) const;
+    QVariant value(const QString& name) const;
+    void setValue(int field, const QVariant& value);
+    void setValue(const QString& name, const QVariant& value);
+
+    // Any record, for grids and reports.
+    QVariant valueAt(int row, int field) const { return m_rows[size_t(row)][size_t(field)]; }
+    QString displayTextAt(int row, int field) const;
+
+    // The value a field would hold after the copy-in rules; raises FieldError.
+    QVariant convert(int field, const QVariant& value) const;
+
+signals:
+    void dataReset();                     // cleared, loaded, or records moved wholesale
+    void recordInserted(int row);
+    void recordRemoved(int row);
+    void valueChanged(int row, int field);
+    void currentChanged(int row);
+    void stateChanged(MemTable::State state);
+
+private:
+    void setCurrent(int row);
+    void setState(State state);
+    void storeValue(int field, QVariant value);
+    int requireField(const QString& name) const;
+    void requireRecord() const;
+
+    QString m_name;
+    std::vector<FieldDef> m_fields;
+    std::vector<std::vector<QVariant>> m_rows;
+    std::vector<QVariant> m_snapshot; // the record as it was when the edit began
+    std::function<void(MemTable&)> m_afterInsert;
+    int m_current = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+    State m_state = State::Browse;
+    bool m_modified = false;
+};
+
+// Formatting shared by grids, labels and reports.
+QString formatFloat(double value, const QString& displayFormat); // "###.##": up to 2 decimals
+QString formatCurrency(double value);                              // "$ 1234.50"
+QString formatDate(const QDate& date);                             // dd/MM/yyyy
+QDate parseDate(const QString& text);                              // d/m/yyyy; invalid QDate on failure

@@ -1,0 +1,136 @@
+#include "sqlconnection.h"
+
+#include "errors.h"
+
+#include <QFileInfo>
+#include <sqlite3.h>
+
+SqlConnection::SqlConnection() = default;
+
+SqlConnection::~SqlConnection()
+{
+    close();
+}
+
+void SqlConnection::open(const QString& path)
+{
+    close();
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw DatabaseError(QStringLiteral("No existe la base de datos %1").arg(path));
+    if (info.isDir())
+        throw DatabaseError(QStringLiteral("%1 es una carpeta, no una base de datos").arg(path));
+
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString reason = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(db);
+        throw DatabaseError(QStringLiteral("No se puede abrir la base de datos %1: %2").arg(path, reason));
+    }
+    m_db = db;
+    m_path = path;
+    m_depth = 0;
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, 5000);
+    // Opening is lazy in SQLite: read the schema now so a file that is not a
+    // database fails here and not at the first statement.
+    try {
+        execute(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (const DatabaseError& e) {
+        close();
+        throw DatabaseError(QStringLiteral("No se puede abrir la base de datos %1: %2").arg(path, e.message()));
+    }
+}
+
+void SqlConnection::close()
+{
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+    m_depth = 0;
+}
+
+QString SqlConnection::lastError() const
+{
+    return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("la base de datos no está abierta");
+}
+
+void SqlConnection::execute(const QString& sql)
+{
+    if (!m_db)
+        throw DatabaseError(QStringLiteral("La base de datos no está abierta"));
+    char* message = nullptr;
+    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+        const QString text = message ? QString::fromUtf8(message) : lastError();
+        sqlite3_free(message);
+        throw DatabaseError(text);
+    }
+}
+
+void SqlConnection::beginTransaction()
+{
+    execute(m_depth == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
+    ++m_depth;
+}
+
+void SqlConnection::commit()
+{
+    if (m_depth == 0)
+        throw DatabaseError(QStringLiteral("No hay una transacción abierta"));
+    execute(m_depth == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE sp%1").arg(m_depth - 1));
+    --m_depth;
+}
+
+void SqlConnection::rollback()
+{
+    if (m_depth == 0)
+        throw DatabaseError(QStringLiteral("No hay una transacción abierta"));
+    --m_depth;
+    if (m_depth == 0)
+        execute(QStringLiteral("ROLLBACK"));
+    else
+        execute(QStringLiteral("ROLLBACK TO sp%1; RELEASE sp%1").arg(m_depth));
+}
+
+qint64 SqlConnection::lastInsertRowId() const
+{
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
+
+int SqlConnection::userVersion()
+{
+    if (!m_db)
+        throw DatabaseError(QStringLiteral("La base de datos no está abierta"));
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(m_db, "PRAGMA user_version", -1, &stmt, nullptr) != SQLITE_OK)
+        throw DatabaseError(lastError());
+    int version = 0;
+    if (sqlite3_step(stmt) == SQLITE_ROW)
+        version = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    return version;
+}
+
+Transaction::Transaction(SqlConnection& connection) : m_connection(connection)
+{
+    m_connection.beginTransaction();
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done) {
+        try {
+            m_connection.rollback();
+        } catch (...) {
+            // A destructor never throws; the engine ends the transaction with the connection.
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    m_connection.commit();
+    m_done = true;
+}

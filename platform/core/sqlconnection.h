@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+struct sqlite3;
+
+// One SQLite database file. Statements run in auto-commit mode unless a
+// transaction is open; a transaction begun while one runs becomes a savepoint,
+// so two saves can form one unit.
+class SqlConnection {
+public:
+    SqlConnection();
+    ~SqlConnection();
+    SqlConnection(const SqlConnection&) = delete;
+    SqlConnection& operator=(const SqlConnection&) = delete;
+
+    // Opens an existing database file (never creates one). Raises DatabaseError
+    // when the file is missing, is a folder or is not a database.
+    void open(const QString& path);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    const QString& path() const { return m_path; }
+
+    // Kept for the settings file: the engine is linked in, no library is loaded.
+    void setLibraryLocation(const QString& location) { m_libraryLocation = location; }
+    const QString& libraryLocation() const { return m_libraryLocation; }
+
+    // Runs SQL text without parameters (one or more statements). Raises DatabaseError.
+    void execute(const QString& sql);
+
+    // Raise DatabaseError; commit/rollback without an open transaction raise too.
+    void beginTransaction();
+    void commit();
+    void rollback();
+    int transactionDepth() const { return m_depth; }
+
+    qint64 lastInsertRowId() const;
+    int userVersion();
+
+    // The engine's last error text on this connection.
+    QString lastError() const;
+    sqlite3* handle() const { return m_db; }
+
+private:
+    sqlite3* m_db = nullptr;
+    QString m_path;
+    QString m_libraryLocation;
+    int m_depth = 0;
+};
+
+// Rolls back on destruction unless commit() was called.
+class Transaction {
+public:
+    explicit Transaction(SqlConnection& connection);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    SqlConnection& m_connection;
+    bool m_done = false;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <utility>
+#include <vector>
+
+// A settings document whose every key is an attribute of its root element.
+// Values change in memory only; flush() writes the file when anything changed,
+// through a temporary file renamed over the old one, so the old file survives
+// a failed write.
+class XmlConfig {
+public:
+    XmlConfig(QString fileName, QString rootName);
+
+    // Reads the file when it exists; a missing file leaves an empty document.
+    // Raises ConfigError with the XML reader's message when the file is not well-formed.
+    void load();
+
+    QString getValue(const QString& key, const QString& defaultValue) const;
+    QString getValue(const QString& key, const char* defaultValue) const { return getValue(key, QString::fromUtf8(defaultValue)); }
+    // The default when the key is absent, empty or not a decimal whole number.
+    int getValue(const QString& key, int defaultValue) const;
+    bool hasKey(const QString& key) const;
+
+    // Writing a value equal to the stored one changes nothing.
+    void setValue(const QString& key, const QString& value);
+    void setValue(const QString& key, const char* value) { setValue(key, QString::fromUtf8(value)); }
+    void setValue(const QString& key, int value);
+
+    bool isModified() const { return m_modified; }
+    const QString& fileName() const { return m_fileName; }
+    void setFileName(const QString& fileName) { m_fileName = fileName; }
+
+    // Writes the file if modified. Raises ConfigError naming the file when it cannot be written.
+    void flush();
+
+private:
+    int indexOf(const QString& key) const;
+
+    QString m_fileName;
+    QString m_rootName;
+    std::vector<std::pair<QString, QString>> m_attributes; // kept in file order
+    bool m_modified = false;
+};

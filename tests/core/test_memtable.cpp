@@ -1,0 +1,220 @@
+#include "errors.h"
+#include "memtable.h"
+#include "sqlconnection.h"
+#include "sqlquery.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <sqlite3.h>
+
+class TestMemTable : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    SqlConnection db;
+
+    static void declare(MemTable& t)
+    {
+        t.addField("id", FieldKind::Integer);
+        t.addField("codigo", FieldKind::FixedText, 5);
+        t.addField("notas", FieldKind::Memo);
+        t.addField("precio", FieldKind::Float).currency = true;
+        t.addField("fecha", FieldKind::Date);
+        t.addField("hora", FieldKind::Time);
+        t.addField("foto", FieldKind::Blob);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const QString path = dir.filePath("m.db");
+        sqlite3* raw = nullptr;
+        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
+        sqlite3_exec(raw,
+                     "CREATE TABLE a (ID INTEGER PRIMARY KEY, Codigo TEXT, notas BLOB, precio REAL, fecha TEXT, "
+                     "hora TEXT, foto BLOB, extra TEXT);"
+                     "INSERT INTO a VALUES (1, 'ABCDEFG', 'nota', 10.5, '2024-03-05', '14:30:07', x'FFD8', 'x');"
+                     "INSERT INTO a VALUES (2, NULL, NULL, NULL, NULL, NULL, NULL, NULL);"
+                     "INSERT INTO a VALUES (3, 'ñandú', 'n', '7', '2024-12-31', NULL, NULL, NULL);",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+        db.open(path);
+    }
+
+    void copyInFollowsTheRules()
+    {
+        MemTable t("t");
+        declare(t);
+        int handlerRuns = 0;
+        t.setAfterInsert([&](MemTable& m) {
+            ++handlerRuns;
+            m.setValue("notas", "default");
+        });
+        SqlQuery q(db, "SELECT id, codigo, notas, precio, strftime('%d/%m/%Y', fecha) AS FECHA, "
+                       "strftime('%H:%M:%S', hora) AS hora, foto, extra FROM a ORDER BY id");
+        q.open();
+        t.loadFrom(q);
+        QCOMPARE(t.recordCount(), 3);
+        QCOMPARE(handlerRuns, 3); // the handler runs for copied records too
+        QCOMPARE(t.recNo(), 0);
+        QCOMPARE(t.state(), MemTable::State::Browse);
+
+        QCOMPARE(t.field("codigo").asString(), QString("ABCDE")); // cut to the field's size
+        QCOMPARE(t.field("fecha").asDate(), QDate(2024, 3, 5));   // day first
+        QCOMPARE(t.field("hora").asTime(), QTime(14, 30, 7));
+        QCOMPARE(t.field("foto").asBytes(), QByteArray("\xFF\xD8", 2));
+        QCOMPARE(t.field("PRECIO").displayText(), QString("$ 10,50"));
+
+        t.next();
+        QVERIFY(t.field("codigo").isNull());
+        QVERIFY(t.field("fecha").isNull());
+        QVERIFY(t.field("notas").isNull()); // the column's null replaces the default
+
+        t.next();
+        QCOMPARE(t.field("codigo").asString(), QString::fromUtf8("ñandú"));
+        QCOMPARE(t.field("precio").asFloat(), 7.0); // text passes through conversion
+        QCOMPARE(t.field("fecha").asDate(), QDate(2024, 12, 31));
+    }
+
+    void datesIgnoreTheSystemLocale()
+    {
+        const QLocale saved;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        MemTable t("t");
+        declare(t);
+        t.append();
+        t.field("fecha").setAsString("04/03/2024");
+        QLocale::setDefault(saved);
+        QCOMPARE(t.field("fecha").asDate(), QDate(2024, 3, 4));
+        QCOMPARE(t.field("fecha").asString(), QString("04/03/2024"));
+    }
+
+    void duplicateColumnNamesCopyWithoutError()
+    {
+        MemTable t("t");
+        declare(t);
+        SqlQuery q(db, "SELECT a.*, b.* FROM a JOIN a AS b ON b.id = a.id WHERE a.id = 1");
+        q.open();
+        t.loadFrom(q);
+        QCOMPARE(t.recordCount(), 1);
+        QCOMPARE(t.field("id").asInteger(), 1);
+    }
+
+    void conversions_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("input");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("int from text") << "id" << QVariant("42") << QVariant(42) << false;
+        QTest::newRow("int from bad text") << "id" << QVariant("12a") << QVariant() << true;
+        QTest::newRow("int from fraction") << "id" << QVariant(2.5) << QVariant() << true;
+        QTest::newRow("int too large") << "id" << QVariant(qint64(1) << 40) << QVariant() << true;
+        QTest::newRow("int from empty") << "id" << QVariant("") << QVariant() << false;
+        QTest::newRow("float comma") << "precio" << QVariant("1.234,50") << QVariant(1234.5) << false;
+        QTest::newRow("float dot") << "precio" << QVariant("12.25") << QVariant(12.25) << false;
+        QTest::newRow("float bad") << "precio" << QVariant("doce") << QVariant() << true;
+        QTest::newRow("date iso") << "fecha" << QVariant("2024-03-05") << QVariant(QDate(2024, 3, 5)) << false;
+        QTest::newRow("date impossible") << "fecha" << QVariant("31/02/2024") << QVariant() << true;
+        QTest::newRow("time short") << "hora" << QVariant("8:05") << QVariant(QTime(8, 5)) << false;
+        QTest::newRow("text cut") << "codigo" << QVariant("123456789") << QVariant("12345") << false;
+        QTest::newRow("text empty stays empty") << "codigo" << QVariant("") << QVariant("") << false;
+    }
+    void conversions()
+    {
+        QFETCH(QString, field);
+        QFETCH(QVariant, input);
+        QFETCH(QVariant, stored);
+        QFETCH(bool, refused);
+        MemTable t("t");
+        declare(t);
+        t.append();
+        if (refused) {
+            QVERIFY_THROWS_EXCEPTION(FieldError, t.setValue(field, input));
+            QVERIFY(t.value(field).isNull()); // the old value stays
+        } else {
+            t.setValue(field, input);
+            QCOMPARE(t.value(field), stored);
+        }
+    }
+
+    void untouchedNewRecordDisappearsOnMove()
+    {
+        MemTable t("t");
+        declare(t);
+        t.append();
+        t.setValue("id", 1);
+        t.post();
+        t.append(); // no handler, nothing set
+        QCOMPARE(t.recordCount(), 2);
+        t.first();
+        QCOMPARE(t.recordCount(), 1);
+
+        t.setAfterInsert([](MemTable& m) { m.setValue("id", 9); });
+        t.append(); // the handler's defaults count as a change
+        t.first();
+        QCOMPARE(t.recordCount(), 2);
+    }
+
+    void cancelRestoresAnEdit()
+    {
+        MemTable t("t");
+        declare(t);
+        t.append();
+        t.setValue("codigo", "A");
+        t.post();
+        t.edit();
+        t.setValue("codigo", "B");
+        t.cancel();
+        QCOMPARE(t.field("codigo").asString(), QString("A"));
+        QCOMPARE(t.state(), MemTable::State::Browse);
+    }
+
+    void editOnEmptyTableAppendsWithDefaults()
+    {
+        MemTable t("t");
+        declare(t);
+        t.setAfterInsert([](MemTable& m) { m.setValue("precio", 0.0); });
+        t.edit();
+        QCOMPARE(t.recordCount(), 1);
+        QCOMPARE(t.state(), MemTable::State::Insert);
+        QCOMPARE(t.field("precio").asFloat(), 0.0);
+        QVERIFY(t.field("id").isNull());
+    }
+
+    void missingFieldIsNamed()
+    {
+        MemTable t("tbX");
+        declare(t);
+        try {
+            t.field("nada");
+            QFAIL("must raise");
+        } catch (const FieldError& e) {
+            QVERIFY(e.message().contains("nada"));
+        }
+    }
+
+    void floatFormats_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("two decimals") << 1234.5 << "###############.##" << "1234,5";
+        QTest::newRow("whole") << 15000.0 << "###############.##" << "15000";
+        QTest::newRow("rounded") << 1.23456 << "###############.####" << "1,2346";
+        QTest::newRow("general") << 0.1 << "" << "0,1";
+        QTest::newRow("fixed") << 2.0 << "0.00" << "2,00";
+    }
+    void floatFormats()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, format);
+        QFETCH(QString, text);
+        QCOMPARE(formatFloat(value, format), text);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMemTable)
+#include "test_memtable.moc"

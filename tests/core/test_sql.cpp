@@ -1,0 +1,145 @@
+#include "errors.h"
+#include "sqlconnection.h"
+#include "sqlquery.h"
+
+#include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <sqlite3.h>
+
+class TestSql : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString dbPath;
+    SqlConnection db;
+
+    int count(const QString& table)
+    {
+        SqlQuery q(db, "SELECT count(*) FROM " + table);
+        q.open();
+        return q.value(0).toInt();
+    }
+
+private slots:
+    void init()
+    {
+        dbPath = dir.filePath("t.db");
+        QFile::remove(dbPath);
+        sqlite3* raw = nullptr;
+        QCOMPARE(sqlite3_open(dbPath.toUtf8().constData(), &raw), SQLITE_OK);
+        sqlite3_exec(raw, "CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT, amount REAL, day TEXT, data BLOB)",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+        db.open(dbPath);
+    }
+    void cleanup() { db.close(); }
+
+    void openRefusesWhatIsNotADatabase_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("missing") << "missing";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("text file") << "text";
+    }
+    void openRefusesWhatIsNotADatabase()
+    {
+        QFETCH(QString, kind);
+        QString path = dir.filePath("other");
+        if (kind == "folder") {
+            path = dir.path();
+        } else if (kind == "text") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("this is not a database, just some text that is long enough to have a header");
+        }
+        SqlConnection other;
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, other.open(path));
+        QVERIFY(!other.isOpen());
+        if (kind == "missing")
+            QVERIFY(!QFile::exists(path)); // never creates a file
+    }
+
+    void parametersMatchWithoutCaseAndKeepTheirTypes()
+    {
+        SqlQuery ins(db, "INSERT INTO t (id, name, amount, day, data) VALUES (:ID, :Name, :amount, "
+                         "strftime('%Y-%m-%d', :day), :data)");
+        ins.setParam("id", QVariant());
+        ins.setParam("NAME", QString::fromUtf8("Peñarol"));
+        ins.setParam("Amount", 12.5);
+        ins.setParam("day", QDate(2024, 3, 5));
+        ins.setParam("data", QByteArray("\x00\x01", 2));
+        ins.exec();
+        QCOMPARE(db.lastInsertRowId(), 1);
+
+        SqlQuery sel(db, "SELECT id, name, amount, strftime('%d/%m/%Y', day) AS Dia, data, typeof(amount) FROM t");
+        sel.open();
+        QVERIFY(!sel.eof());
+        QCOMPARE(sel.value("ID").toLongLong(), 1);
+        QCOMPARE(sel.value("name").toString(), QString::fromUtf8("Peñarol"));
+        QCOMPARE(sel.value("amount").toDouble(), 12.5);
+        QCOMPARE(sel.value("dia").toString(), QString("05/03/2024"));
+        QCOMPARE(sel.value(4).toByteArray(), QByteArray("\x00\x01", 2));
+        QCOMPARE(sel.value(5).toString(), QString("real"));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, ins.setParam("nope", 1));
+    }
+
+    void hostileTextStaysData()
+    {
+        SqlQuery ins(db, "INSERT INTO t (name) VALUES (:name)");
+        ins.setParam("name", "x'); DROP TABLE t; --");
+        ins.exec();
+        SqlQuery like(db, "SELECT count(*) FROM t WHERE name LIKE '%' || :f || '%'");
+        like.setParam("f", "%' OR 1=1 --");
+        like.open();
+        QCOMPARE(like.value(0).toInt(), 0);
+        QCOMPARE(count("t"), 1);
+    }
+
+    void nestedTransactionBecomesSavepoint()
+    {
+        db.beginTransaction();
+        SqlQuery ins(db, "INSERT INTO t (name) VALUES (:n)");
+        ins.setParam("n", "outer");
+        ins.exec();
+        db.beginTransaction();
+        QCOMPARE(db.transactionDepth(), 2);
+        ins.setParam("n", "inner");
+        ins.exec();
+        db.rollback(); // only the inner part goes
+        QCOMPARE(count("t"), 1);
+        db.beginTransaction();
+        ins.setParam("n", "inner kept");
+        ins.exec();
+        db.commit();
+        db.commit();
+        QCOMPARE(db.transactionDepth(), 0);
+        QCOMPARE(count("t"), 2);
+    }
+
+    void transactionRollsBackUnlessCommitted()
+    {
+        {
+            Transaction tx(db);
+            db.execute("INSERT INTO t (name) VALUES ('lost')");
+        }
+        QCOMPARE(count("t"), 0);
+        QCOMPARE(db.transactionDepth(), 0);
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, db.commit());
+    }
+
+    void failingStatementReportsEngineMessage()
+    {
+        SqlQuery bad(db, "SELECT nope FROM t");
+        try {
+            bad.open();
+            QFAIL("must raise");
+        } catch (const DatabaseError& e) {
+            QVERIFY2(e.message().contains("nope"), qPrintable(e.message()));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSql)
+#include "test_sql.moc"

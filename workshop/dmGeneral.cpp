@@ -1,0 +1,161 @@
+#include "dmGeneral.h"
+
+#include "dbpath.h"
+#include "errors.h"
+#include "imagelist.h"
+#include "prompts.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QtDebug>
+
+TDM_General* DM_General = nullptr;
+
+std::function<QDateTime()> TDM_General::now = [] { return QDateTime::currentDateTime(); };
+
+namespace {
+// The open dialog remembers the last file name it held during the run.
+QString lastDatabaseFileName = QStringLiteral("velmora.db");
+}
+
+TDM_General::TDM_General(QObject* parent)
+    : QObject(parent),
+      configXML(QStringLiteral("KVO.XML"), QStringLiteral("Varendal")),
+      imgChica(std::make_unique<ImageList>(16)),
+      imgGrande(std::make_unique<ImageList>(32))
+{
+    configXML.load();
+}
+
+TDM_General::~TDM_General()
+{
+    if (DM_General == this)
+        DM_General = nullptr;
+    // The program writes the settings explicitly at its end and reports failures
+    // there; this last try keeps a choice made during a failed start-up.
+    try {
+        configXML.flush();
+    } catch (const Error& e) {
+        qWarning("%s", qPrintable(e.message()));
+    }
+}
+
+void TDM_General::DataModuleCreate()
+{
+    ConectarBD();
+}
+
+void TDM_General::ConectarBD()
+{
+    for (;;) {
+        const QString folder = configXML.getValue(QStringLiteral("PATHBD"), QString());
+        const QString name = configXML.getValue(QStringLiteral("NAMEBD"), QString());
+        const QString library = configXML.getValue(QStringLiteral("NAMELIB"), QString());
+        const QString databasePath = joinDataPath(folder, name);
+
+        if (cnxBase.isOpen())
+            cnxBase.close();
+        cnxBase.setLibraryLocation(joinDataPath(folder, library));
+
+        if (QFileInfo(databasePath).isFile()) {
+            cnxBase.open(databasePath);
+            return;
+        }
+
+        FileRequest request;
+        request.title = QStringLiteral("Abrir Base de Datos");
+        request.initialFolder = QDir::cleanPath(QCoreApplication::applicationDirPath());
+        request.fileName = lastDatabaseFileName;
+        request.filter = QStringLiteral("Base de Datos|*.db|Todos los archivos|*.*");
+        request.defaultExtension = QStringLiteral(".db");
+        const QString chosen = Prompts::instance().openFile(nullptr, request);
+        if (chosen.isEmpty())
+            throw Error(QStringLiteral("Error al abrir la BD: ") + databasePath);
+
+        const QFileInfo file(chosen);
+        lastDatabaseFileName = file.fileName();
+        configXML.setValue(QStringLiteral("PATHBD"), QDir::cleanPath(file.absolutePath()) + QLatin1Char('/'));
+        configXML.setValue(QStringLiteral("NAMEBD"), file.fileName());
+        configXML.setValue(QStringLiteral("NAMELIB"), QStringLiteral("sqlite3.dll"));
+    }
+}
+
+void TDM_General::Base64AStream(const QString& text, QBuffer& stream)
+{
+    // Qt's decoder skips characters outside the alphabet and tolerates missing padding.
+    const QByteArray bytes = QByteArray::fromBase64(text.toLatin1());
+    if (stream.isOpen())
+        stream.close();
+    stream.setData(bytes);
+    stream.open(QIODevice::ReadWrite);
+    stream.seek(0);
+}
+
+QString TDM_General::MarcaTiempo(const QString& prefix)
+{
+    return prefix + now().toString(QStringLiteral("yyyyMMddHHmmss"));
+}
+
+QString TDM_General::FechaISO(const QDate& date)
+{
+    return QStringLiteral("%1-%2-%3")
+        .arg(date.year())
+        .arg(date.month(), 2, 10, QLatin1Char('0'))
+        .arg(date.day(), 2, 10, QLatin1Char('0'));
+}
+
+void TDM_General::Refrescar(MemTable& table)
+{
+    table.clear();
+}
+
+void TDM_General::CopiarParametros(SqlQuery& statement, MemTable& table)
+{
+    const QStringList names = statement.paramNames();
+    for (const QString& name : names) {
+        Field field = table.field(name); // raises for a missing field
+        const QVariant value = field.value();
+        if (field.kind() == FieldKind::FixedText && value.isNull())
+            statement.setParam(name, QStringLiteral("-"));
+        else
+            statement.setParam(name, value);
+    }
+}
+
+void TDM_General::GuardarTabla(SqlQuery& selectByKey, SqlQuery& insert, SqlQuery& update, MemTable& table,
+                               const QString& keyName)
+{
+    cnxBase.beginTransaction(); // a failure here is raised as it is
+    try {
+        table.first();
+        while (!table.eof()) {
+            selectByKey.close();
+            const Field key = table.field(keyName);
+            if (key.kind() == FieldKind::Integer)
+                selectByKey.setParam(keyName, key.asInteger());
+            else
+                selectByKey.setParam(keyName, key.asString().trimmed());
+            selectByKey.open();
+            SqlQuery& statement = selectByKey.eof() ? insert : update;
+            CopiarParametros(statement, table);
+            statement.exec();
+            table.next();
+        }
+        cnxBase.commit();
+    } catch (const std::exception& e) {
+        selectByKey.close();
+        try {
+            cnxBase.rollback();
+        } catch (const std::exception&) {
+            // The original failure is the one worth reporting.
+        }
+        const auto* own = dynamic_cast<const Error*>(&e);
+        throw Error(QStringLiteral("Error Grabar Datos - ") + (own ? own->message() : QString::fromUtf8(e.what())));
+    }
+}
+
+void TDM_General::GuardarConfiguracion()
+{
+    configXML.flush();
+}

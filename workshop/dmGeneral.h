@@ -1,0 +1,62 @@
+#pragma once
+
+#include "memtable.h"
+#include "sqlconnection.h"
+#include "sqlquery.h"
+#include "xmlconfig.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QObject>
+#include <functional>
+#include <memory>
+
+class ImageList;
+
+// The global data module: the settings document, the one database connection,
+// the shared image lists and the generic record helpers every data module uses.
+class TDM_General : public QObject {
+    Q_OBJECT
+public:
+    // Reads "KVO.XML" from the current directory (raises ConfigError when it is not
+    // well-formed). Connecting is DataModuleCreate's job.
+    explicit TDM_General(QObject* parent = nullptr);
+    ~TDM_General() override;
+
+    // Creation handler: connects the database; raises on failure.
+    void DataModuleCreate();
+    // Connects cnxBase to the configured database, asking for the file when it is
+    // missing. Raises Error("Error al abrir la BD: " + path) when the dialog is cancelled.
+    void ConectarBD();
+
+    // Replaces the buffer's content with the decoded Base64 text and rewinds it.
+    static void Base64AStream(const QString& text, QBuffer& stream);
+    // prefix + yyyymmddhhnnss of the current local time.
+    static QString MarcaTiempo(const QString& prefix);
+    static QString FechaISO(const QDate& date); // yyyy-mm-dd
+
+    // Posts a pending edit, then empties the table.
+    void Refrescar(MemTable& table);
+    // Writes every record of the table in one transaction: update where the
+    // select-by-key finds the row, insert otherwise. Raises Error("Error Grabar Datos - " + cause)
+    // after rolling back; the table then stands on the failing record.
+    void GuardarTabla(SqlQuery& selectByKey, SqlQuery& insert, SqlQuery& update, MemTable& table,
+                      const QString& keyName);
+    // Fills every parameter of the statement from the same-named field of the current record.
+    // A null fixed-text field goes as "-". Raises FieldError for a missing field.
+    void CopiarParametros(SqlQuery& statement, MemTable& table);
+
+    // Writes the settings file when anything changed. Raises ConfigError.
+    void GuardarConfiguracion();
+
+    XmlConfig configXML;
+    SqlConnection cnxBase;
+    std::unique_ptr<ImageList> imgChica; // 16 x 16
+    std::unique_ptr<ImageList> imgGrande; // 32 x 32
+
+    // Clock used for dates and time stamps; tests replace it.
+    static std::function<QDateTime()> now;
+};
+
+// The one instance, created first at start-up.
+extern TDM_General* DM_General;

@@ -1,0 +1,325 @@
+// The main window: commands, placement, background picture, update check, status bar.
+#include "dmGeneral.h"
+#include "frm_main.h"
+#include "scriptedprompts.h"
+#include "testdatabase.h"
+#include "versionresource.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolBar>
+#include <QtTest>
+#include <memory>
+
+class TestFrmMain : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> db;
+    std::unique_ptr<TDM_General> general;
+    ScriptedPrompts* prompts = nullptr;
+    QString updaterLog;
+
+    // A stand-in checker in the test folder that notes its arguments.
+    void installFakeUpdater()
+    {
+        const QString script = db->path("actualizaciones");
+        QFile f(script);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QString("#!/bin/sh\necho \"run:$*\" >> '%1'\n").arg(updaterLog).toUtf8());
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        TfrmMain::updaterFolders = [this] { return QStringList{db->dir()}; };
+    }
+    QString updaterRuns()
+    {
+        QFile f(updaterLog);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    void start(const QString& settings)
+    {
+        db->writeSettings(QString("PATHBD=\"%1\" NAMEBD=\"velmora.db\" %2").arg(db->dir(), settings));
+        general = std::make_unique<TDM_General>();
+        DM_General = general.get();
+        general->DataModuleCreate();
+    }
+    static QString statusText(TfrmMain& w, const char* name)
+    {
+        return w.findChild<QLabel*>(name)->text();
+    }
+    static QString pngBase64()
+    {
+        QImage image(4, 3, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return QString::fromLatin1(bytes.toBase64());
+    }
+
+private slots:
+    void init()
+    {
+        db = std::make_unique<TestDatabase>();
+        updaterLog = db->path("updater.log");
+        prompts = &ScriptedPrompts::install();
+        TDM_General::now = [] { return QDateTime(QDate(2025, 12, 14), QTime(9, 30)); };
+        installFakeUpdater();
+    }
+    void cleanup()
+    {
+        general.reset();
+        db.reset();
+        TDM_General::now = [] { return QDateTime::currentDateTime(); };
+    }
+
+    void menusAndToolBarAreLaidOut()
+    {
+        start("CK_UPD=\"0\"");
+        TfrmMain w;
+        QCOMPARE(w.windowTitle(), QString("Quimbral"));
+        QStringList layout;
+        for (QAction* top : w.menuBar()->actions()) {
+            QStringList entries;
+            for (QAction* a : top->menu()->actions())
+                entries << (a->isSeparator() ? "-" : a->text());
+            layout << top->text() + ": " + entries.join(", ");
+        }
+        QCOMPARE(layout, QStringList({
+                             "Archivo: Configuracion, -, &Salir",
+                             "Listas: Articulos, Condiciones Fiscales, Marcas y Modelos, Tipos de Contacto",
+                             "Ordenes Trabajo: &Nueva Orden, &Buscar Orden, -, Borrar Orden",
+                             "Articulos: Articulos, -, Listados",
+                             "&Clientes: Nuevo, Modificar, Borrar",
+                             "Autor: Sitio Web, Comprobar versión nueva, Lista de cambios, -, Invitar un cafecito",
+                         }));
+        QStringList bar;
+        for (QAction* a : w.findChild<QToolBar*>("toolBarMain")->actions())
+            bar << (a->isSeparator() ? "|" : a->objectName());
+        QCOMPARE(bar.join(" "), QString("appSalir | otNew otEdit | artListado | newCliente editCliente |"));
+    }
+
+    void commandsCarryCaptionHintAndPicture_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<int>("image");
+        QTest::newRow("appSalir") << "appSalir" << "&Salir" << "Sale de la aplicación" << 0;
+        QTest::newRow("appConfig") << "appConfig" << "Configuracion" << "Abre la pantalla de configuración" << 3;
+        QTest::newRow("otDel") << "otDel" << "Borrar Orden" << "Elimina la orden de trabajo de la base" << 12;
+        QTest::newRow("autorCafecito") << "autorCafecito" << "Invitar un cafecito"
+                                       << "Si el programa te resulta útil, podés comprarme un cafecito cada tanto como reconocimiento" << -1;
+        QTest::newRow("artListados") << "artListados" << "Listados" << "" << 17;
+        QTest::newRow("artNuevo") << "artNuevo" << "Nuevo" << "Carga un nuevo artículo" << 4;
+    }
+    void commandsCarryCaptionHintAndPicture()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QString, hint);
+        QFETCH(int, image);
+        start("CK_UPD=\"0\"");
+        TfrmMain w;
+        QAction* a = w.action(name);
+        QVERIFY(a);
+        QCOMPARE(a->text(), caption);
+        QCOMPARE(a->statusTip(), hint);
+        QCOMPARE(a->property("imageIndex").toInt(), image);
+        QCOMPARE(a->icon().isNull(), image < 0);
+    }
+
+    void firstStartUsesDefaultsAndRunsTheCheck()
+    {
+        start("");
+        {
+            TfrmMain w;
+            w.show();
+            QCOMPARE(w.windowState(), Qt::WindowNoState);
+            QCOMPARE(updaterRuns(), QString("run:a\n"));
+            QCOMPARE(statusText(w, "stVersion"), QString("  v:1.3.0.81"));
+            QCOMPARE(statusText(w, "stFecha"), QString("14/12/2025        "));
+            w.close();
+        }
+        for (const char* key : {"NormalLeft", "NormalTop", "NormalWidth", "NormalHeight", "RestoredLeft",
+                                "RestoredTop", "RestoredWidth", "RestoredHeight", "WindowState"})
+            QVERIFY2(general->configXML.hasKey(key), key);
+        QCOMPARE(general->configXML.getValue("WindowState", -1), 0);
+        QVERIFY(prompts->errors().isEmpty());
+    }
+
+    void updateSwitch_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("runs");
+        QTest::newRow("one") << "1" << true;
+        QTest::newRow("zero") << "0" << false;
+        QTest::newRow("two") << "2" << false;
+        QTest::newRow("not a number") << "si" << true;
+    }
+    void updateSwitch()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, runs);
+        start(QString("CK_UPD=\"%1\"").arg(stored));
+        TfrmMain w;
+        w.show();
+        QCOMPARE(updaterRuns(), runs ? QString("run:a\n") : QString());
+    }
+
+    void placementRoundTrip()
+    {
+        start("CK_UPD=\"0\" NormalLeft=\"40\" NormalTop=\"30\" NormalWidth=\"700\" NormalHeight=\"500\" WindowState=\"0\"");
+        {
+            TfrmMain w;
+            w.show();
+            QCOMPARE(w.pos(), QPoint(40, 30));
+            QCOMPARE(w.size(), QSize(700, 500));
+            w.move(55, 66);
+            w.resize(640, 480);
+            w.close();
+        }
+        QCOMPARE(general->configXML.getValue("NormalLeft", 0), 55);
+        QCOMPARE(general->configXML.getValue("NormalTop", 0), 66);
+        QCOMPARE(general->configXML.getValue("NormalWidth", 0), 640);
+        QCOMPARE(general->configXML.getValue("NormalHeight", 0), 480);
+        QCOMPARE(general->configXML.getValue("RestoredWidth", 0), 640);
+    }
+
+    void maximizedStateUsesRestoredBounds()
+    {
+        start("CK_UPD=\"0\" RestoredLeft=\"20\" RestoredTop=\"25\" RestoredWidth=\"600\" RestoredHeight=\"400\" "
+              "NormalLeft=\"0\" NormalTop=\"0\" NormalWidth=\"999\" NormalHeight=\"999\" WindowState=\"2\"");
+        TfrmMain w;
+        w.show();
+        QVERIFY(w.windowState() & Qt::WindowMaximized);
+        w.close();
+        QCOMPARE(general->configXML.getValue("WindowState", 0), 2);
+        QCOMPARE(general->configXML.getValue("RestoredLeft", 0), 20);
+        QCOMPARE(general->configXML.getValue("RestoredWidth", 0), 600);
+        QCOMPARE(general->configXML.getValue("RestoredHeight", 0), 400);
+    }
+
+    void salirSavesPlacementOnce()
+    {
+        start("CK_UPD=\"0\"");
+        TfrmMain w;
+        w.show();
+        w.move(12, 34);
+        w.action("appSalir")->trigger();
+        QCOMPARE(general->configXML.getValue("NormalLeft", 0), 12);
+        QVERIFY(!w.isVisible());
+        general->configXML.setValue("NormalLeft", 99);
+        w.close(); // the close that follows "&Salir" stores nothing more
+        QCOMPARE(general->configXML.getValue("NormalLeft", 0), 99);
+    }
+
+    void backgroundPictureLoadsAndTheCheckStillRuns()
+    {
+        start("IMG_FONDO=\"" + pngBase64() + "\"");
+        TfrmMain w;
+        w.show();
+        const QLabel* fondo = w.findChild<QLabel*>("ImagenFondo");
+        QCOMPARE(fondo->pixmap().size(), QSize(4, 3));
+        QCOMPARE(updaterRuns(), QString("run:a\n"));
+    }
+
+    void badBackgroundPictureStopsTheShowHandler()
+    {
+        start("IMG_FONDO=\"bm8gZXMgdW5hIGltYWdlbg==\"");
+        TfrmMain w;
+        w.show();
+        QCOMPARE(prompts->errors(), QStringList{"Unknown picture format"});
+        QCOMPARE(updaterRuns(), QString()); // the rest of the handler did not run
+        QCOMPARE(statusText(w, "stVersion"), QString());
+        QVERIFY(w.findChild<QLabel*>("ImagenFondo")->pixmap().isNull());
+    }
+
+    void checkerThatCannotStartIsReported()
+    {
+        start("");
+        TfrmMain::updaterFolders = [this] { return QStringList{db->path("vacio")}; };
+        TfrmMain w;
+        w.show();
+        QCOMPARE(prompts->errors(), QStringList{"Failed to execute actualizaciones a : 2"});
+        QCOMPARE(statusText(w, "stVersion"), QString());
+        w.action("autorChequearNovedades")->trigger();
+        QCOMPARE(prompts->errors().last(), QString("Failed to execute actualizaciones : 2"));
+        installFakeUpdater();
+    }
+
+    void manualCheckRunsWithoutArgument()
+    {
+        start("CK_UPD=\"0\"");
+        TfrmMain w;
+        w.action("autorChequearNovedades")->trigger();
+        QCOMPARE(updaterRuns(), QString("run:\n"));
+    }
+
+    void webPagesOpenInTheBrowser()
+    {
+        start("CK_UPD=\"0\"");
+        QList<QUrl> opened;
+        const auto saved = TfrmMain::openUrl;
+        TfrmMain::openUrl = [&](const QUrl& url) { opened << url; };
+        TfrmMain w;
+        w.action("autorWeb")->trigger();
+        w.action("autorCafecito")->trigger();
+        TfrmMain::openUrl = saved;
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(opened[0].scheme(), QString("https"));
+        QCOMPARE(opened[1].scheme(), QString("https"));
+        QVERIFY(opened[0] != opened[1]);
+    }
+
+    void changeList_data()
+    {
+        QTest::addColumn<bool>("present");
+        QTest::newRow("present") << true;
+        QTest::newRow("absent") << false;
+    }
+    void changeList()
+    {
+        QFETCH(bool, present);
+        start("CK_UPD=\"0\"");
+        if (present) {
+            QFile f(db->path("cambios.txt"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("Versión 2\n- Algo nuevo\n");
+        }
+        TfrmMain w;
+        QString shown;
+        QString caption;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            caption = dialog->windowTitle();
+            shown = dialog->findChild<QPlainTextEdit*>("lxTexto")->toPlainText();
+            dialog->findChild<QPushButton*>("btnSalir")->click();
+        });
+        w.action("autorListaCambios")->trigger();
+        QCOMPARE(caption, QString("NOVEDADES"));
+        QCOMPARE(shown, present ? QString::fromUtf8("Versión 2\n- Algo nuevo\n") : QString("ERROR: No encuentro el archivo CAMBIOS.TXT"));
+    }
+
+    void versionBlockOfTheDeliveredProgram()
+    {
+        const auto block = VersionResource::fromElfFile(TestDatabase::runDir() + "/quimbral");
+        QVERIFY(block);
+        QCOMPARE(VersionResource::joinVersion(block->fixedInfo()->fileVersion), QString("1.3.0.81"));
+        const auto translations = block->translations();
+        QVERIFY(!translations.isEmpty());
+        const QString key = VersionResource::tableKey(translations.first());
+        QCOMPARE(block->queryString(QString("\\StringFileInfo\\%1\\FileVersion").arg(key)), QString("1.3.0.81"));
+    }
+};
+
+QTEST_MAIN(TestFrmMain)
+#include "test_frm_main.moc"

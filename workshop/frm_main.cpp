@@ -1,0 +1,381 @@
+#include "frm_main.h"
+
+#include "dmGeneral.h"
+#include "errors.h"
+#include "frm_textonovedades.h"
+#include "guard.h"
+#include "imagelist.h"
+#include "versioninfo.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProcess>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <errno.h>
+
+std::function<void(const QUrl&)> TfrmMain::openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+
+std::function<QStringList()> TfrmMain::updaterFolders = [] {
+    // The program's own folder first, then the current directory.
+    return QStringList{QCoreApplication::applicationDirPath(), QDir::currentPath()};
+};
+
+namespace {
+
+// Layout sizes are given at 144 dots per inch and scaled to the screen.
+int scaled(int designPixels)
+{
+    return designPixels * 96 / 144;
+}
+
+struct Command {
+    const char* name;
+    const char* category;
+    const char* caption;
+    const char* hint;
+    int image; // -1: none
+};
+
+// The commands in the order of the action list.
+const Command commands[] = {
+    {"appSalir", "Aplicacion", "&Salir", "Sale de la aplicación", 0},
+    {"appConfig", "Aplicacion", "Configuracion", "Abre la pantalla de configuración", 3},
+    {"artListado", "Articulos", "Articulos", "Listado de artículos cargados", 7},
+    {"newCliente", "Clientes", "Nuevo", "Agrega un nuevo cliente a la base de datos", 8},
+    {"editCliente", "Clientes", "Modificar", "Modifica los datos de un cliente", 9},
+    {"delCliente", "Clientes", "Borrar", "Borra un cliente de la base de datos", 10},
+    {"ListadoMarcasModelos", "Listas", "Marcas y Modelos", "Marcas y modelos de vehículos", -1},
+    {"otNew", "OrdenTrabajo", "&Nueva Orden", "Crea una nueva orden de trabajo", 14},
+    {"otEdit", "OrdenTrabajo", "&Buscar Orden", "Modifica una orden de trabajo existente", 13},
+    {"ListTiposContactos", "Listas", "Tipos de Contacto", "", -1},
+    {"otDel", "OrdenTrabajo", "Borrar Orden", "Elimina la orden de trabajo de la base", 12},
+    {"autorWeb", "Autor", "Sitio Web", "", -1},
+    {"autorCafecito", "Autor", "Invitar un cafecito",
+     "Si el programa te resulta útil, podés comprarme un cafecito cada tanto como reconocimiento", -1},
+    {"ListCondicionesIVA", "Listas", "Condiciones Fiscales", "Lista las condiciones fiscales que puede tener un cliente", -1},
+    {"autorChequearNovedades", "Autor", "Comprobar versión nueva", "", -1},
+    {"autorListaCambios", "Autor", "Lista de cambios", "", -1},
+    {"artListados", "Articulos", "Listados", "", 17},
+    {"artListasPreciosABM", "Articulos", "Listas de Precios", "Modifica los nombres y orden de las listas de precios", -1},
+    {"artNuevo", "Articulos", "Nuevo", "Carga un nuevo artículo", 4},
+};
+
+// Menus: a null name is a separator line.
+struct MenuLayout {
+    const char* title;
+    std::initializer_list<const char*> entries;
+};
+
+const MenuLayout menus[] = {
+    {"Archivo", {"appConfig", nullptr, "appSalir"}},
+    {"Listas", {"artListado", "ListCondicionesIVA", "ListadoMarcasModelos", "ListTiposContactos"}},
+    {"Ordenes Trabajo", {"otNew", "otEdit", nullptr, "otDel"}},
+    {"Articulos", {"artListado", nullptr, "artListados"}},
+    {"&Clientes", {"newCliente", "editCliente", "delCliente"}},
+    {"Autor", {"autorWeb", "autorChequearNovedades", "autorListaCambios", nullptr, "autorCafecito"}},
+};
+
+const std::initializer_list<const char*> toolBarLayout = {"appSalir", nullptr, "otNew", "otEdit", nullptr,
+                                                          "artListado", nullptr, "newCliente", "editCliente", nullptr};
+
+} // namespace
+
+TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Quimbral"));
+    setToolTip(QString()); // the window's own hint shows in the status tip instead
+    setStatusTip(QStringLiteral("Gestión del taller"));
+    setWhatsThis(QStringLiteral("Gestión del taller"));
+
+    ImagenFondo = new QLabel(this);
+    ImagenFondo->setObjectName(QStringLiteral("ImagenFondo"));
+    ImagenFondo->setScaledContents(true); // stretched, proportions not kept
+    ImagenFondo->setToolTip(QStringLiteral("Gestión del taller"));
+    ImagenFondo->setMinimumSize(1, 1);
+    setCentralWidget(ImagenFondo);
+
+    st = new QStatusBar(this);
+    st->setObjectName(QStringLiteral("st"));
+    stVersion = new QLabel(st);
+    stVersion->setObjectName(QStringLiteral("stVersion"));
+    stVersion->setMinimumWidth(scaled(120));
+    stFecha = new QLabel(st);
+    stFecha->setObjectName(QStringLiteral("stFecha"));
+    stFecha->setMinimumWidth(scaled(50));
+    st->addWidget(stVersion);
+    st->addWidget(stFecha);
+    setStatusBar(st);
+
+    buildCommands();
+    buildMenus();
+
+    resize(scaled(879), scaled(656));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = geometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    m_normalBounds = QRect(pos(), size());
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::buildCommands()
+{
+    for (const Command& c : commands) {
+        auto* a = new QAction(QString::fromUtf8(c.caption), this);
+        a->setObjectName(QString::fromLatin1(c.name));
+        a->setProperty("category", QString::fromUtf8(c.category));
+        const QString hint = QString::fromUtf8(c.hint);
+        a->setToolTip(hint.isEmpty() ? a->text().remove(QLatin1Char('&')) : hint);
+        a->setStatusTip(hint);
+        a->setProperty("imageIndex", c.image);
+        if (c.image >= 0 && DM_General) {
+            // One icon with both sizes: menus take the small picture, the tool bar the large one.
+            QIcon icon;
+            icon.addPixmap(DM_General->imgChica->pixmap(c.image));
+            icon.addPixmap(DM_General->imgGrande->pixmap(c.image));
+            a->setIcon(icon);
+        }
+        a->setEnabled(false); // enabled below once its window is wired
+        ActionList1 << a;
+    }
+
+    auto wire = [this](const char* name, void (TfrmMain::*handler)()) {
+        QAction* a = action(QString::fromLatin1(name));
+        a->setEnabled(true);
+        connect(a, &QAction::triggered, this, [this, handler] { guarded(this, [this, handler] { (this->*handler)(); }); });
+    };
+    wire("appSalir", &TfrmMain::appSalirExecute);
+    wire("autorWeb", &TfrmMain::autorWebExecute);
+    wire("autorCafecito", &TfrmMain::autorCafecitoExecute);
+    wire("autorChequearNovedades", &TfrmMain::autorChequearNovedadesExecute);
+    wire("autorListaCambios", &TfrmMain::autorListaCambiosExecute);
+}
+
+void TfrmMain::buildMenus()
+{
+    QMenuBar* MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    for (const MenuLayout& m : menus) {
+        QMenu* menu = MainMenu1->addMenu(QString::fromUtf8(m.title));
+        menu->setToolTipsVisible(true);
+        for (const char* entry : m.entries) {
+            if (entry)
+                menu->addAction(action(QString::fromLatin1(entry)));
+            else
+                menu->addSeparator();
+        }
+    }
+
+    toolBarMain = addToolBar(QStringLiteral("toolBarMain"));
+    toolBarMain->setObjectName(QStringLiteral("toolBarMain"));
+    toolBarMain->setMovable(false);
+    toolBarMain->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolBarMain->setIconSize(QSize(32, 32));
+    for (const char* entry : toolBarLayout) {
+        if (!entry) {
+            toolBarMain->addSeparator();
+            continue;
+        }
+        toolBarMain->addAction(action(QString::fromLatin1(entry)));
+        if (auto* button = qobject_cast<QToolButton*>(toolBarMain->widgetForAction(action(QString::fromLatin1(entry)))))
+            button->setFixedSize(scaled(95), scaled(96));
+    }
+}
+
+QAction* TfrmMain::action(const QString& name) const
+{
+    for (QAction* a : ActionList1)
+        if (a->objectName() == name)
+            return a;
+    return nullptr;
+}
+
+void TfrmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    guarded(this, [this] { FormShow(); });
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event)
+{
+    if (!m_leaving)
+        guarded(this, [this] { FormClose(); });
+    event->accept();
+}
+
+void TfrmMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (windowState() == Qt::WindowNoState)
+        m_normalBounds = QRect(pos(), size());
+}
+
+void TfrmMain::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    if (windowState() == Qt::WindowNoState)
+        m_normalBounds = QRect(pos(), size());
+}
+
+void TfrmMain::FormShow()
+{
+    RestaurarPosicionVentana();
+    MostrarVersion();
+}
+
+void TfrmMain::FormClose()
+{
+    GuardarPosicionVentana();
+}
+
+void TfrmMain::appSalirExecute()
+{
+    GuardarPosicionVentana();
+    m_leaving = true;
+    close();
+    QCoreApplication::quit();
+}
+
+int TfrmMain::windowStateNumber() const
+{
+    const Qt::WindowStates state = windowState();
+    if (state & Qt::WindowFullScreen)
+        return 3;
+    if (state & Qt::WindowMaximized)
+        return 2;
+    if (state & Qt::WindowMinimized)
+        return 1;
+    return 0;
+}
+
+void TfrmMain::RestaurarPosicionVentana()
+{
+    XmlConfig& config = DM_General->configXML;
+    const int state = config.getValue(QStringLiteral("WindowState"), windowStateNumber());
+    setWindowState(Qt::WindowNoState);
+    if (state == 2) {
+        const int left = config.getValue(QStringLiteral("RestoredLeft"), m_normalBounds.x());
+        const int top = config.getValue(QStringLiteral("RestoredTop"), m_normalBounds.y());
+        const int width = config.getValue(QStringLiteral("RestoredWidth"), m_normalBounds.width());
+        const int height = config.getValue(QStringLiteral("RestoredHeight"), m_normalBounds.height());
+        move(left, top);
+        resize(width, height);
+        m_normalBounds = QRect(left, top, width, height);
+        setWindowState(Qt::WindowMaximized);
+    } else {
+        const int left = config.getValue(QStringLiteral("NormalLeft"), x());
+        const int top = config.getValue(QStringLiteral("NormalTop"), y());
+        const int width = config.getValue(QStringLiteral("NormalWidth"), this->width());
+        const int height = config.getValue(QStringLiteral("NormalHeight"), this->height());
+        move(left, top); // applied as stored, even off-screen
+        resize(width, height);
+        m_normalBounds = QRect(left, top, width, height);
+    }
+
+    const QString picture = config.getValue(QStringLiteral("IMG_FONDO"), QStringLiteral("--"));
+    if (picture != QLatin1String("--")) {
+        QBuffer stream;
+        TDM_General::Base64AStream(picture, stream);
+        QImage image;
+        if (!image.loadFromData(stream.data()))
+            throw Error(QStringLiteral("Unknown picture format"));
+        ImagenFondo->setPixmap(QPixmap::fromImage(image));
+    }
+
+    if (config.getValue(QStringLiteral("CK_UPD"), 1) == 1)
+        EjecutarActualizador(true);
+}
+
+void TfrmMain::GuardarPosicionVentana()
+{
+    XmlConfig& config = DM_General->configXML;
+    const bool normal = windowStateNumber() == 0;
+    const QRect bounds(pos(), size());
+    config.setValue(QStringLiteral("NormalLeft"), bounds.x());
+    config.setValue(QStringLiteral("NormalTop"), bounds.y());
+    config.setValue(QStringLiteral("NormalWidth"), bounds.width());
+    config.setValue(QStringLiteral("NormalHeight"), bounds.height());
+    const QRect restored = normal ? bounds : m_normalBounds;
+    config.setValue(QStringLiteral("RestoredLeft"), restored.x());
+    config.setValue(QStringLiteral("RestoredTop"), restored.y());
+    config.setValue(QStringLiteral("RestoredWidth"), restored.width());
+    config.setValue(QStringLiteral("RestoredHeight"), restored.height());
+    config.setValue(QStringLiteral("WindowState"), windowStateNumber());
+}
+
+void TfrmMain::MostrarVersion()
+{
+    TVersionInfo info;
+    info.Load();
+    const auto& numbers = info.FixedInfo().fileVersion;
+    QStringList parts;
+    for (const quint16 n : numbers)
+        parts << QString::number(n);
+    stVersion->setText(QStringLiteral("  v:") + parts.join(QLatin1Char('.')));
+    stFecha->setText(TDM_General::now().date().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("        "));
+}
+
+void TfrmMain::EjecutarActualizador(bool automatico)
+{
+    const QString commandLine = automatico ? QStringLiteral("actualizaciones a") : QStringLiteral("actualizaciones");
+    QString program;
+    for (const QString& folder : updaterFolders()) {
+        const QFileInfo candidate(QDir(folder).filePath(QStringLiteral("actualizaciones")));
+        if (candidate.isFile() && candidate.isExecutable()) {
+            program = candidate.absoluteFilePath();
+            break;
+        }
+    }
+    if (program.isEmpty())
+        throw Error(QStringLiteral("Failed to execute %1 : %2").arg(commandLine).arg(ENOENT));
+
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(automatico ? QStringList{QStringLiteral("a")} : QStringList{});
+    // Nobody reads the checker's output: send it nowhere so a full pipe can never stall it.
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start();
+    if (!process.waitForStarted(-1))
+        throw Error(QStringLiteral("Failed to execute %1 : %2").arg(commandLine).arg(int(process.error())));
+    // The program waits here, as it always has: nothing else runs until the checker is closed.
+    process.waitForFinished(-1);
+}
+
+void TfrmMain::autorWebExecute()
+{
+    openUrl(QUrl(QStringLiteral(TALLER_WEB_URL)));
+}
+
+void TfrmMain::autorCafecitoExecute()
+{
+    openUrl(QUrl(QStringLiteral(TALLER_DONATION_URL)));
+}
+
+void TfrmMain::autorChequearNovedadesExecute()
+{
+    EjecutarActualizador(false);
+}
+
+void TfrmMain::autorListaCambiosExecute()
+{
+    TfrmTextoNovedades window(this);
+    window.exec();
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QUrl>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QStatusBar;
+class QToolBar;
+
+// The main window: menus and tool bar that reach every other window, the
+// background picture, and the status bar with the version and the date.
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TfrmMain(QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // Handlers.
+    void FormShow();
+    void FormClose();
+    void appSalirExecute();
+    void autorWebExecute();
+    void autorCafecitoExecute();
+    void autorChequearNovedadesExecute();
+    void autorListaCambiosExecute();
+
+    // Starts the update checker and waits for it to end. Raises Error when it
+    // cannot be started.
+    void EjecutarActualizador(bool automatico);
+
+    QAction* action(const QString& name) const;
+
+    // Opens an address in the default browser; tests replace it.
+    static std::function<void(const QUrl&)> openUrl;
+    // Folders searched for the update checker, in order; tests may replace it.
+    static std::function<QStringList()> updaterFolders;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    void buildCommands();
+    void buildMenus();
+    void RestaurarPosicionVentana();
+    void GuardarPosicionVentana();
+    void MostrarVersion();
+    int windowStateNumber() const;
+
+    QToolBar* toolBarMain = nullptr;
+    QLabel* ImagenFondo = nullptr;
+    QStatusBar* st = nullptr;
+    QLabel* stVersion = nullptr;
+    QLabel* stFecha = nullptr;
+    QList<QAction*> ActionList1;
+    bool m_shown = false;
+    bool m_leaving = false; // "&Salir" saved the placement already
+    QRect m_normalBounds;   // last bounds in the normal state
+};

@@ -94,9 +94,6 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Quimbral"));
-    setToolTip(QString()); // the window's own hint shows in the status tip instead
-    setStatusTip(QStringLiteral("Gestión del taller"));
-    setWhatsThis(QStringLiteral("Gestión del taller"));
 
     ImagenFondo = new QLabel(this);
     ImagenFondo->setObjectName(QStringLiteral("ImagenFondo"));
@@ -138,8 +135,8 @@ void TfrmMain::buildCommands()
         a->setObjectName(QString::fromLatin1(c.name));
         a->setProperty("category", QString::fromUtf8(c.category));
         const QString hint = QString::fromUtf8(c.hint);
+        a->setProperty("hint", hint);
         a->setToolTip(hint.isEmpty() ? a->text().remove(QLatin1Char('&')) : hint);
-        a->setStatusTip(hint);
         a->setProperty("imageIndex", c.image);
         if (c.image >= 0 && DM_General) {
             // One icon with both sizes: menus take the small picture, the tool bar the large one.
@@ -191,7 +188,7 @@ void TfrmMain::buildMenus()
         }
         toolBarMain->addAction(action(QString::fromLatin1(entry)));
         if (auto* button = qobject_cast<QToolButton*>(toolBarMain->widgetForAction(action(QString::fromLatin1(entry)))))
-            button->setFixedSize(scaled(95), scaled(96));
+            button->setMinimumSize(scaled(95), scaled(96)); // wider when the caption needs it
     }
 }
 

@@ -131,7 +131,9 @@ private slots:
         QAction* a = w.action(name);
         QVERIFY(a);
         QCOMPARE(a->text(), caption);
-        QCOMPARE(a->statusTip(), hint);
+        QCOMPARE(a->property("hint").toString(), hint);
+        if (!hint.isEmpty())
+            QCOMPARE(a->toolTip(), hint);
         QCOMPARE(a->property("imageIndex").toInt(), image);
         QCOMPARE(a->icon().isNull(), image < 0);
     }

@@ -10,7 +10,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 #include <QtTest>
+#include <memory>
 
 class TestInicio : public QObject {
     Q_OBJECT
@@ -110,6 +112,22 @@ private slots:
         QCOMPARE(general->configXML.getValue("NAMELIB", ""), QString("sqlite3.dll"));
         QCOMPARE(general->configXML.getValue("PATHBD", ""), db.dir() + "/");
         QVERIFY(prompts.errors().isEmpty());
+    }
+
+    void settingsThatCannotBeWrittenAreReportedAtTheEnd()
+    {
+        auto db = std::make_unique<TestDatabase>();
+        ScriptedPrompts& prompts = ScriptedPrompts::install();
+        QTimer::singleShot(0, [&] {
+            // The folder disappears while the program runs: the settings cannot be written back.
+            QDir(db->dir()).removeRecursively();
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* main = qobject_cast<TfrmMain*>(w))
+                    main->close();
+        });
+        QCOMPARE(EjecutarQuimbral(), 1);
+        QCOMPARE(prompts.errors().size(), 1);
+        QVERIFY2(prompts.errors().first().contains("KVO.XML"), qPrintable(prompts.errors().first()));
     }
 
     void malformedSettingsEndTheStart()

@@ -142,6 +142,8 @@ void TDM_General::GuardarTabla(SqlQuery& selectByKey, SqlQuery& insert, SqlQuery
             statement.exec();
             table.next();
         }
+        // A statement left on a row keeps a read lock that would stop other programs writing.
+        selectByKey.close();
         cnxBase.commit();
     } catch (const std::exception& e) {
         selectByKey.close();

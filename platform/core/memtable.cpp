@@ -11,6 +11,33 @@
 
 namespace {
 
+// Whether two names are equal without regard to case, exactly as
+// QString::compare(..., Qt::CaseInsensitive) == 0 decides. Case folding keeps
+// the length, and names are nearly always ASCII, which is compared here
+// directly; only other characters go to Qt's full comparison. Lookups by name
+// run for every field of every record in copy-ins and saves.
+bool sameName(const QString& a, const QString& b)
+{
+    if (a.size() != b.size())
+        return false;
+    const QChar* x = a.constData();
+    const QChar* y = b.constData();
+    if (x == y) // one shared string, as the names handed out by paramNames()
+        return true;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t p = x[i].unicode(), q = y[i].unicode();
+        if (p >= 0x80 || q >= 0x80)
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        if (p >= u'A' && p <= u'Z')
+            p += 32;
+        if (q >= u'A' && q <= u'Z')
+            q += 32;
+        if (p != q)
+            return false;
+    }
+    return true;
+}
+
 const QLocale& displayLocale()
 {
     // Amounts are shown the way the workshop writes them: "1.234,50".
@@ -210,7 +237,7 @@ FieldDef& MemTable::addField(const QString& name, FieldKind kind, int size)
 int MemTable::fieldIndex(const QString& name) const
 {
     for (size_t i = 0; i < m_fields.size(); ++i)
-        if (m_fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+        if (sameName(m_fields[i].name, name))
             return int(i);
     return -1;
 }

@@ -1,0 +1,123 @@
+#include "benchsupport.h"
+
+#include "dmGeneral.h"
+#include "errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QXmlStreamWriter>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <stdexcept>
+#include <vector>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace bench {
+
+Environment::Environment(int& argc, char** argv, const QString& database) : m_previousDir(QDir::currentPath())
+{
+#ifdef __GLIBC__
+    // Keep freed memory in the process: otherwise every run pays for returning
+    // a hundred megabytes to the system and faulting them in again, and that
+    // noise (large on a virtual machine) swamps what is being measured.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+#endif
+    // The global data module builds its image lists, which need a GUI application.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    m_app = std::make_unique<QGuiApplication>(argc, argv);
+
+    if (!QFile::exists(database))
+        throw std::runtime_error("no such database: " + database.toStdString());
+    if (!m_dir.isValid())
+        throw std::runtime_error("cannot make a temporary folder");
+    m_copy = m_dir.filePath(QStringLiteral("bench.db"));
+    if (!QFile::copy(database, m_copy))
+        throw std::runtime_error("cannot copy " + database.toStdString());
+    QFile::setPermissions(m_copy, QFile::ReadOwner | QFile::WriteOwner);
+
+    QFile settings(m_dir.filePath(QStringLiteral("KVO.XML")));
+    if (!settings.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write KVO.XML");
+    QXmlStreamWriter xml(&settings);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("Varendal"));
+    xml.writeAttribute(QStringLiteral("PATHBD"), m_dir.path() + QLatin1Char('/'));
+    xml.writeAttribute(QStringLiteral("NAMEBD"), QStringLiteral("bench.db"));
+    xml.writeAttribute(QStringLiteral("NAMELIB"), QStringLiteral("sqlite3.dll"));
+    xml.writeAttribute(QStringLiteral("CK_UPD"), QStringLiteral("0"));
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    settings.close();
+
+    QDir::setCurrent(m_dir.path());
+    try {
+        DM_General = new TDM_General;
+        DM_General->DataModuleCreate();
+    } catch (const Error& e) {
+        throw std::runtime_error(e.message().toStdString());
+    }
+}
+
+Environment::~Environment()
+{
+    delete DM_General;
+    DM_General = nullptr;
+    QDir::setCurrent(m_previousDir);
+}
+
+namespace {
+
+double elapsedMs(const std::function<void()>& body)
+{
+    const auto start = std::chrono::steady_clock::now();
+    body();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double timedRun(const Side& side)
+{
+    if (side.setup)
+        side.setup();
+    return elapsedMs(side.body);
+}
+
+} // namespace
+
+Timing compare(int runs, const Side& ours, const Side& raw)
+{
+    timedRun(ours);
+    timedRun(raw);
+    std::vector<double> a, b;
+    for (int i = 0; i < runs; ++i) {
+        a.push_back(timedRun(ours));
+        b.push_back(timedRun(raw));
+    }
+    return {median(a), median(b)};
+}
+
+bool report(const QString& what, const Timing& timing, double target)
+{
+    const bool met = target <= 0 || timing.ratio() <= target;
+    std::printf("%-46s %10.3f ms  raw %10.3f ms  ratio %5.2f", qPrintable(what), timing.ours, timing.raw,
+                timing.ratio());
+    if (target > 0)
+        std::printf("  (target %.1fx: %s)", target, met ? "met" : "MISSED");
+    std::printf("\n");
+    std::fflush(stdout);
+    return met;
+}
+
+} // namespace bench

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+class QGuiApplication;
+
+namespace bench {
+
+// A temporary current directory holding a copy of the benchmark database and a
+// KVO.XML naming it, so the measured saves never change the database given on
+// the command line; DM_General is created on it and connected.
+class Environment {
+public:
+    // Raises std::runtime_error when the database cannot be copied or connected.
+    Environment(int& argc, char** argv, const QString& database);
+    ~Environment();
+    Environment(const Environment&) = delete;
+    Environment& operator=(const Environment&) = delete;
+
+    const QString& databaseCopy() const { return m_copy; }
+
+private:
+    std::unique_ptr<QGuiApplication> m_app;
+    QTemporaryDir m_dir;
+    QString m_copy;
+    QString m_previousDir;
+};
+
+// One side of a comparison: an untimed setup, then the timed body.
+struct Side {
+    std::function<void()> setup;
+    std::function<void()> body;
+};
+
+struct Timing {
+    double ours = 0; // median milliseconds, the program's own layer
+    double raw = 0;  // median milliseconds, the raw sqlite3 C API
+    double ratio() const { return raw > 0 ? ours / raw : 0; }
+};
+
+// One warm-up of each side, then `runs` alternating runs of each; medians.
+Timing compare(int runs, const Side& ours, const Side& raw);
+
+// Prints one line "what  ours ms  raw ms  ratio (target)" and says whether the
+// target was met. A target of 0 prints the ratio only.
+bool report(const QString& what, const Timing& timing, double target);
+
+} // namespace bench

@@ -1,0 +1,159 @@
+// bench_report: times, on a large database (see bench_generate),
+//  (a) the whole "Todos los artículos" listing of 20,000 articles sent to a PDF
+//      file: query, copy into the listing table, template, preparation, export;
+//  (b) its two engine steps alone: preparing the pages and writing the PDF;
+// beside the raw sqlite3 C API reading the same rows. Prints pages per second.
+// A database with fewer live articles is topped up (in the copy) to 20,000.
+//
+//   bench_report DATABASE.db [RUNS]
+#include "benchsupport.h"
+#include "dmGeneral.h"
+#include "dmrptarticulos.h"
+#include "errors.h"
+#include "prompts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sqlite3.h>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+constexpr int kArticles = 20000;
+constexpr double kTargetPagesPerSecond = 200;
+
+const char* const kTodos = "select * from Articulos where (bVisible = 1) Order By codigo, Descripcion";
+
+// Answers the PDF file dialog with a fixed path; nothing else is asked.
+class FilePrompts : public QtPrompts {
+public:
+    explicit FilePrompts(QString path) : m_path(std::move(path)) {}
+    QString saveFile(QWidget*, const FileRequest&) override { return m_path; }
+
+private:
+    QString m_path;
+};
+
+void topUp(SqlConnection& connection)
+{
+    SqlQuery count(connection, QStringLiteral("select count(*) from Articulos where bVisible = 1"));
+    count.open();
+    const int have = count.value(0).toInt();
+    count.close();
+    if (have >= kArticles)
+        return;
+    Transaction transaction(connection);
+    SqlQuery insert(connection, QStringLiteral(
+        "insert into Articulos (codigo, descripcion, stockActual, stockMinimo, costo, fechaCosto, bvisible, preciopublico) "
+        "values (:codigo, :descripcion, :stock, :minimo, :costo, '2024-01-15', 1, :precio)"));
+    for (int i = have; i < kArticles; ++i) {
+        insert.setParam(QStringLiteral("codigo"), QStringLiteral("BR-%1").arg(i, 6, 10, QLatin1Char('0')));
+        insert.setParam(QStringLiteral("descripcion"), QStringLiteral("Repuesto de banco número %1 para motores nafteros").arg(i));
+        insert.setParam(QStringLiteral("stock"), double(i % 40));
+        insert.setParam(QStringLiteral("minimo"), double(i % 7));
+        insert.setParam(QStringLiteral("costo"), 100.0 + i % 997);
+        insert.setParam(QStringLiteral("precio"), 180.0 + i % 1499);
+        insert.exec();
+    }
+    transaction.commit();
+}
+
+// The raw side: the same statement stepped with the C API, every column read.
+long long rawQuery(const QString& path)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        throw std::runtime_error("cannot open the database copy");
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, kTodos, -1, &stmt, nullptr);
+    long long bytes = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const int columns = sqlite3_column_count(stmt);
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_INTEGER: bytes += sqlite3_column_int64(stmt, c) & 1; break;
+            case SQLITE_FLOAT: bytes += sqlite3_column_double(stmt, c) > 0; break;
+            case SQLITE_TEXT:
+            case SQLITE_BLOB: bytes += sqlite3_column_bytes(stmt, c); break;
+            default: break;
+            }
+        }
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return bytes;
+}
+
+int run(int& argc, char** argv)
+{
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: bench_report DATABASE.db [RUNS]\n");
+        return 2;
+    }
+    const int runs = argc == 3 ? std::max(1, std::atoi(argv[2])) : 5;
+    bench::Environment env(argc, argv, QString::fromLocal8Bit(argv[1]));
+    topUp(DM_General->cnxBase);
+    const QDir templates(QStringLiteral(TALLER_REPORTS_DIR));
+    for (const QString& name : templates.entryList({QStringLiteral("*.lrf")}))
+        QFile::copy(templates.filePath(name), name);
+    const QString pdf = QDir::current().filePath(QStringLiteral("listado.pdf"));
+    Prompts::install(std::make_unique<FilePrompts>(pdf));
+
+    int pages = 0;
+    int rows = 0;
+    bench::Side listing;
+    listing.setup = [&] { QFile::remove(pdf); };
+    listing.body = [&] {
+        TDM_RptArticulos dm;
+        dm.ListarTodos(TDM_RptArticulos::ArchivoPDF);
+        pages = dm.elReporte.pageCount();
+        rows = dm.tbListArticulos.recordCount();
+    };
+    bench::Side raw;
+    raw.body = [&] {
+        if (rawQuery(env.databaseCopy()) < 0)
+            std::puts("");
+    };
+    const bench::Timing whole = bench::compare(runs, listing, raw);
+
+    // The engine's two steps, on the listing already loaded.
+    TDM_RptArticulos dm;
+    dm.ListarTodos(99); // loads without emitting
+    bench::Side prepare;
+    prepare.body = [&] { dm.elReporte.prepareReport(); };
+    bench::Side exportPdf;
+    exportPdf.setup = [&] {
+        if (dm.elReporte.pageCount() == 0)
+            dm.elReporte.prepareReport();
+    };
+    exportPdf.body = [&] { dm.elReporte.exportToPdf(pdf); };
+    const bench::Timing steps = bench::compare(runs, prepare, exportPdf);
+
+    const double pagesPerSecond = whole.ours > 0 ? pages * 1000.0 / whole.ours : 0;
+    std::printf("rows listed: %d, pages: %d, PDF size: %.1f MB\n", rows, pages, QFileInfo(pdf).size() / 1048576.0);
+    bench::report(QStringLiteral("listing to PDF vs raw query"), whole, 0);
+    std::printf("  prepare: %.1f ms (%.0f pages/s)   PDF export: %.1f ms (%.0f pages/s)\n", steps.ours,
+                pages * 1000.0 / std::max(steps.ours, 1e-9), steps.raw, pages * 1000.0 / std::max(steps.raw, 1e-9));
+    std::printf("whole listing: %.0f pages per second (target %.0f): %s\n", pagesPerSecond, kTargetPagesPerSecond,
+                pagesPerSecond >= kTargetPagesPerSecond ? "met" : "NOT met");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        return run(argc, argv);
+    } catch (const Error& e) {
+        std::fprintf(stderr, "bench_report: %s\n", qPrintable(e.message()));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_report: %s\n", e.what());
+    }
+    return 1;
+}

@@ -1,0 +1,99 @@
+#include "sqlscript.h"
+
+#include "errors.h"
+#include "sqlconnection.h"
+
+#include <QFile>
+#include <sqlite3.h>
+
+#include <climits>
+
+QStringList SqlScript::splitLines(const QString& text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines.append(text.mid(start));
+    return lines;
+}
+
+QString SqlScript::joinLines(const QStringList& lines)
+{
+    QString text = lines.join(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.constLast().isEmpty())
+        text += QLatin1Char('\n'); // else the final empty line would be lost
+    return text;
+}
+
+QString SqlScript::readTextFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("No se puede leer el archivo %1: %2").arg(path, file.errorString()));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Error(QStringLiteral("No se puede leer el archivo %1: %2").arg(path, file.errorString()));
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    return QString::fromUtf8(bytes);
+}
+
+void SqlScript::loadFromFile(const QString& path)
+{
+    m_lines = splitLines(readTextFile(path));
+}
+
+namespace {
+
+// Owns one prepared statement, so that every way out finalizes it.
+struct Statement {
+    sqlite3_stmt* handle = nullptr;
+    ~Statement() { sqlite3_finalize(handle); }
+};
+
+} // namespace
+
+int SqlScript::execute(SqlConnection& connection) const
+{
+    sqlite3* db = connection.handle();
+    if (!db)
+        throw DatabaseError(QStringLiteral("La base de datos no está abierta"));
+
+    const QByteArray sql = text().toUtf8();
+    if (sql.size() >= INT_MAX)
+        throw DatabaseError(QStringLiteral("El script es demasiado grande"));
+
+    const char* pos = sql.constData();
+    const char* const end = pos + sql.size();
+    int count = 0;
+    while (pos < end) {
+        Statement stmt;
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v2(db, pos, int(end - pos), &stmt.handle, &tail) != SQLITE_OK)
+            throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
+        if (!tail || tail <= pos) {
+            // The engine stops reading at a NUL byte; never pass over the rest silently.
+            throw DatabaseError(QStringLiteral("unrecognized token: NUL character in the script"));
+        }
+        pos = tail;
+        if (!stmt.handle)
+            continue; // only blanks, comments or a lone ";"
+        int rc;
+        while ((rc = sqlite3_step(stmt.handle)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE)
+            throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
+        ++count;
+    }
+    return count;
+}

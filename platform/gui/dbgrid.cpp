@@ -1,0 +1,437 @@
+#include "dbgrid.h"
+
+#include "datasource.h"
+#include "guard.h"
+#include "memtable.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+#include <algorithm>
+
+// ---- MemTableModel -----------------------------------------------------------
+
+MemTableModel::MemTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void MemTableModel::setTable(MemTable* table)
+{
+    for (const auto& c : m_connections)
+        disconnect(c);
+    m_connections.clear();
+    m_table = table;
+    if (table) {
+        m_connections = {
+            connect(table, &MemTable::dataReset, this, &MemTableModel::reset),
+            connect(table, &MemTable::recordInserted, this,
+                    [this](int row) {
+                        beginInsertRows(QModelIndex(), row, row);
+                        ++m_rows;
+                        endInsertRows();
+                    }),
+            connect(table, &MemTable::recordRemoved, this,
+                    [this](int row) {
+                        beginRemoveRows(QModelIndex(), row, row);
+                        --m_rows;
+                        endRemoveRows();
+                    }),
+            connect(table, &MemTable::valueChanged, this, &MemTableModel::valueChanged),
+            connect(table, &QObject::destroyed, this,
+                    [this] {
+                        m_table = nullptr;
+                        reset();
+                    }),
+        };
+    }
+    reset();
+}
+
+void MemTableModel::setColumns(const QList<GridColumn>& columns)
+{
+    m_columns = columns;
+    reset();
+}
+
+void MemTableModel::reset()
+{
+    beginResetModel();
+    m_rows = m_table ? m_table->recordCount() : 0;
+    m_fields.clear();
+    for (const GridColumn& column : std::as_const(m_columns))
+        m_fields << (m_table ? m_table->fieldIndex(column.field) : -1);
+    endResetModel();
+}
+
+void MemTableModel::valueChanged(int row, int field)
+{
+    if (row < 0 || row >= m_rows)
+        return;
+    for (int c = 0; c < m_fields.size(); ++c)
+        if (m_fields[c] == field)
+            emit dataChanged(index(row, c), index(row, c));
+}
+
+int MemTableModel::fieldOfColumn(int column) const
+{
+    return column >= 0 && column < m_fields.size() ? m_fields[column] : -1;
+}
+
+int MemTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int MemTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant MemTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || !m_table)
+        return QVariant();
+    const int row = index.row();
+    const int field = fieldOfColumn(index.column());
+    // Views may ask about a row the table already dropped while they are told of it.
+    if (field < 0 || row >= m_table->recordCount())
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+        return m_table->displayTextAt(row, field);
+    case Qt::EditRole:
+        return m_table->valueAt(row, field);
+    case Qt::TextAlignmentRole: {
+        const Qt::Alignment given = m_columns[index.column()].alignment;
+        if (given)
+            return QVariant::fromValue(given);
+        const FieldKind kind = m_table->fieldDef(field).kind;
+        const bool number = kind == FieldKind::Integer || kind == FieldKind::Float;
+        return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+QVariant MemTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_columns.size())
+        return m_columns[section].title;
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags MemTableModel::flags(const QModelIndex& index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
+}
+
+// ---- GridSortProxy -----------------------------------------------------------
+
+GridSortProxy::GridSortProxy(QObject* parent) : QSortFilterProxyModel(parent)
+{
+    m_collator = QCollator(QLocale(QLocale::Spanish, QLocale::Argentina));
+    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+    setSortRole(Qt::EditRole);
+    setSortCaseSensitivity(Qt::CaseInsensitive);
+    setFilterCaseSensitivity(Qt::CaseInsensitive);
+    setFilterRole(Qt::DisplayRole);
+    setDynamicSortFilter(true);
+}
+
+bool GridSortProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const
+{
+    const QVariant a = left.data(sortRole());
+    const QVariant b = right.data(sortRole());
+    if (a.isNull() || b.isNull())
+        return a.isNull() && !b.isNull();
+    const auto numeric = [](const QVariant& v) {
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Double:
+            return true;
+        default:
+            return false;
+        }
+    };
+    if (numeric(a) && numeric(b))
+        return a.toDouble() < b.toDouble();
+    if (a.typeId() == QMetaType::QDate && b.typeId() == QMetaType::QDate)
+        return a.toDate() < b.toDate();
+    if (a.typeId() == QMetaType::QTime && b.typeId() == QMetaType::QTime)
+        return a.toTime() < b.toTime();
+    const int order = m_collator.compare(a.toString(), b.toString());
+    if (order != 0)
+        return order < 0;
+    // Equal to the collator ("ana" and "Ana"): keep the result stable and total.
+    return a.toString().compare(b.toString(), Qt::CaseInsensitive) < 0;
+}
+
+// ---- DBGrid ------------------------------------------------------------------
+
+DBGrid::DBGrid(QWidget* parent)
+    : QTableView(parent), m_model(new MemTableModel(this)), m_proxy(new GridSortProxy(this))
+{
+    m_proxy->setSourceModel(m_model);
+    setModel(m_proxy);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setAlternatingRowColors(true);
+    setWordWrap(false);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(true);
+    // No order until a title is clicked: the table's own order shows first.
+    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    setSortingEnabled(true);
+
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { followGrid(current); });
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (!index.isValid())
+            return;
+        followGrid(index);
+        emit rowDoubleClicked(m_proxy->mapToSource(index).row());
+    });
+    // Rows appear after a reset or a filter: put the grid back on the table's record.
+    connect(m_proxy, &QAbstractItemModel::modelReset, this, [this] { followTable(table() ? table()->recNo() : -1); });
+    connect(m_proxy, &QAbstractItemModel::rowsInserted, this, [this] { followTable(table() ? table()->recNo() : -1); });
+
+    auto* findShortcut = new QShortcut(QKeySequence::Find, this, this, &DBGrid::showFindDialog);
+    findShortcut->setContext(Qt::WidgetWithChildrenShortcut);
+}
+
+void DBGrid::setDataSource(DataSource* source)
+{
+    disconnect(m_sourceConnection);
+    m_source = source;
+    if (source)
+        m_sourceConnection = connect(source, &DataSource::tableReplaced, this, &DBGrid::setTable);
+    setTable(source ? source->table() : nullptr);
+}
+
+void DBGrid::setTable(MemTable* table)
+{
+    disconnect(m_tableConnection);
+    m_model->setTable(table);
+    if (table)
+        m_tableConnection = connect(table, &MemTable::currentChanged, this, &DBGrid::followTable);
+    followTable(table ? table->recNo() : -1);
+}
+
+void DBGrid::setColumns(const QList<GridColumn>& columns)
+{
+    m_model->setColumns(columns);
+    for (int c = 0; c < columns.size(); ++c)
+        setColumnWidth(c, naturalWidth(c));
+    const bool wrap = std::any_of(columns.begin(), columns.end(), [](const GridColumn& c) { return c.wrap; });
+    setWordWrap(wrap);
+    verticalHeader()->setSectionResizeMode(wrap ? QHeaderView::ResizeToContents : QHeaderView::Interactive);
+    fitColumns();
+    followTable(table() ? table()->recNo() : -1);
+}
+
+void DBGrid::setAutoFillColumns(bool on)
+{
+    m_autoFill = on;
+    setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    horizontalHeader()->setStretchLastSection(on);
+    fitColumns();
+}
+
+int DBGrid::naturalWidth(int column) const
+{
+    const GridColumn& c = m_model->columns()[column];
+    if (c.width > 0)
+        return c.width;
+    const int field = m_model->fieldOfColumn(column);
+    const int chars = field >= 0 && table() ? table()->fieldDef(field).displayWidth : 0;
+    if (chars > 0)
+        return chars * fontMetrics().averageCharWidth() + 12;
+    return qMax(100, fontMetrics().horizontalAdvance(c.title) + 24);
+}
+
+void DBGrid::fitColumns()
+{
+    const int count = m_model->columnCount();
+    if (!m_autoFill || count == 0)
+        return;
+    int total = 0;
+    for (int c = 0; c < count; ++c)
+        total += naturalWidth(c);
+    const int available = viewport()->width();
+    if (total <= 0 || available <= 0)
+        return;
+    int used = 0;
+    for (int c = 0; c < count - 1; ++c) {
+        const int w = qMax(20, naturalWidth(c) * available / total);
+        setColumnWidth(c, w);
+        used += w;
+    }
+    setColumnWidth(count - 1, qMax(20, available - used));
+}
+
+void DBGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    fitColumns();
+}
+
+void DBGrid::followTable(int row)
+{
+    if (m_syncing)
+        return;
+    m_syncing = true;
+    const QModelIndex source = row >= 0 && row < m_model->rowCount() ? m_model->index(row, 0) : QModelIndex();
+    const QModelIndex shown = m_proxy->mapFromSource(source);
+    if (shown.isValid()) {
+        selectionModel()->setCurrentIndex(shown, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        scrollTo(shown);
+    } else {
+        selectionModel()->clear();
+    }
+    m_syncing = false;
+}
+
+void DBGrid::followGrid(const QModelIndex& current)
+{
+    if (m_syncing || !current.isValid() || !table())
+        return;
+    const int row = m_proxy->mapToSource(current).row();
+    if (row == table()->recNo())
+        return;
+    m_syncing = true;
+    MemTable* t = table();
+    guarded(window(), [t, row] { t->moveTo(row); });
+    m_syncing = false;
+    // Moving may have been refused: show where the table really stands.
+    if (table() && table()->recNo() != row)
+        followTable(table()->recNo());
+}
+
+int DBGrid::currentRecord() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? m_proxy->mapToSource(current).row() : -1;
+}
+
+int DBGrid::visibleRowCount() const
+{
+    return m_proxy->rowCount();
+}
+
+QList<int> DBGrid::visibleRecords() const
+{
+    QList<int> rows;
+    for (int r = 0; r < m_proxy->rowCount(); ++r)
+        rows << m_proxy->mapToSource(m_proxy->index(r, 0)).row();
+    return rows;
+}
+
+bool DBGrid::find(int column, const QString& text)
+{
+    const int rows = m_proxy->rowCount();
+    if (rows == 0 || column < 0 || column >= m_proxy->columnCount())
+        return false;
+    const int start = currentIndex().isValid() ? currentIndex().row() : -1;
+    for (int step = 1; step <= rows; ++step) {
+        const int r = (start + step) % rows;
+        const QModelIndex index = m_proxy->index(r, column);
+        if (index.data(Qt::DisplayRole).toString().contains(text, Qt::CaseInsensitive)) {
+            setCurrentIndex(index);
+            scrollTo(index);
+            return true;
+        }
+    }
+    return false;
+}
+
+void DBGrid::setQuickFilter(int column, const QString& text)
+{
+    // Rows leaving the view would drag the table along: decide where it goes here.
+    const int record = table() ? table()->recNo() : -1;
+    m_syncing = true;
+    m_proxy->setFilterKeyColumn(qMax(0, column));
+    m_proxy->setFilterFixedString(text);
+    m_syncing = false;
+    const QModelIndex shown = record >= 0 ? m_proxy->mapFromSource(m_model->index(record, 0)) : QModelIndex();
+    if (shown.isValid())
+        followTable(record);
+    else if (m_proxy->rowCount() > 0)
+        setCurrentIndex(m_proxy->index(0, 0));
+    else
+        selectionModel()->clear();
+}
+
+void DBGrid::clearSort()
+{
+    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_proxy->sort(-1);
+}
+
+void DBGrid::showFindDialog()
+{
+    if (!m_findDialog) {
+        auto* dialog = new QDialog(this);
+        dialog->setObjectName(QStringLiteral("gridFindDialog"));
+        dialog->setWindowTitle(QStringLiteral("Buscar"));
+        auto* columns = new QComboBox(dialog);
+        columns->setObjectName(QStringLiteral("cbColumna"));
+        auto* text = new QLineEdit(dialog);
+        text->setObjectName(QStringLiteral("edTexto"));
+        auto* next = new QPushButton(QStringLiteral("Buscar &siguiente"), dialog);
+        next->setObjectName(QStringLiteral("btnBuscarSiguiente"));
+        next->setDefault(true);
+        auto* filter = new QPushButton(QStringLiteral("&Filtrar"), dialog);
+        filter->setObjectName(QStringLiteral("btnFiltrar"));
+        auto* all = new QPushButton(QStringLiteral("&Quitar filtro"), dialog);
+        all->setObjectName(QStringLiteral("btnQuitarFiltro"));
+        auto* notFound = new QLabel(dialog);
+        notFound->setObjectName(QStringLiteral("lblResultado"));
+
+        auto* form = new QFormLayout;
+        form->addRow(QStringLiteral("Columna"), columns);
+        form->addRow(QStringLiteral("Texto"), text);
+        auto* buttons = new QHBoxLayout;
+        buttons->addWidget(next);
+        buttons->addWidget(filter);
+        buttons->addWidget(all);
+        auto* layout = new QVBoxLayout(dialog);
+        layout->addLayout(form);
+        layout->addWidget(notFound);
+        layout->addLayout(buttons);
+
+        connect(next, &QPushButton::clicked, this, [this, columns, text, notFound] {
+            const bool found = find(columns->currentIndex(), text->text());
+            notFound->setText(found ? QString() : QStringLiteral("No se encontró \"%1\"").arg(text->text()));
+        });
+        connect(filter, &QPushButton::clicked, this, [this, columns, text, notFound] {
+            setQuickFilter(columns->currentIndex(), text->text());
+            notFound->clear();
+        });
+        connect(all, &QPushButton::clicked, this, [this, text, notFound] {
+            text->clear();
+            notFound->clear();
+            clearQuickFilter();
+        });
+        m_findDialog = dialog;
+    }
+    auto* columns = m_findDialog->findChild<QComboBox*>(QStringLiteral("cbColumna"));
+    const int chosen = columns->currentIndex();
+    columns->clear();
+    for (const GridColumn& c : m_model->columns())
+        columns->addItem(c.title);
+    const int current = currentIndex().isValid() ? currentIndex().column() : 0;
+    columns->setCurrentIndex(chosen >= 0 && chosen < columns->count() ? chosen : current);
+    m_findDialog->show();
+    m_findDialog->raise();
+    m_findDialog->findChild<QLineEdit*>(QStringLiteral("edTexto"))->setFocus();
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "memtable.h"
+
+#include <QAbstractTableModel>
+#include <QCollator>
+#include <QList>
+#include <QPointer>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+
+class DataSource;
+class QDialog;
+
+// One column of a grid: the field it shows, its title and its width in pixels
+// (0: from the field's display width). Numbers are right-aligned unless an
+// alignment is given. A wrapped column makes rows as tall as their text.
+struct GridColumn {
+    QString field;
+    QString title;
+    int width = 0;
+    Qt::Alignment alignment = {};
+    bool wrap = false;
+};
+
+// The records of a memory table as rows, the chosen fields as columns. The
+// display role is the field's display text; the edit role is the raw value the
+// grid sorts by.
+class MemTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit MemTableModel(QObject* parent = nullptr);
+
+    MemTable* table() const { return m_table; }
+    void setTable(MemTable* table);
+    const QList<GridColumn>& columns() const { return m_columns; }
+    void setColumns(const QList<GridColumn>& columns);
+    // The table's field shown in a column; -1 when the table lacks it.
+    int fieldOfColumn(int column) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    void reset();
+    void valueChanged(int row, int field);
+
+    QPointer<MemTable> m_table;
+    QList<GridColumn> m_columns;
+    QList<int> m_fields;  // field index per column
+    int m_rows = 0;       // the rows announced to views, which may lag the table mid-change
+    std::vector<QMetaObject::Connection> m_connections;
+};
+
+// Sorts without regard to case (and with Spanish accents in their place), empty
+// values first, numbers and dates by value; filters rows whose column contains a text.
+class GridSortProxy : public QSortFilterProxyModel {
+    Q_OBJECT
+public:
+    explicit GridSortProxy(QObject* parent = nullptr);
+
+protected:
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+
+private:
+    QCollator m_collator;
+};
+
+// A read-only data grid over a memory table: whole-row selection, sorting by a
+// click on a column title, find and quick filter. The grid's current row and
+// the table's current record follow each other.
+class DBGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DBGrid(QWidget* parent = nullptr);
+
+    // The grid shows the data source's table, following it when it is replaced.
+    void setDataSource(DataSource* source);
+    void setTable(MemTable* table);
+    MemTable* table() const { return m_model->table(); }
+    void setColumns(const QList<GridColumn>& columns);
+    // Columns share the grid's width in proportion to their widths; no horizontal scroll bar.
+    void setAutoFillColumns(bool on);
+    bool autoFillColumns() const { return m_autoFill; }
+
+    // Makes current the next row, in the order shown and wrapping round, whose
+    // column contains the text without regard to case. False when no row does.
+    bool find(int column, const QString& text);
+    // Shows only the rows whose column contains the text, case ignored; an empty
+    // text shows them all. A current record left out moves to the first row shown.
+    void setQuickFilter(int column, const QString& text);
+    void clearQuickFilter() { setQuickFilter(0, QString()); }
+    // Restores the table's own order.
+    void clearSort();
+
+    // The table row of the grid's current row; -1 when none.
+    int currentRecord() const;
+    // Rows shown (after the quick filter).
+    int visibleRowCount() const;
+    // The table rows in the order shown.
+    QList<int> visibleRecords() const;
+
+    // The grid's find and filter window (Ctrl+F), named "gridFindDialog".
+    void showFindDialog();
+
+    MemTableModel* tableModel() const { return m_model; }
+    GridSortProxy* proxyModel() const { return m_proxy; }
+
+signals:
+    // A row was double-clicked; the argument is its table row, already current.
+    void rowDoubleClicked(int record);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void followTable(int row);
+    void followGrid(const QModelIndex& current);
+    void fitColumns();
+    int naturalWidth(int column) const;
+    void connectTable();
+
+    MemTableModel* m_model;
+    GridSortProxy* m_proxy;
+    QPointer<DataSource> m_source;
+    QPointer<QDialog> m_findDialog;
+    QMetaObject::Connection m_tableConnection;
+    QMetaObject::Connection m_sourceConnection;
+    bool m_autoFill = false;
+    bool m_syncing = false;
+};

@@ -1,0 +1,132 @@
+#include "report.h"
+
+#include "designerwindow.h"
+#include "previewwindow.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace report {
+
+namespace {
+
+QPageLayout pageLayoutOf(const PageSetup& page)
+{
+    const bool landscape = page.width > page.height;
+    const QSizeF size = landscape ? QSizeF(page.height, page.width) : QSizeF(page.width, page.height);
+    return QPageLayout(QPageSize(size, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
+                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
+}
+
+QList<int> selectedPages(int count, const QList<int>& numbers)
+{
+    QList<int> pages;
+    if (numbers.isEmpty()) {
+        for (int i = 0; i < count; ++i)
+            pages.append(i);
+    } else {
+        for (int number : numbers)
+            if (number >= 1 && number <= count)
+                pages.append(number - 1);
+    }
+    return pages;
+}
+
+} // namespace
+
+void Report::showReport(QWidget* parent)
+{
+    if (prepareReport())
+        showPreparedReport(parent);
+}
+
+void Report::showPreparedReport(QWidget* parent)
+{
+    PreviewWindow window(*this, parent);
+    window.exec();
+}
+
+QString Report::defaultPrinterName()
+{
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    return info.isNull() ? QString() : info.printerName();
+}
+
+void Report::printPreparedReport(const QList<int>& pageNumbers, int copies)
+{
+    if (m_pages.empty())
+        throw ReportError(QStringLiteral("No hay páginas preparadas para imprimir"));
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        throw ReportError(QStringLiteral("No hay ninguna impresora configurada: no se puede imprimir \"%1\"").arg(title()));
+    QPrinter printer(info, QPrinter::HighResolution);
+    printPreparedReport(printer, pageNumbers, copies);
+}
+
+void Report::printPreparedReport(QPrinter& printer, const QList<int>& pageNumbers, int copies)
+{
+    if (m_pages.empty())
+        throw ReportError(QStringLiteral("No hay páginas preparadas para imprimir"));
+    const QList<int> pages = selectedPages(pageCount(), pageNumbers);
+    if (pages.isEmpty())
+        throw ReportError(QStringLiteral("Ninguna de las páginas pedidas existe en el reporte"));
+    printer.setDocName(title().isEmpty() ? QStringLiteral("Reporte") : title());
+    printer.setCopyCount(std::max(1, copies));
+    printer.setFullPage(true);
+    printer.setPageLayout(pageLayoutOf(m_template.page));
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw ReportError(QStringLiteral("La impresora \"%1\" no acepta el trabajo").arg(printer.printerName()));
+    const double dpi = printer.resolution();
+    for (int i = 0; i < pages.size(); ++i) {
+        if (i > 0 && !printer.newPage()) {
+            painter.end();
+            throw ReportError(QStringLiteral("La impresora \"%1\" falló en la página %2").arg(printer.printerName()).arg(i + 1));
+        }
+        renderPage(painter, m_pages[size_t(pages[i])], dpi);
+    }
+    if (!painter.end() || printer.printerState() == QPrinter::Error)
+        throw ReportError(QStringLiteral("La impresora \"%1\" no pudo imprimir el trabajo").arg(printer.printerName()));
+}
+
+void Report::exportToPdf(const QString& fileName)
+{
+    if (m_pages.empty())
+        throw ReportError(QStringLiteral("No hay páginas preparadas para exportar"));
+    {
+        // QPdfWriter only warns on the console when it cannot open its file.
+        QFile probe(fileName);
+        if (!probe.open(QIODevice::WriteOnly))
+            throw ReportError(QStringLiteral("No se puede escribir el archivo \"%1\": %2").arg(fileName, probe.errorString()));
+    }
+    QPdfWriter writer(fileName);
+    writer.setTitle(title());
+    writer.setCreator(QCoreApplication::applicationName());
+    writer.setPageLayout(pageLayoutOf(m_template.page));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw ReportError(QStringLiteral("No se puede escribir el archivo \"%1\"").arg(fileName));
+    const double dpi = writer.resolution();
+    for (size_t i = 0; i < m_pages.size(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        renderPage(painter, m_pages[i], dpi);
+    }
+    if (!painter.end())
+        throw ReportError(QStringLiteral("No se puede escribir el archivo \"%1\"").arg(fileName));
+}
+
+void Report::designReport(QWidget* parent)
+{
+    DesignerWindow window(*this, parent);
+    window.exec();
+}
+
+} // namespace report

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "prepared.h"
+
+#include <QDialog>
+#include <QRectF>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QSpinBox;
+class QToolButton;
+
+namespace report {
+
+class Report;
+
+// Draws one prepared page at a zoom, with an optional highlighted box.
+class PageView : public QWidget {
+    Q_OBJECT
+public:
+    explicit PageView(QWidget* parent = nullptr);
+    void setPage(const PreparedPage* page);
+    void setScale(double scale);
+    double scale() const { return m_scale; }
+    void setHighlight(const QRectF& rectMm);
+    QSize sizeHint() const override;
+    QSizeF pagePixels(double scale) const; // page size in widget pixels at a zoom
+    static constexpr int kMargin = 12;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    const PreparedPage* m_page = nullptr;
+    double m_scale = 1;
+    QRectF m_highlight;
+};
+
+// The modal preview of a prepared report: zoom, pages, find, print, PDF, close.
+// It opens zoomed to the page width.
+class PreviewWindow : public QDialog {
+    Q_OBJECT
+public:
+    enum class ZoomMode { PageWidth, WholePage, Fixed };
+
+    PreviewWindow(Report& report, QWidget* parent = nullptr);
+
+    int currentPage() const { return m_page; } // 0-based
+    int pageCount() const;
+    void goToPage(int index);
+    ZoomMode zoomMode() const { return m_zoomMode; }
+    double zoom() const;
+    void setZoom(ZoomMode mode, double scale = 1.0);
+
+    // Finds the next text containing `text` (case ignored) after the last match,
+    // going round to the first page; shows its page and highlights it.
+    bool findNext(const QString& text);
+    QRectF highlight() const { return m_highlight; }
+
+    // Handlers of the tool buttons.
+    void btnPrintClick();
+    void btnPdfClick();
+    void btnFindClick();
+
+    QString statusText() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void refresh();
+    void applyZoom();
+    void setStatus(const QString& text);
+
+    Report& m_report;
+    int m_page = 0;
+    ZoomMode m_zoomMode = ZoomMode::PageWidth;
+    double m_fixedScale = 1.0;
+    int m_findPage = 0;
+    int m_findItem = -1;
+    QString m_findText;
+    QRectF m_highlight;
+
+    QComboBox* m_zoomBox;
+    QSpinBox* m_pageBox;
+    QLabel* m_pagesLabel;
+    QLineEdit* m_findEdit;
+    QScrollArea* m_scroll;
+    PageView* m_view;
+    QLabel* m_status;
+};
+
+} // namespace report

@@ -1,0 +1,757 @@
+#include "report.h"
+
+#include "expression.h"
+#include "layout.h"
+#include "memtable.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QTextLayout>
+#include <algorithm>
+#include <unordered_map>
+
+namespace report {
+
+namespace {
+
+constexpr double kEpsilon = 1e-6;
+const QChar kPageToken(0xE000);
+const QChar kPagesToken(0xE001);
+
+// Text is measured at the resolution of the PDF writer, so line breaks are the
+// same on paper, in the PDF and on screen.
+constexpr double kRefDpi = 1200.0;
+constexpr double kPxPerMm = kRefDpi / 25.4;
+
+const QImage& referenceDevice()
+{
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_Mono);
+        const int dotsPerMeter = int(kRefDpi / 0.0254 + 0.5);
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        return image;
+    }();
+    return device;
+}
+
+void translate(PreparedItem& item, double dx, double dy)
+{
+    item.rect.translate(dx, dy);
+    for (PreparedLine& line : item.lines)
+        line.rect.translate(dx, dy);
+    item.from += QPointF(dx, dy);
+    item.to += QPointF(dx, dy);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Text measuring shared by the preparation and the designer.
+
+TextStyle::TextStyle(const TextObject& object)
+{
+    font = QFont(object.fontFamily);
+    font.setPointSizeF(object.fontSize);
+    font.setBold(object.bold);
+    font.setItalic(object.italic);
+    font.setUnderline(object.underline);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    // Any letter spacing turns the shaper's ligatures off: an "fi" drawn as one
+    // glyph would come out of the PDF as "ﬁ", and a search for "filtro" would miss it.
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.02);
+    metrics = std::make_shared<QFontMetricsF>(font, &referenceDevice());
+    lineHeight = metrics->lineSpacing() / kPxPerMm;
+    advances = std::make_shared<std::array<double, 256>>();
+    advances->fill(-1);
+}
+
+double TextStyle::estimate(const QString& text) const
+{
+    // Sum of the characters' own advances: no shaping, so it misses kerning,
+    // which callers allow for with a margin.
+    double width = 0;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 256)
+            return metrics->horizontalAdvance(text);
+        double& advance = (*advances)[u];
+        if (advance < 0)
+            advance = metrics->horizontalAdvance(c);
+        width += advance;
+    }
+    return width;
+}
+
+bool TextStyle::fits(const QString& text, double widthPx) const
+{
+    const double estimated = estimate(text);
+    if (estimated * 1.06 + 1 < widthPx)
+        return true;
+    if (estimated > widthPx * 1.06 + 1)
+        return false;
+    return metrics->horizontalAdvance(text) <= widthPx;
+}
+
+PreparedItem layoutText(const TextObject& object, const TextStyle& style, const QString& rawText, const QRectF& rect)
+{
+    PreparedItem item;
+    item.kind = ObjectType::Text;
+    item.name = object.name;
+    item.font = style.font;
+    item.color = object.color;
+    item.hAlign = object.hAlign;
+    item.fill = object.fill;
+    item.borders = object.borders;
+    item.rect = rect;
+
+    const double pad = object.padding;
+    const double innerWidth = std::max(0.0, rect.width() - 2 * pad);
+    const double innerPx = innerWidth * kPxPerMm;
+
+    QStringList texts;
+    if (!rawText.isEmpty()) {
+        QString text = rawText;
+        text.remove(QLatin1Char('\r'));
+        const QStringList paragraphs = text.split(QLatin1Char('\n'));
+        for (const QString& paragraph : paragraphs) {
+            if (!object.wordWrap) {
+                if (!object.stretch && !style.fits(paragraph, innerPx))
+                    texts.append(style.metrics->elidedText(paragraph, Qt::ElideRight, innerPx));
+                else
+                    texts.append(paragraph);
+                continue;
+            }
+            if (paragraph.isEmpty() || style.fits(paragraph, innerPx)) {
+                texts.append(paragraph);
+                continue;
+            }
+            QTextLayout layout(paragraph, style.font, &referenceDevice());
+            QTextOption option;
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (;;) {
+                QTextLine line = layout.createLine();
+                if (!line.isValid())
+                    break;
+                line.setLineWidth(innerPx);
+                QString piece = paragraph.mid(line.textStart(), line.textLength());
+                while (!piece.isEmpty() && piece.back().isSpace())
+                    piece.chop(1);
+                texts.append(piece);
+            }
+            layout.endLayout();
+        }
+    }
+
+    const double lineHeight = style.lineHeight;
+    double height = rect.height();
+    int count = int(texts.size());
+    if (object.stretch) {
+        height = std::max(height, count * lineHeight + 2 * pad);
+    } else if (count > 1) {
+        // A fixed box keeps the lines that fit; one line always shows.
+        const int fits = std::max(1, int((height - 2 * pad + kEpsilon) / lineHeight));
+        count = std::min(count, fits);
+    }
+    item.rect.setHeight(height);
+
+    const double block = count * lineHeight;
+    double top = rect.y() + pad;
+    if (object.vAlign & Qt::AlignVCenter)
+        top = rect.y() + (height - block) / 2;
+    else if (object.vAlign & Qt::AlignBottom)
+        top = rect.y() + height - pad - block;
+    item.lines.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        item.lines.push_back({texts[i], QRectF(rect.x() + pad, top + i * lineHeight, innerWidth, lineHeight)});
+    return item;
+}
+
+PreparedItem layoutShape(const ReportObject& object, const QRectF& rect)
+{
+    PreparedItem item;
+    item.kind = object.type();
+    item.name = object.name;
+    item.rect = rect;
+    switch (object.type()) {
+    case ObjectType::Picture: {
+        const auto& p = static_cast<const PictureObject&>(object);
+        item.picture = p.picture;
+        item.keepAspect = p.keepAspect;
+        item.borders = p.borders;
+        break;
+    }
+    case ObjectType::Line: {
+        const auto& l = static_cast<const LineObject&>(object);
+        item.penWidth = l.width;
+        item.penColor = l.color;
+        item.from = rect.topLeft();
+        item.to = rect.bottomRight();
+        item.rect = rect.normalized();
+        break;
+    }
+    case ObjectType::Frame: {
+        const auto& f = static_cast<const FrameObject&>(object);
+        item.penWidth = f.width;
+        item.penColor = f.color;
+        item.fill = f.fill;
+        item.radius = f.radius;
+        break;
+    }
+    case ObjectType::Text:
+        break;
+    }
+    return item;
+}
+
+// ---------------------------------------------------------------------------
+
+Report::Report(QObject* parent) : QObject(parent), m_clock([] { return QDateTime::currentDateTime(); }) {}
+
+Report::~Report() = default;
+
+void Report::loadFromFile(const QString& fileName)
+{
+    Template loaded;
+    loaded.load(fileName);
+    m_template = std::move(loaded);
+    m_fileName = fileName;
+    m_pages.clear();
+}
+
+void Report::saveToFile(const QString& fileName) const { m_template.save(fileName); }
+
+void Report::addDataset(const QString& name, MemTable* table)
+{
+    for (auto& entry : m_datasets) {
+        if (entry.first.compare(name, Qt::CaseInsensitive) == 0) {
+            entry.second = table;
+            return;
+        }
+    }
+    m_datasets.emplace_back(name, table);
+}
+
+void Report::removeDataset(const QString& name)
+{
+    m_datasets.erase(std::remove_if(m_datasets.begin(), m_datasets.end(),
+                                    [&](const auto& e) { return e.first.compare(name, Qt::CaseInsensitive) == 0; }),
+                     m_datasets.end());
+}
+
+MemTable* Report::dataset(const QString& name) const
+{
+    for (const auto& entry : m_datasets)
+        if (entry.first.compare(name, Qt::CaseInsensitive) == 0)
+            return entry.second;
+    return nullptr;
+}
+
+ReportObject* Report::findObject(const QString& name) const { return m_template.findObject(name); }
+
+PictureObject* Report::findPicture(const QString& name) const
+{
+    ReportObject* object = findObject(name);
+    if (!object)
+        return nullptr;
+    auto* picture = dynamic_cast<PictureObject*>(object);
+    if (!picture)
+        throw ReportError(QStringLiteral("El objeto \"%1\" del reporte no es una imagen").arg(name));
+    return picture;
+}
+
+// ---------------------------------------------------------------------------
+// Preparation: bands laid out over the datasets, cut into pages.
+
+class Preparer {
+public:
+    explicit Preparer(Report& report) : m_report(report), m_template(report.m_template), m_page(m_template.page) {}
+
+    void run();
+
+private:
+    struct Piece {
+        bool expression = false;
+        QString literal;
+        ExpressionRef::Kind kind = ExpressionRef::Kind::Name;
+        int dataset = -1;
+        int field = -1;
+        enum class Builtin { None, Date, Time, Page, Pages } builtin = Builtin::None;
+        QString name;
+        QString format;
+    };
+    struct CompiledText {
+        std::vector<Piece> pieces;
+        TextStyle style;
+        bool constant = true;
+        bool pageTokens = false;
+        QString constantText;
+    };
+    struct LaidBand {
+        double height = 0;
+        std::vector<PreparedItem> items;
+    };
+
+    int datasetIndex(const QString& name) const;
+    int requireDataset(const QString& name, const QString& where) const;
+    void compile();
+    QString evaluate(const CompiledText& text);
+    QString fieldText(int dataset, int field, const QString& format) const;
+    QString sumText(int dataset, int field, const QString& format);
+    LaidBand layoutBand(const Band& band);
+
+    void openPage();
+    void closePage();
+    void place(LaidBand band);
+    void emitBand(LaidBand& band);
+    bool cut(LaidBand& band, double available, LaidBand& first);
+    double capacity() const { return m_page.bodyHeight() - m_footerHeight; }
+    void printSection(const std::vector<const Band*>& bands) { for (const Band* b : bands) place(layoutBand(*b)); }
+    std::vector<const Band*> bandsOf(BandKind kind) const;
+
+    Report& m_report;
+    const Template& m_template;
+    const PageSetup m_page;
+    std::vector<MemTable*> m_tables;
+    std::vector<int> m_rows;
+    std::unordered_map<const TextObject*, CompiledText> m_compiled;
+    std::unordered_map<qint64, double> m_sums;
+    QDateTime m_now;
+
+    std::vector<PreparedPage> m_pages;
+    bool m_pageOpen = false;
+    double m_y = 0;          // mm used of the current page's body
+    double m_freshY = 0;     // where the first band of a page starts
+    double m_footerHeight = 0;
+    std::vector<const Band*> m_repeatHeaders;
+    bool m_inHeaders = false;
+};
+
+int Preparer::datasetIndex(const QString& name) const
+{
+    for (size_t i = 0; i < m_report.m_datasets.size(); ++i)
+        if (m_report.m_datasets[i].first.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+int Preparer::requireDataset(const QString& name, const QString& where) const
+{
+    const int index = datasetIndex(name);
+    if (index < 0 || !m_tables[size_t(index)])
+        throw ReportError(QStringLiteral("El reporte usa el conjunto de datos desconocido \"%1\" en %2").arg(name, where));
+    return index;
+}
+
+void Preparer::compile()
+{
+    for (const Band& band : m_template.bands) {
+        for (const auto& object : band.objects) {
+            if (object->type() != ObjectType::Text)
+                continue;
+            const auto* text = static_cast<const TextObject*>(object.get());
+            CompiledText compiled{{}, TextStyle(*text), true, false, QString()};
+            const QString where = QStringLiteral("[%1]").arg(text->text);
+            for (const TextPiece& raw : splitText(text->text)) {
+                Piece piece;
+                piece.expression = raw.isExpression;
+                if (!raw.isExpression) {
+                    piece.literal = raw.text;
+                    compiled.pieces.push_back(piece);
+                    continue;
+                }
+                const ExpressionRef ref = parseExpression(raw.text);
+                piece.kind = ref.kind;
+                piece.format = raw.format;
+                if (ref.kind == ExpressionRef::Kind::Name) {
+                    const QString lower = ref.name.toLower();
+                    if (lower == QLatin1String("date"))
+                        piece.builtin = Piece::Builtin::Date;
+                    else if (lower == QLatin1String("time"))
+                        piece.builtin = Piece::Builtin::Time;
+                    else if (lower == QLatin1String("page"))
+                        piece.builtin = Piece::Builtin::Page;
+                    else if (lower == QLatin1String("pages"))
+                        piece.builtin = Piece::Builtin::Pages;
+                    piece.name = ref.name;
+                    if (piece.builtin == Piece::Builtin::Page || piece.builtin == Piece::Builtin::Pages)
+                        compiled.pageTokens = true;
+                } else {
+                    piece.dataset = requireDataset(ref.dataset, where);
+                    if (ref.kind != ExpressionRef::Kind::Count) {
+                        MemTable* table = m_tables[size_t(piece.dataset)];
+                        piece.field = table->fieldIndex(ref.field);
+                        if (piece.field < 0)
+                            throw ReportError(QStringLiteral("El conjunto de datos \"%1\" no tiene el campo \"%2\" (%3)")
+                                                  .arg(ref.dataset, ref.field, where));
+                    }
+                }
+                compiled.constant = false;
+                compiled.pieces.push_back(piece);
+            }
+            if (compiled.constant) {
+                for (const Piece& piece : compiled.pieces)
+                    compiled.constantText += piece.literal;
+            }
+            m_compiled.emplace(text, std::move(compiled));
+        }
+    }
+}
+
+QString Preparer::fieldText(int dataset, int field, const QString& format) const
+{
+    MemTable* table = m_tables[size_t(dataset)];
+    const int row = m_rows[size_t(dataset)];
+    if (row < 0 || row >= table->recordCount())
+        return QString();
+    if (format.isEmpty())
+        return table->displayTextAt(row, field);
+    return formatValue(table->valueAt(row, field), format);
+}
+
+QString Preparer::sumText(int dataset, int field, const QString& format)
+{
+    MemTable* table = m_tables[size_t(dataset)];
+    const qint64 key = (qint64(dataset) << 32) | qint64(field);
+    auto found = m_sums.find(key);
+    if (found == m_sums.end()) {
+        double total = 0;
+        for (int row = 0; row < table->recordCount(); ++row)
+            total += table->valueAt(row, field).toDouble();
+        found = m_sums.emplace(key, total).first;
+    }
+    const double total = found->second;
+    if (!format.isEmpty())
+        return formatValue(total, format);
+    const FieldDef& def = table->fieldDef(field);
+    if (def.currency)
+        return formatCurrency(total);
+    if (!def.displayFormat.isEmpty())
+        return formatFloat(total, def.displayFormat);
+    return QString::number(total, 'g', 15);
+}
+
+QString Preparer::evaluate(const CompiledText& text)
+{
+    if (text.constant)
+        return text.constantText;
+    QString result;
+    for (const Piece& piece : text.pieces) {
+        if (!piece.expression) {
+            result += piece.literal;
+            continue;
+        }
+        switch (piece.kind) {
+        case ExpressionRef::Kind::Field:
+            result += fieldText(piece.dataset, piece.field, piece.format);
+            break;
+        case ExpressionRef::Kind::Sum:
+            result += sumText(piece.dataset, piece.field, piece.format);
+            break;
+        case ExpressionRef::Kind::Count:
+            result += QString::number(m_tables[size_t(piece.dataset)]->recordCount());
+            break;
+        case ExpressionRef::Kind::Name:
+            switch (piece.builtin) {
+            case Piece::Builtin::Date:
+                result += formatValue(m_now.date(), piece.format);
+                break;
+            case Piece::Builtin::Time:
+                result += formatValue(m_now.time(), piece.format.isEmpty() ? QStringLiteral("HH:mm") : piece.format);
+                break;
+            case Piece::Builtin::Page:
+                result += kPageToken;
+                break;
+            case Piece::Builtin::Pages:
+                result += kPagesToken;
+                break;
+            case Piece::Builtin::None: {
+                QVariant value;
+                if (m_report.m_getValue && m_report.m_getValue(piece.name, value))
+                    result += formatValue(value, piece.format);
+                break;
+            }
+            }
+            break;
+        }
+    }
+    return result;
+}
+
+Preparer::LaidBand Preparer::layoutBand(const Band& band)
+{
+    LaidBand laid;
+    const size_t n = band.objects.size();
+    laid.items.reserve(n);
+
+    bool anyStretch = false;
+    for (const auto& object : band.objects)
+        if (object->type() == ObjectType::Text && static_cast<const TextObject&>(*object).stretch)
+            anyStretch = true;
+
+    // Objects below a stretched text move down by as much as it grew.
+    std::vector<size_t> order(n);
+    for (size_t i = 0; i < n; ++i)
+        order[i] = i;
+    if (anyStretch)
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            return band.objects[a]->rect.normalized().top() < band.objects[b]->rect.normalized().top();
+        });
+    std::vector<double> shift(n, 0), growth(n, 0);
+    double bandGrowth = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const size_t i = order[k];
+        const ReportObject& object = *band.objects[i];
+        const QRectF original = object.rect.normalized();
+        if (anyStretch) {
+            for (size_t p = 0; p < k; ++p) {
+                const size_t j = order[p];
+                if (growth[j] > 0 && band.objects[j]->rect.normalized().bottom() <= original.top() + kEpsilon)
+                    shift[i] = std::max(shift[i], shift[j] + growth[j]);
+            }
+        }
+        QRectF rect = object.rect.translated(0, shift[i]);
+        if (object.type() == ObjectType::Text) {
+            const auto& text = static_cast<const TextObject&>(object);
+            const CompiledText& compiled = m_compiled.at(&text);
+            const QString value = evaluate(compiled);
+            laid.items.push_back(layoutText(text, compiled.style, value, rect));
+            growth[i] = laid.items.back().rect.height() - rect.height();
+        } else {
+            laid.items.push_back(layoutShape(object, rect));
+        }
+        bandGrowth = std::max(bandGrowth, shift[i] + growth[i]);
+    }
+    laid.height = band.height + bandGrowth;
+    return laid;
+}
+
+std::vector<const Band*> Preparer::bandsOf(BandKind kind) const
+{
+    std::vector<const Band*> result;
+    for (const Band& band : m_template.bands)
+        if (band.kind == kind)
+            result.push_back(&band);
+    return result;
+}
+
+void Preparer::openPage()
+{
+    PreparedPage page;
+    page.width = m_page.width;
+    page.height = m_page.height;
+    page.items.reserve(m_pages.empty() ? 64 : m_pages.back().items.size() + 16);
+    m_pages.push_back(std::move(page));
+    m_pageOpen = true;
+    m_y = 0;
+    m_inHeaders = true;
+    printSection(bandsOf(BandKind::PageHeader));
+    const auto repeats = m_repeatHeaders;
+    printSection(repeats);
+    m_inHeaders = false;
+    m_freshY = m_y;
+}
+
+void Preparer::closePage()
+{
+    if (!m_pageOpen)
+        openPage();
+    double y = m_page.marginTop + m_page.bodyHeight() - m_footerHeight;
+    for (const Band* band : bandsOf(BandKind::PageFooter)) {
+        LaidBand laid = layoutBand(*band);
+        for (PreparedItem& item : laid.items)
+            translate(item, m_page.marginLeft, y);
+        // Footers never move to another page.
+        for (PreparedItem& item : laid.items)
+            m_pages.back().items.push_back(std::move(item));
+        y += laid.height;
+    }
+    m_pageOpen = false;
+}
+
+void Preparer::emitBand(LaidBand& band)
+{
+    PreparedPage& page = m_pages.back();
+    const double dy = m_page.marginTop + m_y;
+    for (PreparedItem& item : band.items) {
+        translate(item, m_page.marginLeft, dy);
+        page.items.push_back(std::move(item));
+    }
+    m_y += band.height;
+}
+
+bool Preparer::cut(LaidBand& band, double available, LaidBand& first)
+{
+    // Whole objects go to the part they fit in; text is cut between lines.
+    std::vector<PreparedItem> rest;
+    for (PreparedItem& item : band.items) {
+        const double top = item.rect.top();
+        const double bottom = item.rect.bottom();
+        if (bottom <= available + kEpsilon) {
+            first.items.push_back(std::move(item));
+            continue;
+        }
+        if (top >= available - kEpsilon || item.kind != ObjectType::Text || item.lines.size() < 2) {
+            rest.push_back(std::move(item));
+            continue;
+        }
+        size_t fit = 0;
+        while (fit < item.lines.size() && item.lines[fit].rect.bottom() <= available + kEpsilon)
+            ++fit;
+        if (fit == 0) {
+            rest.push_back(std::move(item));
+            continue;
+        }
+        PreparedItem tail = item;
+        const double padTop = item.lines.front().rect.top() - top;
+        tail.lines.assign(item.lines.begin() + long(fit), item.lines.end());
+        item.lines.resize(fit);
+        item.rect.setBottom(std::min(available, item.lines.back().rect.bottom() + padTop));
+        tail.rect.setTop(tail.lines.front().rect.top() - padTop);
+        first.items.push_back(std::move(item));
+        rest.push_back(std::move(tail));
+    }
+    if (first.items.empty()) {
+        band.items = std::move(rest);
+        return false;
+    }
+    double next = available;
+    for (const PreparedItem& item : rest)
+        next = std::min(next, item.rect.top());
+    for (PreparedItem& item : rest)
+        translate(item, 0, -next);
+    first.height = available;
+    band.items = std::move(rest);
+    band.height = std::max(0.0, band.height - next);
+    return true;
+}
+
+void Preparer::place(LaidBand band)
+{
+    if (!m_pageOpen)
+        openPage();
+    for (;;) {
+        const double available = capacity() - m_y;
+        if (band.height <= available + kEpsilon || m_inHeaders) {
+            emitBand(band);
+            return;
+        }
+        const bool fresh = m_y <= m_freshY + kEpsilon;
+        if (!fresh && band.height <= capacity() - m_freshY + kEpsilon) {
+            closePage();
+            openPage();
+            continue;
+        }
+        // Taller than a page: fill this page and carry the rest over.
+        LaidBand first;
+        if (!cut(band, available, first)) {
+            if (fresh) {
+                // Nothing can be cut off (one picture taller than the page): let it overflow.
+                emitBand(band);
+                return;
+            }
+            closePage();
+            openPage();
+            continue;
+        }
+        emitBand(first);
+        if (band.items.empty())
+            return;
+        closePage();
+        openPage();
+    }
+}
+
+void Preparer::run()
+{
+    m_now = m_report.m_clock ? m_report.m_clock() : QDateTime::currentDateTime();
+    for (const auto& entry : m_report.m_datasets)
+        m_tables.push_back(entry.second);
+    m_rows.assign(m_tables.size(), 0);
+    compile();
+
+    for (const Band* band : bandsOf(BandKind::PageFooter))
+        m_footerHeight += band->height;
+
+    printSection(bandsOf(BandKind::ReportTitle));
+
+    const auto masterData = bandsOf(BandKind::MasterData);
+    const auto detailData = bandsOf(BandKind::DetailData);
+    auto repeating = [](const std::vector<const Band*>& bands) {
+        std::vector<const Band*> result;
+        for (const Band* band : bands)
+            if (band->repeatOnEveryPage)
+                result.push_back(band);
+        return result;
+    };
+    auto loopOf = [&](const std::vector<const Band*>& bands, int& dataset) {
+        dataset = -1;
+        if (bands.empty())
+            return 0;
+        QString name = bands.front()->dataset;
+        if (name.isEmpty())
+            name = m_report.m_mainDataset;
+        if (name.isEmpty())
+            return 1; // bound to nothing: printed once
+        dataset = requireDataset(name, QStringLiteral("la banda %1").arg(bandKindName(bands.front()->kind)));
+        return m_tables[size_t(dataset)]->recordCount();
+    };
+
+    const auto masterHeaders = bandsOf(BandKind::MasterHeader);
+    const auto detailHeaders = bandsOf(BandKind::DetailHeader);
+    printSection(masterHeaders);
+    for (const Band* band : repeating(masterHeaders))
+        m_repeatHeaders.push_back(band);
+
+    int masterSet = -1;
+    const int masterRows = loopOf(masterData, masterSet);
+    for (int row = 0; row < masterRows; ++row) {
+        if (masterSet >= 0)
+            m_rows[size_t(masterSet)] = row;
+        printSection(masterData);
+        if (detailData.empty())
+            continue;
+        int detailSet = -1;
+        const int detailRows = loopOf(detailData, detailSet);
+        printSection(detailHeaders);
+        const size_t kept = m_repeatHeaders.size();
+        for (const Band* band : repeating(detailHeaders))
+            m_repeatHeaders.push_back(band);
+        for (int detailRow = 0; detailRow < detailRows; ++detailRow) {
+            if (detailSet >= 0)
+                m_rows[size_t(detailSet)] = detailRow;
+            printSection(detailData);
+        }
+        m_repeatHeaders.resize(kept);
+        printSection(bandsOf(BandKind::DetailFooter));
+    }
+    m_repeatHeaders.clear();
+    printSection(bandsOf(BandKind::MasterFooter));
+    printSection(bandsOf(BandKind::ReportSummary));
+    closePage();
+
+    // Page numbers are known only now; they are short enough to go into the
+    // lines already laid out.
+    const QString total = QString::number(m_pages.size());
+    for (size_t p = 0; p < m_pages.size(); ++p) {
+        const QString number = QString::number(p + 1);
+        for (PreparedItem& item : m_pages[p].items)
+            for (PreparedLine& line : item.lines)
+                if (line.text.contains(kPageToken) || line.text.contains(kPagesToken))
+                    line.text.replace(kPageToken, number).replace(kPagesToken, total);
+    }
+    m_report.m_pages = std::move(m_pages);
+}
+
+bool Report::prepareReport()
+{
+    m_pages.clear();
+    if (m_template.bands.empty())
+        return false;
+    Preparer(*this).run();
+    return !m_pages.empty();
+}
+
+} // namespace report

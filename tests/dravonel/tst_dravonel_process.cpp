@@ -1,0 +1,215 @@
+// Runs the real dravonel program unattended on database files in a temporary
+// folder and checks the exit status, the database and the log file line by line.
+
+#include "sqlscript.h"
+#include "testdatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+const QString kScriptName = QStringLiteral("script.sql");
+
+// A version-0 database that still lacks what the built-in script adds.
+const QString kBeforeBuiltIn = QStringLiteral(
+    "ALTER TABLE Clientes DROP COLUMN domicilio;"
+    "UPDATE TiposContactos SET tipoContacto = 'MOVIL' WHERE idTipoContacto = 3;"
+    "PRAGMA user_version = 0;");
+
+const QString kUpgradeTo2 = QStringLiteral(
+    "-- [1] adds the table of notes\n"
+    "CREATE TABLE Notas (idNota INTEGER PRIMARY KEY, texto TEXT);\n"
+    "INSERT INTO Notas (texto) VALUES ('uno; dos');\n"
+    "PRAGMA user_version = 2;\n");
+
+const QString kNotasState = QStringLiteral(
+    "SELECT (SELECT count(*) FROM sqlite_master WHERE name = 'Notas') || ' v' || "
+    "(SELECT user_version FROM pragma_user_version)");
+
+const QString kThirdFails = QStringLiteral(
+    "-- [1]\n"
+    "INSERT INTO TiposContactos (idTipoContacto, tipoContacto, bvisible) VALUES (10, 'FAX', 1);\n"
+    "UPDATE TiposContactos SET tipoContacto = 'MAIL' WHERE idTipoContacto = 2;\n"
+    "INSERT INTO NoExiste VALUES (1);\n"
+    "INSERT INTO TiposContactos (idTipoContacto, tipoContacto, bvisible) VALUES (11, 'RADIO', 1);\n");
+
+const QString kTypesState = QStringLiteral(
+    "SELECT group_concat(idTipoContacto || '=' || tipoContacto, ',') FROM "
+    "(SELECT * FROM TiposContactos WHERE idTipoContacto IN (2, 10, 11) ORDER BY idTipoContacto)");
+
+const QString kBuiltInState = QStringLiteral(
+    "SELECT (SELECT count(*) FROM pragma_table_info('Clientes') WHERE name = 'domicilio') || ' ' || "
+    "(SELECT tipoContacto FROM TiposContactos WHERE idTipoContacto = 3)");
+
+QStringList readLogLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {QStringLiteral("<unreadable log>")};
+    const QByteArray bytes = file.readAll();
+    if (!bytes.isEmpty() && !bytes.endsWith("\r\n"))
+        return {QStringLiteral("<log without a final CR LF>")};
+    QList<QByteArray> raw = bytes.split('\n');
+    raw.removeLast(); // after the final line end
+    QStringList lines;
+    for (QByteArray line : raw) {
+        if (!line.endsWith('\r'))
+            return {QStringLiteral("<line end without CR>")};
+        line.chop(1);
+        lines << QString::fromUtf8(line);
+    }
+    return lines;
+}
+
+} // namespace
+
+class TestDravonelProcess : public QObject {
+    Q_OBJECT
+private slots:
+    void unattendedRun_data();
+    void unattendedRun();
+};
+
+void TestDravonelProcess::unattendedRun_data()
+{
+    QTest::addColumn<QString>("setupSql");  // run on the fresh database first
+    QTest::addColumn<QString>("settings");  // KVO.XML attributes; %DIR% is the folder
+    QTest::addColumn<QString>("script");    // written to script.sql; a null text writes no file
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("logAfterStart"); // empty: no log file at all; %DIR% and %LOG% filled in
+    QTest::addColumn<QString>("stateSql");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("stderrHas");
+
+    const QString settings = QStringLiteral("PATHBD=\"%DIR%\" NAMEBD=\"velmora.db\" NAMELIB=\"sqlite3.dll\"");
+    const QStringList scriptArg{QStringLiteral(" script.sql "), QStringLiteral("ignored")};
+    const QString dataLine = QStringLiteral("*** DATOS extraidos de: script.sql");
+
+    QTest::newRow("versions match: the script runs")
+        << QString() << settings << kUpgradeTo2 << scriptArg << 0
+        << QStringList{dataLine, QStringLiteral("*** PRAGMA BASE:  1")} << kNotasState << QStringLiteral("1 v2")
+        << QString();
+
+    QTest::newRow("database newer than the script: refused")
+        << QStringLiteral("PRAGMA user_version = 8;") << settings
+        << QStringLiteral("-- [7]\nCREATE TABLE Notas (idNota INTEGER PRIMARY KEY);\n") << scriptArg << 1
+        << QStringList{dataLine, QStringLiteral("*** PRAGMA BASE:  8"),
+                       QStringLiteral("*** ERROR >>>> PRAGMAS NO COMPATIBLES. BASE:8 -- ARCHIVO: 7")}
+        << kNotasState << QStringLiteral("0 v8") << QString();
+
+    QTest::newRow("empty script file: nothing at all")
+        << QString() << settings << QStringLiteral("") << scriptArg << 0 << QStringList() << kNotasState
+        << QStringLiteral("0 v1") << QString();
+
+    const QStringList missing{dataLine,
+                              QStringLiteral("*** ERROR >>>> La Base de datos no existe: %DIR%/noexiste.db")};
+    QTest::newRow("missing database")
+        << QString() << QStringLiteral("PATHBD=\"%DIR%\" NAMEBD=\"noexiste.db\"") << kUpgradeTo2 << scriptArg << 2
+        << missing << kNotasState << QStringLiteral("0 v1")
+        << QStringLiteral("La Base de datos no existe: %DIR%/noexiste.db");
+    QTest::newRow("missing database, folder ending in a slash")
+        << QString() << QStringLiteral("PATHBD=\"%DIR%/\" NAMEBD=\"noexiste.db\"") << kUpgradeTo2 << scriptArg
+        << 2 << missing << kNotasState << QStringLiteral("0 v1")
+        << QStringLiteral("La Base de datos no existe: %DIR%/noexiste.db");
+    QTest::newRow("no settings at all")
+        << QString() << QString() << kUpgradeTo2 << scriptArg << 2
+        << QStringList{dataLine, QStringLiteral("*** ERROR >>>> La Base de datos no existe: /")} << kNotasState
+        << QStringLiteral("0 v1") << QStringLiteral("La Base de datos no existe: /");
+
+    QStringList thirdFails{dataLine, QStringLiteral("*** PRAGMA BASE:  1"), QStringLiteral("*** ERROR ****"),
+                           QStringLiteral("no such table: NoExiste"), QStringLiteral("*** SCRIPT INICIO ****")};
+    thirdFails << SqlScript::splitLines(kThirdFails) << QStringLiteral("*** SCRIPT FINAL ****");
+    QTest::newRow("third statement fails: the first two stay")
+        << QString() << settings << kThirdFails << scriptArg << 2 << thirdFails << kTypesState
+        << QStringLiteral("2=MAIL,10=FAX")
+        << QStringLiteral("ERROR AL ACTUALIZAR LA BD. Información en el archivo: %LOG%");
+
+    QTest::newRow("built-in script against version 0")
+        << kBeforeBuiltIn << settings << QString() << QStringList{QStringLiteral("noexiste.sql")} << 0
+        << QStringList{QStringLiteral("*** PRAGMA BASE:  0")} << kBuiltInState << QStringLiteral("1 CELULAR")
+        << QString();
+    QTest::newRow("built-in script, blank argument")
+        << kBeforeBuiltIn << settings << QString() << QStringList{QStringLiteral("  ")} << 0
+        << QStringList{QStringLiteral("*** PRAGMA BASE:  0")} << kBuiltInState << QStringLiteral("1 CELULAR")
+        << QString();
+    QTest::newRow("built-in script against the delivered version 1: refused")
+        << QString() << settings << QString() << QStringList{QStringLiteral("noexiste.sql")} << 1
+        << QStringList{QStringLiteral("*** PRAGMA BASE:  1"),
+                       QStringLiteral("*** ERROR >>>> PRAGMAS NO COMPATIBLES. BASE:1 -- ARCHIVO: 0")}
+        << kBuiltInState << QStringLiteral("1 CELULAR") << QString();
+    QTest::newRow("built-in script against version 0 that has the column: fails, empty dump")
+        << QStringLiteral("PRAGMA user_version = 0;") << settings << QString()
+        << QStringList{QStringLiteral("noexiste.sql")} << 2
+        << QStringList{QStringLiteral("*** PRAGMA BASE:  0"), QStringLiteral("*** ERROR ****"),
+                       QStringLiteral("duplicate column name: domicilio"), QStringLiteral("*** SCRIPT INICIO ****"),
+                       QStringLiteral("*** SCRIPT FINAL ****")}
+        << kBuiltInState << QStringLiteral("1 CELULAR")
+        << QStringLiteral("ERROR AL ACTUALIZAR LA BD. Información en el archivo: %LOG%");
+}
+
+void TestDravonelProcess::unattendedRun()
+{
+    QFETCH(QString, setupSql);
+    QFETCH(QString, settings);
+    QFETCH(QString, script);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, logAfterStart);
+    QFETCH(QString, stateSql);
+    QFETCH(QString, state);
+    QFETCH(QString, stderrHas);
+
+    TestDatabase db(false);
+    if (!setupSql.isEmpty())
+        db.exec(setupSql);
+    if (!settings.isNull())
+        db.writeSettings(QString(settings).replace(QStringLiteral("%DIR%"), db.dir()));
+    if (!script.isNull()) {
+        QFile file(db.path(kScriptName));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(script.toUtf8());
+    }
+
+    QProcess process;
+    process.setWorkingDirectory(db.dir());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(DRAVONEL_EXE), arguments);
+    QVERIFY2(process.waitForFinished(120000), "dravonel did not end by itself");
+    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), exitCode);
+
+    const QStringList logs = QDir(db.dir()).entryList({QStringLiteral("LogVelmoraBD_*.log")}, QDir::Files);
+    if (logAfterStart.isEmpty()) {
+        QVERIFY2(logs.isEmpty(), qPrintable(logs.join(u' ')));
+    } else {
+        QCOMPARE(logs.size(), 1);
+        const QString logName = logs.constFirst();
+        static const QRegularExpression namePattern(
+            QStringLiteral("^LogVelmoraBD_(\\d{4}-\\d\\d-\\d\\d)-(\\d\\d)(\\d\\d)(\\d\\d)\\.log$"));
+        const QRegularExpressionMatch m = namePattern.match(logName);
+        QVERIFY2(m.hasMatch(), qPrintable(logName));
+        const QString stamp =
+            QStringLiteral("%1 %2:%3:%4").arg(m.captured(1), m.captured(2), m.captured(3), m.captured(4));
+
+        QStringList expected{QStringLiteral("*** Carga automatica: ") + stamp};
+        for (QString line : logAfterStart)
+            expected << line.replace(QStringLiteral("%DIR%"), db.dir()).replace(QStringLiteral("%LOG%"), logName);
+        QCOMPARE(readLogLines(db.path(logName)), expected);
+        stderrHas.replace(QStringLiteral("%LOG%"), logName);
+    }
+    if (!stderrHas.isEmpty())
+        QVERIFY2(errors.contains(stderrHas.replace(QStringLiteral("%DIR%"), db.dir())), qPrintable(errors));
+
+    QCOMPARE(db.scalar(stateSql), state);
+}
+
+QTEST_GUILESS_MAIN(TestDravonelProcess)
+#include "tst_dravonel_process.moc"

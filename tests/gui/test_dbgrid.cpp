@@ -1,0 +1,325 @@
+// The data grid over a memory table.
+#include "datasource.h"
+#include "dbgrid.h"
+#include "memtable.h"
+#include "scriptedprompts.h"
+
+#include <QAbstractItemModelTester>
+#include <QDialog>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+struct Row {
+    int id;
+    const char* nombre;
+    double precio;
+    QDate fecha;
+};
+
+std::unique_ptr<MemTable> makeTable(const QList<Row>& rows)
+{
+    auto t = std::make_unique<MemTable>(QStringLiteral("tbClientes"));
+    t->addField(QStringLiteral("idCliente"), FieldKind::Integer);
+    t->addField(QStringLiteral("nombre"), FieldKind::FixedText, 60);
+    t->addField(QStringLiteral("precio"), FieldKind::Float).currency = true;
+    t->addField(QStringLiteral("fecha"), FieldKind::Date);
+    for (const Row& r : rows) {
+        t->append();
+        t->setValue(0, r.id);
+        t->setValue(1, r.nombre ? QVariant(QString::fromUtf8(r.nombre)) : QVariant());
+        t->setValue(2, r.precio);
+        t->setValue(3, r.fecha);
+        t->post();
+    }
+    t->first();
+    return t;
+}
+
+const QList<GridColumn> columns = {
+    {QStringLiteral("nombre"), QStringLiteral("Nombre"), 200, {}},
+    {QStringLiteral("precio"), QStringLiteral("Precio"), 0, {}},
+    {QStringLiteral("fecha"), QStringLiteral("Fecha"), 0, {}},
+    {QStringLiteral("idCliente"), QStringLiteral("Id"), 0, {}},
+};
+
+} // namespace
+
+class TestDBGrid : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void modelPassesTheTesterThroughEveryChange();
+    void showsDisplayFormatsTitlesAndAlignment();
+    void isReadOnlyAndSelectsWholeRows();
+    void titleClickSortsWithoutRegardToCase_data();
+    void titleClickSortsWithoutRegardToCase();
+    void sortingLeavesTheTableAndItsRecordAlone();
+    void gridAndTableCurrentFollowEachOther();
+    void findMovesToTheNextMatchingRow();
+    void quickFilterShowsMatchingRowsOnly();
+    void doubleClickReportsTheTableRow();
+    void findDialogDrivesFindAndFilter();
+    void followsTheDataSourceTable();
+    void wrappedColumnMakesRowsAsTallAsTheirText();
+
+private:
+    ScriptedPrompts* prompts = nullptr;
+    std::unique_ptr<MemTable> table;
+    std::unique_ptr<DBGrid> grid;
+};
+
+void TestDBGrid::init()
+{
+    prompts = &ScriptedPrompts::install();
+    table = makeTable({
+        {1, "banana S.A.", 30, QDate(2024, 3, 5)},
+        {2, "Ábaco", 1234.5, QDate(2023, 12, 1)},
+        {3, "apple", 5, QDate()},
+        {4, "Cereza", 200, QDate(2024, 1, 20)},
+        {5, "Banana Hnos", 10, QDate(2022, 6, 30)},
+    });
+    grid = std::make_unique<DBGrid>();
+    grid->setTable(table.get());
+    grid->setColumns(columns);
+    grid->resize(600, 300);
+    grid->show();
+}
+
+void TestDBGrid::cleanup()
+{
+    grid.reset();
+    table.reset();
+    Prompts::install(nullptr);
+}
+
+void TestDBGrid::modelPassesTheTesterThroughEveryChange()
+{
+    MemTableModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setTable(table.get());
+    model.setColumns(columns);
+    QCOMPARE(model.rowCount(), 5);
+    table->append(); // insert mode: a row appears
+    QCOMPARE(model.rowCount(), 6);
+    table->setValue(QStringLiteral("nombre"), QStringLiteral("Nuevo"));
+    table->cancel(); // and goes again
+    QCOMPARE(model.rowCount(), 5);
+    table->moveTo(2);
+    table->setValue(QStringLiteral("precio"), 7.5);
+    table->post();
+    table->clear();
+    QCOMPARE(model.rowCount(), 0);
+    table->append();
+    table->post();
+    QCOMPARE(model.rowCount(), 1);
+    model.setColumns(columns.mid(0, 2));
+    QCOMPARE(model.columnCount(), 2);
+    table.reset(); // the table goes before the model
+    QCOMPARE(model.rowCount(), 0);
+}
+
+void TestDBGrid::showsDisplayFormatsTitlesAndAlignment()
+{
+    QAbstractItemModel* m = grid->model();
+    QCOMPARE(m->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nombre"));
+    QCOMPARE(m->index(1, 0).data().toString(), QStringLiteral("Ábaco"));
+    QCOMPARE(m->index(1, 1).data().toString(), QStringLiteral("$ 1.234,50"));
+    QCOMPARE(m->index(0, 2).data().toString(), QStringLiteral("05/03/2024"));
+    QCOMPARE(m->index(2, 2).data().toString(), QString());
+    const auto align = [&](int c) { return Qt::Alignment(m->index(0, c).data(Qt::TextAlignmentRole).toInt()); };
+    QVERIFY(align(0) & Qt::AlignLeft);
+    QVERIFY(align(1) & Qt::AlignRight);
+    QVERIFY(align(3) & Qt::AlignRight);
+    QCOMPARE(grid->columnWidth(0), 200);
+
+    // Values changed in the table show at once.
+    table->moveTo(1);
+    table->setValue(QStringLiteral("precio"), 2.0);
+    QCOMPARE(m->index(1, 1).data().toString(), QStringLiteral("$ 2,00"));
+
+    // Filling the width keeps the proportions and drops the horizontal scroll bar.
+    grid->setAutoFillColumns(true);
+    int total = 0;
+    for (int c = 0; c < 4; ++c)
+        total += grid->columnWidth(c);
+    QVERIFY(qAbs(total - grid->viewport()->width()) <= 4);
+    QVERIFY(grid->columnWidth(0) > grid->columnWidth(3));
+    QCOMPARE(grid->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
+void TestDBGrid::isReadOnlyAndSelectsWholeRows()
+{
+    QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QCOMPARE(grid->selectionBehavior(), QAbstractItemView::SelectRows);
+    QVERIFY(!(grid->model()->flags(grid->model()->index(0, 0)) & Qt::ItemIsEditable));
+    grid->setCurrentIndex(grid->model()->index(3, 2));
+    QCOMPARE(grid->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(grid->selectionModel()->selectedIndexes().size(), 4);
+}
+
+void TestDBGrid::titleClickSortsWithoutRegardToCase_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<QList<int>>("ids");
+    QTest::newRow("name, case and accents ignored") << 0 << 1 << QList<int>{2, 3, 5, 1, 4};
+    QTest::newRow("name, descending") << 0 << 2 << QList<int>{4, 1, 5, 3, 2};
+    QTest::newRow("price as a number") << 1 << 1 << QList<int>{3, 5, 1, 4, 2};
+    QTest::newRow("date, empty first") << 2 << 1 << QList<int>{3, 5, 2, 4, 1};
+}
+
+void TestDBGrid::titleClickSortsWithoutRegardToCase()
+{
+    QFETCH(int, column);
+    QFETCH(int, clicks);
+    QFETCH(QList<int>, ids);
+    QHeaderView* header = grid->horizontalHeader();
+    const QPoint title(header->sectionViewportPosition(column) + 5, header->height() / 2);
+    for (int i = 0; i < clicks; ++i)
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
+    QList<int> shown;
+    for (int record : grid->visibleRecords())
+        shown << table->valueAt(record, 0).toInt();
+    QCOMPARE(shown, ids);
+}
+
+void TestDBGrid::sortingLeavesTheTableAndItsRecordAlone()
+{
+    table->moveTo(3); // Cereza
+    grid->sortByColumn(0, Qt::AscendingOrder);
+    QCOMPARE(table->recNo(), 3);
+    QCOMPARE(grid->currentRecord(), 3);
+    QCOMPARE(grid->currentIndex().row(), 4); // last by name
+    QCOMPARE(table->valueAt(0, 0).toInt(), 1); // the table keeps its own order
+    grid->clearSort();
+    QCOMPARE(grid->visibleRecords(), (QList<int>{0, 1, 2, 3, 4}));
+}
+
+void TestDBGrid::gridAndTableCurrentFollowEachOther()
+{
+    QCOMPARE(grid->currentRecord(), 0);
+    grid->sortByColumn(0, Qt::AscendingOrder);
+    // Grid to table: the first row shown is Ábaco, table row 1.
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    QCOMPARE(table->recNo(), 1);
+    // Table to grid.
+    table->moveTo(4);
+    QCOMPARE(grid->currentRecord(), 4);
+    QCOMPARE(grid->selectionModel()->selectedRows().size(), 1);
+    // A new record becomes current in both, and leaving it keeps them together.
+    table->append();
+    QCOMPARE(grid->currentRecord(), 5);
+    table->cancel();
+    QCOMPARE(grid->currentRecord(), table->recNo());
+    // An edit is posted when the grid moves on, as the table does itself.
+    table->moveTo(0);
+    table->setValue(QStringLiteral("nombre"), QStringLiteral("Zeta"));
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    QCOMPARE(table->state(), MemTable::State::Browse);
+    QCOMPARE(table->valueAt(0, 1).toString(), QStringLiteral("Zeta"));
+}
+
+void TestDBGrid::findMovesToTheNextMatchingRow()
+{
+    // Current is row 0 ("banana S.A."): the next "BANANA" is row 4, then round to 0.
+    QVERIFY(grid->find(0, QStringLiteral("BANANA")));
+    QCOMPARE(table->recNo(), 4);
+    QVERIFY(grid->find(0, QStringLiteral("banana")));
+    QCOMPARE(table->recNo(), 0);
+    QVERIFY(grid->find(1, QStringLiteral("1.234")));
+    QCOMPARE(table->recNo(), 1);
+    QVERIFY(!grid->find(0, QStringLiteral("kiwi")));
+    QCOMPARE(table->recNo(), 1);
+    QVERIFY(!grid->find(9, QStringLiteral("a")));
+}
+
+void TestDBGrid::quickFilterShowsMatchingRowsOnly()
+{
+    table->moveTo(3); // Cereza, filtered out below
+    grid->setQuickFilter(0, QStringLiteral("BAN"));
+    QCOMPARE(grid->visibleRecords(), (QList<int>{0, 4}));
+    QCOMPARE(table->recNo(), 0); // moved to the first row shown
+    QCOMPARE(grid->currentRecord(), 0);
+    table->moveTo(4);
+    grid->setQuickFilter(0, QStringLiteral("hnos"));
+    QCOMPARE(grid->visibleRecords(), QList<int>{4});
+    QCOMPARE(table->recNo(), 4); // still shown: stays
+    grid->setQuickFilter(0, QStringLiteral("kiwi"));
+    QCOMPARE(grid->visibleRowCount(), 0);
+    QCOMPARE(grid->currentRecord(), -1);
+    grid->clearQuickFilter();
+    QCOMPARE(grid->visibleRowCount(), 5);
+    QCOMPARE(grid->currentRecord(), table->recNo());
+}
+
+void TestDBGrid::doubleClickReportsTheTableRow()
+{
+    grid->sortByColumn(0, Qt::DescendingOrder); // Cereza first
+    QSignalSpy spy(grid.get(), &DBGrid::rowDoubleClicked);
+    const QRect cell = grid->visualRect(grid->model()->index(0, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.first().first().toInt(), 3);
+    QCOMPARE(table->recNo(), 3);
+    // Below the last row there is nothing to double-click.
+    table->clear();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(spy.count(), 1);
+}
+
+void TestDBGrid::findDialogDrivesFindAndFilter()
+{
+    grid->showFindDialog();
+    auto* dialog = grid->findChild<QDialog*>(QStringLiteral("gridFindDialog"));
+    QVERIFY(dialog && dialog->isVisible());
+    auto* text = dialog->findChild<QLineEdit*>(QStringLiteral("edTexto"));
+    text->setText(QStringLiteral("cer"));
+    dialog->findChild<QPushButton*>(QStringLiteral("btnBuscarSiguiente"))->click();
+    QCOMPARE(table->recNo(), 3);
+    text->setText(QStringLiteral("an"));
+    dialog->findChild<QPushButton*>(QStringLiteral("btnFiltrar"))->click();
+    QCOMPARE(grid->visibleRecords(), (QList<int>{0, 4}));
+    dialog->findChild<QPushButton*>(QStringLiteral("btnQuitarFiltro"))->click();
+    QCOMPARE(grid->visibleRowCount(), 5);
+    QVERIFY(text->text().isEmpty());
+}
+
+void TestDBGrid::followsTheDataSourceTable()
+{
+    DataSource ds(table.get());
+    DBGrid other;
+    other.setDataSource(&ds);
+    other.setColumns(columns);
+    QCOMPARE(other.visibleRowCount(), 5);
+    auto second = makeTable({{9, "Único", 1, QDate()}});
+    ds.setTable(second.get());
+    QCOMPARE(other.visibleRowCount(), 1);
+    QCOMPARE(other.currentRecord(), 0);
+    second.reset();
+    QCOMPARE(other.visibleRowCount(), 0);
+}
+
+void TestDBGrid::wrappedColumnMakesRowsAsTallAsTheirText()
+{
+    table->moveTo(1);
+    table->setValue(QStringLiteral("nombre"), QStringLiteral("Cambio de aceite y filtro con revisión de frenos"));
+    table->post();
+    grid->setColumns({{QStringLiteral("nombre"), QStringLiteral("Descripción"), 90, {}, true}});
+    QVERIFY(grid->wordWrap());
+    QVERIFY(grid->rowHeight(1) > grid->rowHeight(0) * 2);
+    grid->setColumns(columns);
+    QVERIFY(!grid->wordWrap());
+}
+
+QTEST_MAIN(TestDBGrid)
+#include "test_dbgrid.moc"

@@ -1,0 +1,238 @@
+// The date, time, currency and spin edits on their own.
+#include "currencyedit.h"
+#include "dateedit.h"
+#include "spinedit.h"
+#include "timeedit.h"
+
+#include <QCalendarWidget>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <limits>
+
+class TestEdits : public QObject {
+    Q_OBJECT
+private slots:
+    void dateEditReadsTypedText_data();
+    void dateEditReadsTypedText();
+    void dateEditShowsAndClearsADate();
+    void dateEditCalendarPicksADate();
+    void dateEditCalendarOpensOnTheTypedDate();
+    void timeEditReadsHoursAndMinutes_data();
+    void timeEditReadsHoursAndMinutes();
+    void currencyParse_data();
+    void currencyParse();
+    void currencyEditShowsTwoDecimals();
+    void currencyEditRefusesLettersAndReformatsWhenDone();
+    void spinEditHasNoBoundsAndEmptyIsZero();
+    void spinEditReportsUserChangesOnly();
+};
+
+void TestEdits::dateEditReadsTypedText_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("whole date") << "05032024" << "05/03/2024" << QDate(2024, 3, 5);
+    QTest::newRow("day first, never month first") << "12012024" << "12/01/2024" << QDate(2024, 1, 12);
+    QTest::newRow("nothing typed") << "" << "" << QDate();
+    QTest::newRow("day and month only") << "0503" << "05/03/" << QDate();
+    QTest::newRow("no such day") << "31022024" << "31/02/2024" << QDate();
+}
+
+void TestEdits::dateEditReadsTypedText()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, text);
+    QFETCH(QDate, date);
+    DateEdit edit;
+    QSignalSpy edited(&edit, &DateEdit::dateEdited);
+    edit.setCursorPosition(0);
+    QTest::keyClicks(&edit, keys);
+    QCOMPARE(edit.dateText(), text);
+    QCOMPARE(edit.date(), date);
+    QCOMPARE(edit.isEmpty(), text.isEmpty());
+    QCOMPARE(edited.count(), keys.size());
+}
+
+void TestEdits::dateEditShowsAndClearsADate()
+{
+    DateEdit edit;
+    QVERIFY(edit.isEmpty());
+    QCOMPARE(edit.displayText(), QStringLiteral("  /  /    ")); // the empty mask
+    QSignalSpy edited(&edit, &DateEdit::dateEdited);
+    edit.setDate(QDate(2024, 12, 31));
+    QCOMPARE(edit.dateText(), QStringLiteral("31/12/2024"));
+    QCOMPARE(edit.date(), QDate(2024, 12, 31));
+    edit.setDate(QDate());
+    QVERIFY(edit.isEmpty());
+    QVERIFY(!edit.date().isValid());
+    QCOMPARE(edited.count(), 0); // only the user's changes are reported
+}
+
+void TestEdits::dateEditCalendarPicksADate()
+{
+    DateEdit edit;
+    edit.setDialogTitle(QStringLiteral("Seleccionar Fecha"));
+    edit.show();
+    QSignalSpy edited(&edit, &DateEdit::dateEdited);
+    auto* button = edit.findChild<QAction*>(QStringLiteral("btnCalendario"));
+    QVERIFY(button);
+    button->trigger();
+    QWidget* popup = edit.calendarPopup();
+    QVERIFY(popup && popup->isVisible());
+    QCOMPARE(popup->windowTitle(), QStringLiteral("Seleccionar Fecha"));
+    auto* calendar = popup->findChild<QCalendarWidget*>(QStringLiteral("calendar"));
+    QVERIFY(calendar);
+    emit calendar->clicked(QDate(2023, 7, 9));
+    QVERIFY(!popup->isVisible());
+    QCOMPARE(edit.date(), QDate(2023, 7, 9));
+    QCOMPARE(edited.count(), 1);
+}
+
+void TestEdits::dateEditCalendarOpensOnTheTypedDate()
+{
+    DateEdit edit;
+    edit.show();
+    edit.setDate(QDate(2020, 2, 29));
+    edit.showCalendar();
+    auto* calendar = edit.calendarPopup()->findChild<QCalendarWidget*>(QStringLiteral("calendar"));
+    QCOMPARE(calendar->selectedDate(), QDate(2020, 2, 29));
+    // Picking the date already shown changes nothing.
+    QSignalSpy edited(&edit, &DateEdit::dateEdited);
+    emit calendar->activated(QDate(2020, 2, 29));
+    QCOMPARE(edited.count(), 0);
+
+    // The drop-down keys open it too.
+    edit.calendarPopup()->hide();
+    QTest::keyClick(&edit, Qt::Key_F4);
+    QVERIFY(edit.calendarPopup()->isVisible());
+    edit.calendarPopup()->hide();
+    QTest::keyClick(&edit, Qt::Key_Down, Qt::AltModifier);
+    QVERIFY(edit.calendarPopup()->isVisible());
+
+    // A read-only edit keeps its date.
+    edit.setReadOnly(true);
+    edit.calendarPopup()->hide();
+    edit.showCalendar();
+    QVERIFY(!edit.calendarPopup()->isVisible());
+}
+
+void TestEdits::timeEditReadsHoursAndMinutes_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QTime>("time");
+    QTest::newRow("morning") << "0930" << "09:30" << QTime(9, 30);
+    QTest::newRow("evening") << "2359" << "23:59" << QTime(23, 59);
+    QTest::newRow("empty") << "" << "" << QTime();
+    QTest::newRow("no such hour") << "2500" << "25:00" << QTime();
+    QTest::newRow("hours only") << "09" << "09:" << QTime();
+}
+
+void TestEdits::timeEditReadsHoursAndMinutes()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, text);
+    QFETCH(QTime, time);
+    TimeEdit edit;
+    QCOMPARE(edit.maxLength(), 5);
+    edit.setCursorPosition(0);
+    QTest::keyClicks(&edit, keys);
+    QCOMPARE(edit.timeText(), text);
+    QCOMPARE(edit.time(), time);
+    edit.setTime(QTime(7, 5, 59));
+    QCOMPARE(edit.timeText(), QStringLiteral("07:05")); // no seconds shown
+}
+
+void TestEdits::currencyParse_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<double>("value");
+    QTest::newRow("comma") << "1234,5" << true << 1234.5;
+    QTest::newRow("dot") << "1234.50" << true << 1234.5;
+    QTest::newRow("negative") << "-3" << true << -3.0;
+    QTest::newRow("empty is zero") << "" << true << 0.0;
+    QTest::newRow("blanks around") << "  7,25 " << true << 7.25;
+    QTest::newRow("letters") << "12a" << false << 0.0;
+    QTest::newRow("two marks") << "1.234,5" << false << 0.0;
+}
+
+void TestEdits::currencyParse()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(double, value);
+    double v = -1;
+    QCOMPARE(CurrencyEdit::parse(text, &v), ok);
+    if (ok)
+        QCOMPARE(v, value);
+}
+
+void TestEdits::currencyEditShowsTwoDecimals()
+{
+    CurrencyEdit edit;
+    QVERIFY(edit.alignment() & Qt::AlignRight);
+    edit.setValue(1234.5);
+    QCOMPARE(edit.text(), QStringLiteral("1234,50"));
+    QCOMPARE(edit.value(), 1234.5);
+    edit.setValue(-7);
+    QCOMPARE(edit.text(), QStringLiteral("-7,00"));
+    edit.clear();
+    QVERIFY(edit.isEmpty());
+    QCOMPARE(edit.value(), 0.0);
+}
+
+void TestEdits::currencyEditRefusesLettersAndReformatsWhenDone()
+{
+    CurrencyEdit edit;
+    QSignalSpy edited(&edit, &CurrencyEdit::valueEdited);
+    QTest::keyClicks(&edit, QStringLiteral("12a,5x"));
+    QCOMPARE(edit.text(), QStringLiteral("12,5"));
+    QTest::keyClicks(&edit, QStringLiteral("55")); // a third decimal is refused
+    QCOMPARE(edit.text(), QStringLiteral("12,55"));
+    QVERIFY(edited.count() > 0);
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    QTest::keyClick(&edit, Qt::Key_Return); // editing done
+    QCOMPARE(edit.text(), QStringLiteral("12,50"));
+}
+
+void TestEdits::spinEditHasNoBoundsAndEmptyIsZero()
+{
+    SpinEdit spin;
+    QCOMPARE(spin.minimum(), std::numeric_limits<int>::min());
+    QCOMPARE(spin.maximum(), std::numeric_limits<int>::max());
+    spin.setValue(-250);
+    QCOMPARE(spin.value(), -250);
+    spin.clearText();
+    QVERIFY(spin.isEmpty());
+    QCOMPARE(spin.value(), 0);
+
+    spin.setValue(41);
+    spin.selectAll();
+    QTest::keyClick(&spin, Qt::Key_Delete); // the user empties it
+    QVERIFY(spin.isEmpty());
+    QCOMPARE(spin.value(), 0);
+}
+
+void TestEdits::spinEditReportsUserChangesOnly()
+{
+    SpinEdit spin;
+    QSignalSpy edited(&spin, &SpinEdit::valueEdited);
+    spin.setValue(10);
+    QCOMPARE(edited.count(), 0);
+    spin.stepBy(2);
+    QCOMPARE(spin.value(), 12);
+    QCOMPARE(edited.count(), 1);
+    spin.selectAll();
+    QTest::keyClicks(&spin, QStringLiteral("1500"));
+    QCOMPARE(spin.value(), 1500);
+    QCOMPARE(edited.count(), 5);
+    spin.setValue(std::numeric_limits<int>::max());
+    spin.stepBy(1); // stays at the end of the range
+    QCOMPARE(spin.value(), std::numeric_limits<int>::max());
+}
+
+QTEST_MAIN(TestEdits)
+#include "test_edits.moc"

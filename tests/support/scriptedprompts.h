@@ -1,0 +1,64 @@
+#pragma once
+
+#include "prompts.h"
+
+#include <QList>
+#include <QString>
+#include <deque>
+
+// Prompts for tests: answers are queued before the window asks, in the order
+// the questions will come; every message, question and error shown is recorded.
+// A question that finds no answer of its kind fails the running test at once.
+class ScriptedPrompts : public Prompts {
+public:
+    // What the window showed or asked.
+    struct Shown {
+        QString kind; // "message", "question", "error", "openFile", "saveFile", "folder", "picture"
+        QString caption;
+        QString text;
+        Icon icon = Icon::None;
+        FileRequest request; // the file dialogs' request
+    };
+
+    // Installs a fresh instance in place of the current prompts and returns it.
+    static ScriptedPrompts& install();
+
+    void answerYes();
+    void answerNo();
+    void answerFile(const QString& path); // open, save, folder and picture dialogs
+    void answerCancel();                  // the next file dialog is cancelled
+
+    // Answers not yet taken.
+    int pendingAnswers() const { return int(m_answers.size()); }
+    // Questions that came without a scripted answer (each also failed the test).
+    int unanswered() const { return m_unanswered; }
+
+    const QList<Shown>& shown() const { return m_shown; }
+    QList<Shown> shown(const QString& kind) const;
+    QStringList errors() const;   // texts of the error dialogs
+    QStringList messages() const; // texts of the plain messages
+    Shown last() const;           // the last thing shown; empty when nothing was
+    void forget() { m_shown.clear(); }
+
+    void message(QWidget* parent, const QString& caption, const QString& text, Icon icon) override;
+    bool question(QWidget* parent, const QString& caption, const QString& text, Icon icon) override;
+    QString openFile(QWidget* parent, const FileRequest& request) override;
+    QString saveFile(QWidget* parent, const FileRequest& request) override;
+    QString chooseFolder(QWidget* parent, const QString& title, const QString& initialFolder) override;
+    QString openPicture(QWidget* parent, const FileRequest& request) override;
+    void showError(QWidget* parent, const QString& text) override;
+    using Prompts::showError;
+
+private:
+    enum class Kind { Yes, No, File, Cancel };
+    struct Answer {
+        Kind kind;
+        QString path;
+    };
+    QString fileAnswer(const QString& kind, const FileRequest& request);
+    void fail(const QString& what);
+
+    std::deque<Answer> m_answers;
+    QList<Shown> m_shown;
+    int m_unanswered = 0;
+};

@@ -1,0 +1,310 @@
+#include "frm_main.h"
+#include "ui_frm_main.h"
+
+#include "dbpath.h"
+#include "errors.h"
+#include "guard.h"
+#include "prompts.h"
+#include "sqlquery.h"
+
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTextBlock>
+#include <cstdio>
+#include <limits>
+
+namespace {
+
+// The script the processor holds until another replaces it. Its first line is
+// empty, so it declares version 0.
+const QStringList kBuiltInScript{
+    QString(),
+    QStringLiteral("ALTER TABLE clientes ADD COLUMN domicilio text DEFAULT '';"),
+    QString(),
+    QStringLiteral("UPDATE TiposContactos set TipoContacto = 'CELULAR' WHERE idTipoContacto = 3;  "),
+};
+
+// The memo's lines as the user sees them; block texts keep non-breaking
+// spaces, which toPlainText() would turn into blanks.
+QStringList memoLines(const QPlainTextEdit* memo)
+{
+    const QTextDocument* doc = memo->document();
+    if (doc->isEmpty())
+        return {};
+    QStringList blocks;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        blocks << b.text();
+    return SqlScript::splitLines(blocks.join(QLatin1Char('\n')));
+}
+
+void printError(const QString& text)
+{
+    std::fputs((text + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+}
+
+} // namespace
+
+bool TfrmMain::platformWithoutScreen()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+}
+
+qint32 declaredVersion(const QString& firstLine)
+{
+    // 1-based positions, 0 when absent: a "]" without "[" takes the text from the line's start.
+    const qsizetype start = firstLine.indexOf(QLatin1Char('[')) + 1;
+    const qsizetype end = firstLine.indexOf(QLatin1Char(']')) + 1;
+    const qsizetype count = end - start - 1;
+    if (count <= 0)
+        return 0;
+    const QString text = firstLine.mid(start, count);
+
+    qsizetype i = 0;
+    while (i < text.size() && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t')))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
+        negative = text.at(i++) == QLatin1Char('-');
+    if (i == text.size())
+        return 0;
+    qint64 value = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return 0;
+        value = value * 10 + (c - u'0');
+        if (value > qint64(std::numeric_limits<qint32>::max()) + 1)
+            return 0;
+    }
+    if (negative)
+        value = -value;
+    if (value > std::numeric_limits<qint32>::max())
+        return 0;
+    return qint32(value);
+}
+
+TfrmMain::TfrmMain(QStringList arguments, QWidget* parent)
+    : QWidget(parent),
+      ui(std::make_unique<Ui::TfrmMain>()),
+      m_arguments(std::move(arguments)),
+      configXML(QStringLiteral("KVO.XML"), QStringLiteral("Varendal")),
+      ProcesadorScr(kBuiltInScript),
+      m_headless(platformWithoutScreen())
+{
+    ui->setupUi(this);
+    // Minimise and maximise only: the window is left through "Salir".
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint);
+    ui->Splitter1->setStretchFactor(0, 0);
+    ui->Splitter1->setStretchFactor(1, 1);
+    ui->Splitter1->setSizes({160, 340});
+
+    connect(ui->btnCargarArchivo, &QPushButton::clicked, this, guardedSlot(this, [this] { btnCargarArchivoClick(); }));
+    connect(ui->btnEjecutarArchivo, &QPushButton::clicked, this,
+            guardedSlot(this, [this] { btnEjecutarArchivoClick(); }));
+    connect(ui->btnSalir, &QPushButton::clicked, this, guardedSlot(this, [this] { btnSalirClick(); }));
+
+    configXML.load();
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    if (QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
+    guarded(this, [this] { FormShow(); });
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event)
+{
+    // There is no close box; a close the window manager sends anyway is refused.
+    if (event->spontaneous())
+        event->ignore();
+    else
+        QWidget::closeEvent(event);
+}
+
+void TfrmMain::FormShow()
+{
+    // One moment names the log file and stamps the first line, so the two agree.
+    const QDateTime now = QDateTime::currentDateTime();
+    elArchivo = QStringLiteral("LogVelmoraBD_") + now.toString(QStringLiteral("yyyy-MM-dd-HHmmss")) +
+                QStringLiteral(".log");
+    PRAGMABASE_ = 0;
+    PRAGMAARCHIVO_ = 0;
+    const QString stamp = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+
+    if (m_arguments.isEmpty()) {
+        addLog(QStringLiteral("*** Carga manual: ") + stamp);
+        return;
+    }
+
+    addLog(QStringLiteral("*** Carga automatica: ") + stamp);
+    try {
+        Inicializar();
+        ConectarBD();
+        EjecutarScript();
+    } catch (const std::exception& e) {
+        m_exitStatus = Failed;
+        if (!m_headless) {
+            // A person is there: the error dialog, then the window stays for work by hand.
+            Prompts::instance().showError(this, e);
+            return;
+        }
+        printError(Prompts::errorText(e));
+    }
+    Finalizar();
+}
+
+void TfrmMain::Inicializar()
+{
+    const QString path = m_arguments.constFirst().trimmed();
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return; // the built-in script stays
+    addLog(QStringLiteral("*** DATOS extraidos de: ") + path);
+    const QStringList lines = SqlScript::splitLines(SqlScript::readTextFile(path));
+    ui->ScriptTxt->setPlainText(SqlScript::joinLines(lines));
+    ProcesadorScr.setLines(lines);
+}
+
+void TfrmMain::ConectarBD()
+{
+    const QString folder = configXML.getValue(QStringLiteral("PATHBD"), "");
+    const QString databasePath = joinDataPath(folder, configXML.getValue(QStringLiteral("NAMEBD"), ""));
+    const QString libraryPath = joinDataPath(folder, configXML.getValue(QStringLiteral("NAMELIB"), ""));
+
+    if (cnxBase.isOpen())
+        cnxBase.close();
+    cnxBase.setLibraryLocation(libraryPath);
+
+    if (!QFileInfo(databasePath).isFile()) {
+        const QString text = QStringLiteral("La Base de datos no existe: ") + databasePath;
+        addLog(QStringLiteral("*** ERROR >>>> ") + text);
+        saveLog();
+        throw Error(text);
+    }
+    m_databasePath = databasePath;
+    try {
+        cnxBase.open(databasePath);
+    } catch (const std::exception& e) {
+        addLog(QStringLiteral("*** ERROR ****"));
+        addLog(Prompts::errorText(e));
+    }
+}
+
+void TfrmMain::EjecutarScript()
+{
+    if (ProcesadorScr.isEmpty())
+        return;
+    m_exitStatus = Done;
+    try {
+        ConectarBD();
+        if (ValidarPRAGMA()) {
+            ProcesadorScr.execute(cnxBase);
+        } else {
+            addLog(QStringLiteral("*** ERROR >>>> PRAGMAS NO COMPATIBLES. BASE:%1 -- ARCHIVO: %2")
+                       .arg(PRAGMABASE_)
+                       .arg(PRAGMAARCHIVO_));
+            m_exitStatus = Refused;
+        }
+    } catch (const std::exception& e) {
+        m_exitStatus = Failed;
+        addLog(QStringLiteral("*** ERROR ****"));
+        addLog(Prompts::errorText(e));
+        showFailure(QStringLiteral("ERROR AL ACTUALIZAR LA BD. Información en el archivo: ") + elArchivo);
+        addLog(QStringLiteral("*** SCRIPT INICIO ****"));
+        for (const QString& line : memoLines(ui->ScriptTxt))
+            addLog(line);
+        addLog(QStringLiteral("*** SCRIPT FINAL ****"));
+    }
+    saveLog();
+}
+
+bool TfrmMain::ValidarPRAGMA()
+{
+    PragmaBase();
+    PragmaArchivo();
+    return ui->ckIgnorePragma->isChecked() || PRAGMABASE_ == PRAGMAARCHIVO_;
+}
+
+void TfrmMain::PragmaBase()
+{
+    // Reading the version connects a closed connection first, as a query open does.
+    if (!cnxBase.isOpen())
+        cnxBase.open(m_databasePath);
+    SqlQuery qPragma(cnxBase, QStringLiteral("PRAGMA user_version;"));
+    qPragma.open();
+    PRAGMABASE_ = qint32(qPragma.value(QStringLiteral("user_version")).toLongLong());
+    addLog(QStringLiteral("*** PRAGMA BASE:  %1").arg(PRAGMABASE_));
+    qPragma.close();
+}
+
+void TfrmMain::PragmaArchivo()
+{
+    PRAGMAARCHIVO_ = declaredVersion(ProcesadorScr.firstLine());
+}
+
+void TfrmMain::Finalizar()
+{
+    emit terminateRequested(m_exitStatus);
+}
+
+void TfrmMain::btnCargarArchivoClick()
+{
+    const QString path = Prompts::instance().openFile(this, FileRequest{});
+    if (path.isEmpty())
+        return;
+    const QString fullPath = QFileInfo(path).absoluteFilePath();
+    addLog(QStringLiteral("*** Cargando archivo: ") + fullPath);
+    ui->ScriptTxt->setPlainText(SqlScript::joinLines(SqlScript::splitLines(SqlScript::readTextFile(fullPath))));
+}
+
+void TfrmMain::btnEjecutarArchivoClick()
+{
+    ProcesadorScr.setLines(memoLines(ui->ScriptTxt));
+    EjecutarScript();
+}
+
+void TfrmMain::btnSalirClick()
+{
+    Finalizar();
+}
+
+void TfrmMain::addLog(const QString& line)
+{
+    // The first line goes into the empty memo's only block, not below it.
+    if (ui->logTxt->document()->isEmpty())
+        ui->logTxt->setPlainText(line);
+    else
+        ui->logTxt->appendPlainText(line);
+}
+
+void TfrmMain::saveLog()
+{
+    QByteArray bytes;
+    for (const QString& line : memoLines(ui->logTxt))
+        bytes += line.toUtf8() + "\r\n";
+    QSaveFile file(elArchivo);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw Error(QStringLiteral("No se puede escribir el archivo %1: %2").arg(elArchivo, file.errorString()));
+}
+
+void TfrmMain::showFailure(const QString& text)
+{
+    if (m_headless && !m_arguments.isEmpty()) {
+        printError(text);
+        return;
+    }
+    Prompts::instance().message(this, Prompts::applicationTitle(), text, Prompts::Icon::None);
+}

@@ -1,0 +1,173 @@
+#include "dmarticulos.h"
+
+#include "dmGeneral.h"
+#include "errors.h"
+
+namespace {
+
+SqlConnection& baseConnection()
+{
+    if (!DM_General)
+        throw Error(QStringLiteral("El módulo de datos general no está creado"));
+    return DM_General->cnxBase;
+}
+
+// Every select returns the same ten columns; the cost date comes back as the
+// dd/mm/yyyy text the memory table reads.
+#define ARTICULOS_COLUMNS                                                                                             \
+    "SELECT idArticulo, codigo, descripcion, stockMinimo, stockActual, costo,"                                       \
+    " strftime('%d/%m/%Y' , fechaCosto) as fechaCosto, precioPublico, Notas, bVisible FROM Articulos"
+
+const QString kSELArticulos = QStringLiteral(ARTICULOS_COLUMNS " WHERE (idArticulo = :idArticulo)");
+const QString kTodosLosArticulos = QStringLiteral(ARTICULOS_COLUMNS " WHERE (bVisible = 1) ORDER BY descripcion");
+// Typed text is always a bound parameter, never part of the statement.
+const QString kFiltrarCodigo =
+    QStringLiteral(ARTICULOS_COLUMNS " WHERE (bVisible = 1) and (codigo LIKE '%' || :codigo ||'%' )");
+const QString kFiltrarDescripcion =
+    QStringLiteral(ARTICULOS_COLUMNS " WHERE (bVisible = 1) and (descripcion LIKE '%'|| :descripcion || '%' )");
+#undef ARTICULOS_COLUMNS
+
+const QString kINSArticulos = QStringLiteral(
+    "INSERT INTO Articulos (idArticulo, codigo, descripcion, stockMinimo, stockActual, costo, fechaCosto,"
+    " precioPublico, Notas, bVisible)"
+    " VALUES (:idArticulo, :codigo, :descripcion, :stockMinimo, :stockActual, :costo,"
+    " strftime('%Y-%m-%d' , :fechaCosto), :precioPublico, :Notas, :bVisible)");
+
+const QString kUPDArticulos = QStringLiteral(
+    "UPDATE Articulos SET codigo = :codigo, descripcion = :descripcion, stockMinimo = :stockMinimo,"
+    " stockActual = :stockActual, costo = :costo, fechaCosto = strftime('%Y-%m-%d' , :fechaCosto),"
+    " precioPublico = :precioPublico, notas = :notas, bVisible = :bVisible WHERE (idArticulo = :idArticulo)");
+
+const QString kDELArticulos = QStringLiteral("UPDATE Articulos SET bVisible = 0 WHERE (idArticulo = :idArticulo)");
+
+} // namespace
+
+TDM_Articulos::TDM_Articulos(QObject* parent)
+    : QObject(parent),
+      tbArticulos(QStringLiteral("tbArticulos")),
+      SELArticulos(baseConnection(), kSELArticulos),
+      INSArticulos(baseConnection(), kINSArticulos),
+      UPDArticulos(baseConnection(), kUPDArticulos),
+      DELArticulos(baseConnection(), kDELArticulos),
+      qTodosLosArticulos(baseConnection(), kTodosLosArticulos),
+      qFiltrarCodigo(baseConnection(), kFiltrarCodigo),
+      qFiltrarDescripcion(baseConnection(), kFiltrarDescripcion)
+{
+    declareFields();
+    DataModuleCreate();
+}
+
+TDM_Articulos::~TDM_Articulos() = default;
+
+void TDM_Articulos::declareFields()
+{
+    MemTable& t = tbArticulos;
+    t.addField(QStringLiteral("idArticulo"), FieldKind::Integer);
+    t.addField(QStringLiteral("codigo"), FieldKind::FixedText, 500);
+    t.addField(QStringLiteral("descripcion"), FieldKind::FixedText, 2000);
+    t.addField(QStringLiteral("stockActual"), FieldKind::Float).displayFormat = QStringLiteral("#############.###");
+    t.addField(QStringLiteral("stockMinimo"), FieldKind::Float).displayFormat = QStringLiteral("#############.###");
+    t.addField(QStringLiteral("costo"), FieldKind::Float).currency = true;
+    t.addField(QStringLiteral("fechaCosto"), FieldKind::Date);
+    t.addField(QStringLiteral("precioPublico"), FieldKind::Float).currency = true;
+    // Notes are text of any length; unlike a fixed-text field a null is stored as null.
+    t.addField(QStringLiteral("Notas"), FieldKind::Memo);
+    t.addField(QStringLiteral("bVisible"), FieldKind::Integer);
+    t.setAfterInsert([this](MemTable& table) { tbArticulosAfterInsert(table); });
+}
+
+void TDM_Articulos::DataModuleCreate()
+{
+    tbArticulos.clear();
+}
+
+void TDM_Articulos::tbArticulosAfterInsert(MemTable& table)
+{
+    table.setValue(QStringLiteral("stockActual"), 0.0);
+    table.setValue(QStringLiteral("stockMinimo"), 0.0);
+    table.setValue(QStringLiteral("fechaCosto"), TDM_General::now().date());
+    table.setValue(QStringLiteral("costo"), 0.0);
+    table.setValue(QStringLiteral("precioPublico"), 0.0);
+    table.setValue(QStringLiteral("bVisible"), 1);
+}
+
+void TDM_Articulos::llenar(SqlQuery& query, const QString& param, const QString& texto)
+{
+    DM_General->Refrescar(tbArticulos);
+    query.close();
+    if (!param.isEmpty())
+        query.setParam(param, texto.isNull() ? QStringLiteral("") : texto); // bound, never spliced
+    query.open();
+    tbArticulos.loadFrom(query);
+    query.close();
+}
+
+bool TDM_Articulos::cargar(int id)
+{
+    DM_General->Refrescar(tbArticulos);
+    SELArticulos.close();
+    SELArticulos.setParam(QStringLiteral("idArticulo"), id);
+    SELArticulos.open();
+    tbArticulos.loadFrom(SELArticulos);
+    SELArticulos.close();
+    const bool found = !tbArticulos.isEmpty();
+    tbArticulos.edit(); // on an empty table this starts a new record
+    return found;
+}
+
+void TDM_Articulos::NuevoArticulo()
+{
+    DM_General->Refrescar(tbArticulos);
+    tbArticulos.append();
+}
+
+void TDM_Articulos::CargarArticulo(int id)
+{
+    cargar(id);
+}
+
+void TDM_Articulos::GuardarArticulo()
+{
+    DM_General->GuardarTabla(SELArticulos, INSArticulos, UPDArticulos, tbArticulos, QStringLiteral("idArticulo"));
+    SELArticulos.close();
+}
+
+void TDM_Articulos::BorrarArticulo(int id)
+{
+    DELArticulos.close();
+    DELArticulos.setParam(QStringLiteral("idArticulo"), id);
+    DELArticulos.exec();
+}
+
+void TDM_Articulos::ListarArticulos()
+{
+    llenar(qTodosLosArticulos);
+}
+
+void TDM_Articulos::SinFiltro()
+{
+    ListarArticulos();
+}
+
+void TDM_Articulos::FiltrarPorCodigo(const QString& texto)
+{
+    llenar(qFiltrarCodigo, QStringLiteral("codigo"), texto);
+}
+
+void TDM_Articulos::FiltrarPorDescripcion(const QString& texto)
+{
+    llenar(qFiltrarDescripcion, QStringLiteral("descripcion"), texto);
+}
+
+void TDM_Articulos::SumarStock(int id, double cantidad)
+{
+    DM_General->Refrescar(tbArticulos);
+    if (!cargar(id)) {
+        // A blank record here would be inserted as a new article by the save
+        // that follows every stock change.
+        DM_General->Refrescar(tbArticulos);
+        throw Error(QStringLiteral("No existe el artículo %1: no se puede ajustar su stock").arg(id));
+    }
+    Field stock = tbArticulos.field(QStringLiteral("stockActual"));
+    stock.setValue(stock.asFloat() + cantidad);
+}

@@ -1,0 +1,294 @@
+#include "dmclientes.h"
+
+#include "dmGeneral.h"
+#include "errors.h"
+
+namespace {
+
+SqlConnection& baseConnection()
+{
+    if (!DM_General)
+        throw Error(QStringLiteral("El módulo de datos general no está creado"));
+    return DM_General->cnxBase;
+}
+
+// ---- Customers -----------------------------------------------------------------
+
+const QString kSELCliente = QStringLiteral(
+    "SELECT idCliente, nombre, cuit, documento, domicilio, refListaPrecios, refCondicionIVA, notas, bVisible"
+    " FROM Clientes WHERE (idCliente = :idcliente)");
+
+const QString kINSCliente = QStringLiteral(
+    "INSERT INTO Clientes (idCliente, nombre, cuit, documento, refListaPrecios, refCondicionIVA, notas, bVisible,"
+    " domicilio) VALUES (:idCliente, :nombre, :cuit, :documento, :refListaPrecios, :refCondicionIVA, :notas,"
+    " :bVisible, :domicilio)");
+
+const QString kUPDCliente = QStringLiteral(
+    "UPDATE Clientes SET nombre = :nombre, cuit = :cuit, documento = :documento, refListaPrecios = :refListaPrecios,"
+    " refCondicionIVA = :refCondicionIVA, notas = :notas, bVisible = :bVisible, domicilio = :domicilio"
+    " WHERE (idCliente = :idCliente)");
+
+const QString kDELClientes = QStringLiteral("UPDATE Clientes SET bVisible = 0 WHERE (idCliente = :idCliente)");
+
+// The searches leave the address out; the typed text is always a bound parameter.
+#define BUSQUEDA_COLUMNS                                                                                              \
+    "SELECT idCliente, nombre, cuit, documento, refListaPrecios, refCondicionIVA, notas, bVisible FROM Clientes"    \
+    " WHERE (bVisible = 1)"
+
+const QString kBuscarNombre = QStringLiteral(BUSQUEDA_COLUMNS " and (Nombre LIKE '%' || :parametro ||'%')");
+const QString kBuscarCUIT = QStringLiteral(BUSQUEDA_COLUMNS " and (cuit LIKE '%' || :parametro ||'%')");
+const QString kBuscarDocumento = QStringLiteral(BUSQUEDA_COLUMNS " and (documento LIKE '%' || :parametro ||'%')");
+#undef BUSQUEDA_COLUMNS
+
+// The model's and the make's visibility stand in the WHERE clause, so a vehicle
+// whose model or make is deleted or missing is not listed.
+const QString kLevantarVehiculosPropietario = QStringLiteral(
+    "SELECT v.idVehiculo as idVehiculo, v.patente as patente, v.modelo as ano, MA.Marca as Marca,"
+    " MO.modelo as modelo"
+    " FROM vehiculos as V"
+    " left join ModelosVehiculos as MO ON V.refModelo = MO.idModeloVehiculo"
+    " left join MarcasVehiculos as MA ON MO.refMarca = MA.idMarcaVehiculo"
+    " WHERE (v.bVisible = 1) and (MO.bvisible = 1) and (MA.bvisible = 1)"
+    " and (v.refPropietario = :refPropietario)");
+
+// A contact keeps showing the name of a deleted type; type 0 shows nothing.
+const QString kLevantarContactosCliente = QStringLiteral(
+    "SELECT c.idContacto as idContacto, t.tipoContacto as tipoContacto, c.contacto as contacto"
+    " FROM contactos c LEFT JOIN tiposcontactos t on t.idTipoContacto = c.refTipoContacto"
+    " WHERE (c.bVisible = 1) and (c.refCliente = :refCliente)");
+
+const QString kUltimaPK = QStringLiteral("SELECT last_insert_rowid() as UltimaPK;");
+
+// ---- Fiscal conditions ------------------------------------------------------------
+
+const QString kSEL_CondicionIVA = QStringLiteral(
+    "SELECT idCondicionIVA, condicionIVA, bVisible FROM CondicionIVA WHERE (idCondicionIVA = :idcondicionIVA)");
+const QString kINS_CondicionIVA = QStringLiteral(
+    "INSERT INTO CondicionIVA (idCondicionIVA, condicionIVA, bVisible)"
+    " VALUES (:idCondicionIVA, :condicionIVA, :bVisible)");
+const QString kUPD_CondicionIVA = QStringLiteral(
+    "UPDATE CondicionIVA SET condicionIVA = :condicionIVA, bVisible = :bVisible"
+    " WHERE (idCondicionIVA = :idCondicionIVA)");
+const QString kDEL_CondicionIVA =
+    QStringLiteral("UPDATE CondicionIVA SET bVisible = 0 WHERE (idCondicionIVA = :idCondicionIVA)");
+const QString kCondicionesIVA =
+    QStringLiteral("SELECT idCondicionIVA, condicionIVA, bVisible FROM CondicionIVA WHERE (bVisible = 1)");
+
+} // namespace
+
+TDM_Clientes::TDM_Clientes(QObject* parent)
+    : QObject(parent),
+      tbClientes(QStringLiteral("tbClientes")),
+      tbCondicionIVA(QStringLiteral("tbCondicionIVA")),
+      tbVehiculosCliente(QStringLiteral("tbVehiculosCliente")),
+      tbContactosCliente(QStringLiteral("tbContactosCliente")),
+      SELCliente(baseConnection(), kSELCliente),
+      INSCliente(baseConnection(), kINSCliente),
+      UPDCliente(baseConnection(), kUPDCliente),
+      DELClientes(baseConnection(), kDELClientes),
+      SEL_CondicionIVA(baseConnection(), kSEL_CondicionIVA),
+      INS_CondicionIVA(baseConnection(), kINS_CondicionIVA),
+      UPD_CondicionIVA(baseConnection(), kUPD_CondicionIVA),
+      DEL_CondicionIVA(baseConnection(), kDEL_CondicionIVA),
+      qCondicionesIVA(baseConnection(), kCondicionesIVA),
+      qBuscarNombre(baseConnection(), kBuscarNombre),
+      qBuscarCUIT(baseConnection(), kBuscarCUIT),
+      qBuscarDocumento(baseConnection(), kBuscarDocumento),
+      qLevantarVehiculosPropietario(baseConnection(), kLevantarVehiculosPropietario),
+      qLevantarContactosCliente(baseConnection(), kLevantarContactosCliente),
+      qUltimaPK(baseConnection(), kUltimaPK)
+{
+    DataModuleCreate();
+}
+
+TDM_Clientes::~TDM_Clientes() = default;
+
+bool TDM_Clientes::declareFields()
+{
+    MemTable& c = tbClientes;
+    c.addField(QStringLiteral("idCliente"), FieldKind::Integer);
+    c.addField(QStringLiteral("nombre"), FieldKind::FixedText, 2000);
+    c.addField(QStringLiteral("cuit"), FieldKind::FixedText, 15);
+    c.addField(QStringLiteral("documento"), FieldKind::FixedText, 10);
+    c.addField(QStringLiteral("refCondicionIVA"), FieldKind::Integer);
+    c.addField(QStringLiteral("refListaPrecios"), FieldKind::Integer);
+    c.addField(QStringLiteral("Notas"), FieldKind::Memo);
+    c.addField(QStringLiteral("bVisible"), FieldKind::Integer);
+    c.addField(QStringLiteral("domicilio"), FieldKind::FixedText, 2000);
+    c.setAfterInsert([this](MemTable& table) { tbClientesAfterInsert(table); });
+
+    MemTable& iva = tbCondicionIVA;
+    iva.addField(QStringLiteral("idCondicionIVA"), FieldKind::Integer);
+    iva.addField(QStringLiteral("condicionIVA"), FieldKind::FixedText, 2000);
+    iva.addField(QStringLiteral("bVisible"), FieldKind::Integer);
+    iva.setAfterInsert([this](MemTable& table) { tbCondicionIVAAfterInsert(table); });
+
+    MemTable& v = tbVehiculosCliente;
+    v.addField(QStringLiteral("idVehiculo"), FieldKind::Integer);
+    v.addField(QStringLiteral("patente"), FieldKind::FixedText, 200);
+    v.addField(QStringLiteral("ano"), FieldKind::Integer);
+    v.addField(QStringLiteral("marca"), FieldKind::FixedText, 200);
+    v.addField(QStringLiteral("modelo"), FieldKind::FixedText, 200);
+
+    MemTable& k = tbContactosCliente;
+    k.addField(QStringLiteral("idContacto"), FieldKind::Integer);
+    k.addField(QStringLiteral("TipoContacto"), FieldKind::FixedText, 200).displayWidth = 50;
+    k.addField(QStringLiteral("Contacto"), FieldKind::FixedText, 2000);
+    return true;
+}
+
+void TDM_Clientes::DataModuleCreate()
+{
+    tbClientes.clear();
+    tbCondicionIVA.clear();
+}
+
+void TDM_Clientes::tbClientesAfterInsert(MemTable& table)
+{
+    table.setValue(QStringLiteral("refCondicionIVA"), 0);
+    table.setValue(QStringLiteral("refListaPrecios"), 0);
+    table.setValue(QStringLiteral("bVisible"), 1);
+}
+
+void TDM_Clientes::tbCondicionIVAAfterInsert(MemTable& table)
+{
+    table.setValue(QStringLiteral("bVisible"), 1);
+}
+
+void TDM_Clientes::llenar(MemTable& table, SqlQuery& query, const QString& param, const QVariant& value)
+{
+    DM_General->Refrescar(table);
+    query.close();
+    if (!param.isEmpty())
+        query.setParam(param, value);
+    query.open();
+    table.loadFrom(query);
+    query.close();
+}
+
+// ---- Customers -----------------------------------------------------------------
+
+void TDM_Clientes::NuevoCliente()
+{
+    DM_General->Refrescar(tbClientes);
+    tbClientes.append();
+}
+
+void TDM_Clientes::CargarCliente(int idCliente)
+{
+    llenar(tbClientes, SELCliente, QStringLiteral("idcliente"), idCliente);
+    CargarVehiculosCliente(idCliente);
+    CargarContactosCliente(idCliente);
+    tbClientes.edit(); // on an empty table this starts a new record
+}
+
+void TDM_Clientes::RecargarCliente(int idCliente)
+{
+    CargarCliente(idCliente);
+}
+
+void TDM_Clientes::GuardarCliente()
+{
+    DM_General->GuardarTabla(SELCliente, INSCliente, UPDCliente, tbClientes, QStringLiteral("idCliente"));
+    SELCliente.close();
+}
+
+int TDM_Clientes::GuardarClienteNuevo()
+{
+    GuardarCliente();
+    // Closed again at once so that every call reads the key of its own insert.
+    qUltimaPK.close();
+    qUltimaPK.open();
+    const int id = qUltimaPK.value(QStringLiteral("UltimaPK")).toInt();
+    qUltimaPK.close();
+    CargarCliente(id);
+    return id;
+}
+
+void TDM_Clientes::BorrarCliente(int idCliente)
+{
+    DELClientes.close();
+    DELClientes.setParam(QStringLiteral("idCliente"), idCliente);
+    DELClientes.exec();
+}
+
+void TDM_Clientes::CargarVehiculosCliente(int idPropietario)
+{
+    llenar(tbVehiculosCliente, qLevantarVehiculosPropietario, QStringLiteral("refPropietario"), idPropietario);
+}
+
+void TDM_Clientes::CargarContactosCliente(int idCliente)
+{
+    llenar(tbContactosCliente, qLevantarContactosCliente, QStringLiteral("refCliente"), idCliente);
+}
+
+void TDM_Clientes::BuscarClientes(SqlQuery& busqueda, const QString& texto)
+{
+    // Bound as text, never spliced into the statement; a null string searches for "".
+    llenar(tbClientes, busqueda, QStringLiteral("parametro"), texto.isNull() ? QStringLiteral("") : texto);
+}
+
+void TDM_Clientes::BuscarPorNombre(const QString& texto)
+{
+    BuscarClientes(qBuscarNombre, texto);
+}
+
+void TDM_Clientes::BuscarPorCUIT(const QString& texto)
+{
+    BuscarClientes(qBuscarCUIT, texto);
+}
+
+void TDM_Clientes::BuscarPorDocumento(const QString& texto)
+{
+    BuscarClientes(qBuscarDocumento, texto);
+}
+
+// ---- Fiscal conditions ------------------------------------------------------------
+
+void TDM_Clientes::NuevaCondicionIVA()
+{
+    DM_General->Refrescar(tbCondicionIVA);
+    tbCondicionIVA.append();
+}
+
+void TDM_Clientes::AgregarCondicionIVA(const QString& nombre)
+{
+    NuevaCondicionIVA();
+    tbCondicionIVA.setValue(QStringLiteral("condicionIVA"), nombre.isNull() ? QStringLiteral("") : nombre);
+    GuardarCondicionIVA();
+    ListarCondicionesIVA();
+}
+
+void TDM_Clientes::CargarCondicionIVA(int idCondicionIVA)
+{
+    llenar(tbCondicionIVA, SEL_CondicionIVA, QStringLiteral("idcondicionIVA"), idCondicionIVA);
+    tbCondicionIVA.edit(); // on an empty table this starts a new record
+}
+
+void TDM_Clientes::ModificarCondicionIVA(int idCondicionIVA, const QString& nombre)
+{
+    CargarCondicionIVA(idCondicionIVA);
+    tbCondicionIVA.setValue(QStringLiteral("condicionIVA"), nombre.isNull() ? QStringLiteral("") : nombre);
+    tbCondicionIVA.post();
+    GuardarCondicionIVA();
+    ListarCondicionesIVA();
+}
+
+void TDM_Clientes::GuardarCondicionIVA()
+{
+    DM_General->GuardarTabla(SEL_CondicionIVA, INS_CondicionIVA, UPD_CondicionIVA, tbCondicionIVA,
+                             QStringLiteral("idCondicionIVA"));
+    SEL_CondicionIVA.close();
+}
+
+void TDM_Clientes::BorrarCondicionIVA(int idCondicionIVA)
+{
+    DEL_CondicionIVA.close();
+    DEL_CondicionIVA.setParam(QStringLiteral("idCondicionIVA"), idCondicionIVA);
+    DEL_CondicionIVA.exec();
+}
+
+void TDM_Clientes::ListarCondicionesIVA()
+{
+    llenar(tbCondicionIVA, qCondicionesIVA, QString(), QVariant());
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "memtable.h"
+#include "sqlquery.h"
+
+#include <QObject>
+
+// Customers: one customer being edited together with its vehicles and
+// contacts for display, the three customer searches, and the fiscal
+// conditions (list, add, rename, delete).
+class TDM_Clientes : public QObject {
+    Q_OBJECT
+public:
+    // Needs the global data module connected (raises Error otherwise).
+    explicit TDM_Clientes(QObject* parent = nullptr);
+    ~TDM_Clientes() override;
+
+    void DataModuleCreate(); // tbClientes and tbCondicionIVA start open and empty
+    void tbClientesAfterInsert(MemTable& table);
+    void tbCondicionIVAAfterInsert(MemTable& table);
+
+    // Customers.
+    void NuevoCliente();
+    // Loads the customer (deleted or not) with its vehicles and contacts; a key
+    // that no customer has leaves one new record with the defaults.
+    void CargarCliente(int idCliente);
+    void RecargarCliente(int idCliente);
+    // Raise Error("Error Grabar Datos - ...") after rolling back.
+    void GuardarCliente();
+    // Saves a customer that was never stored and reloads it; returns its new key.
+    int GuardarClienteNuevo();
+    void BorrarCliente(int idCliente); // soft delete; vehicles and contacts stay
+    void CargarVehiculosCliente(int idPropietario);
+    void CargarContactosCliente(int idCliente);
+
+    // Searches over the live customers. The text is bound as it comes; "%" and
+    // "_" in it act as LIKE wildcards.
+    void BuscarPorNombre(const QString& texto);
+    void BuscarPorCUIT(const QString& texto);
+    void BuscarPorDocumento(const QString& texto);
+    void BuscarClientes(SqlQuery& busqueda, const QString& texto);
+
+    // Fiscal conditions.
+    void NuevaCondicionIVA();
+    void AgregarCondicionIVA(const QString& nombre);
+    void CargarCondicionIVA(int idCondicionIVA);
+    void ModificarCondicionIVA(int idCondicionIVA, const QString& nombre);
+    void GuardarCondicionIVA();
+    void BorrarCondicionIVA(int idCondicionIVA); // soft delete
+    void ListarCondicionesIVA();
+
+    MemTable tbClientes;
+    MemTable tbCondicionIVA;
+    MemTable tbVehiculosCliente;
+    MemTable tbContactosCliente;
+
+private:
+    // The structure is declared before the field objects below are bound to it.
+    bool m_structure = declareFields();
+
+public:
+    // Field objects on the current record of each table.
+    Field tbClientesidCliente = tbClientes.field(QStringLiteral("idCliente"));
+    Field tbClientesnombre = tbClientes.field(QStringLiteral("nombre"));
+    Field tbClientescuit = tbClientes.field(QStringLiteral("cuit"));
+    Field tbClientesdocumento = tbClientes.field(QStringLiteral("documento"));
+    Field tbClientesrefCondicionIVA = tbClientes.field(QStringLiteral("refCondicionIVA"));
+    Field tbClientesrefListaPrecios = tbClientes.field(QStringLiteral("refListaPrecios"));
+    Field tbClientesNotas = tbClientes.field(QStringLiteral("Notas"));
+    Field tbClientesbVisible = tbClientes.field(QStringLiteral("bVisible"));
+    Field tbClientesdomicilio = tbClientes.field(QStringLiteral("domicilio"));
+
+    Field tbCondicionIVAidCondicionIVA = tbCondicionIVA.field(QStringLiteral("idCondicionIVA"));
+    Field tbCondicionIVAcondicionIVA = tbCondicionIVA.field(QStringLiteral("condicionIVA"));
+    Field tbCondicionIVAbVisible = tbCondicionIVA.field(QStringLiteral("bVisible"));
+
+    Field tbVehiculosClienteidVehiculo = tbVehiculosCliente.field(QStringLiteral("idVehiculo"));
+    Field tbVehiculosClientepatente = tbVehiculosCliente.field(QStringLiteral("patente"));
+    Field tbVehiculosClienteano = tbVehiculosCliente.field(QStringLiteral("ano"));
+    Field tbVehiculosClientemarca = tbVehiculosCliente.field(QStringLiteral("marca"));
+    Field tbVehiculosClientemodelo = tbVehiculosCliente.field(QStringLiteral("modelo"));
+
+    Field tbContactosClienteidContacto = tbContactosCliente.field(QStringLiteral("idContacto"));
+    Field tbContactosClienteTipoContacto = tbContactosCliente.field(QStringLiteral("TipoContacto"));
+    Field tbContactosClienteContacto = tbContactosCliente.field(QStringLiteral("Contacto"));
+
+    SqlQuery SELCliente;
+    SqlQuery INSCliente;
+    SqlQuery UPDCliente;
+    SqlQuery DELClientes;
+    SqlQuery SEL_CondicionIVA;
+    SqlQuery INS_CondicionIVA;
+    SqlQuery UPD_CondicionIVA;
+    SqlQuery DEL_CondicionIVA;
+    SqlQuery qCondicionesIVA;
+    SqlQuery qBuscarNombre;
+    SqlQuery qBuscarCUIT;
+    SqlQuery qBuscarDocumento;
+    SqlQuery qLevantarVehiculosPropietario;
+    SqlQuery qLevantarContactosCliente;
+    SqlQuery qUltimaPK;
+
+private:
+    bool declareFields();
+    void llenar(MemTable& table, SqlQuery& query, const QString& param, const QVariant& value);
+};

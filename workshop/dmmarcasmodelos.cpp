@@ -1,0 +1,233 @@
+#include "dmmarcasmodelos.h"
+
+#include "dmGeneral.h"
+#include "errors.h"
+
+namespace {
+
+SqlConnection& baseConnection()
+{
+    if (!DM_General)
+        throw Error(QStringLiteral("El módulo de datos general no está creado"));
+    return DM_General->cnxBase;
+}
+
+// ---- Makes -----------------------------------------------------------------------
+
+const QString kSEL_Marca = QStringLiteral(
+    "SELECT idMarcaVehiculo, marca, bVisible FROM MarcasVehiculos WHERE (idMarcaVehiculo = :idMarcaVehiculo)");
+const QString kINS_Marca = QStringLiteral(
+    "INSERT INTO MarcasVehiculos (idMarcaVehiculo, marca, bVisible) VALUES (:idMarcaVehiculo, :marca, :bVisible)");
+const QString kUPD_Marca = QStringLiteral(
+    "UPDATE MarcasVehiculos SET marca = :marca, bVisible = :bVisible WHERE (idMarcaVehiculo = :idmarcaVehiculo)");
+const QString kDEL_Marcas =
+    QStringLiteral("UPDATE MarcasVehiculos SET bVisible = 0 WHERE (idMarcaVehiculo = :idMarcaVehiculo)");
+const QString kTodasLasMarcas = QStringLiteral("SELECT * FROM MarcasVehiculos WHERE (bVisible = 1) ORDER BY marca");
+
+// ---- Models ----------------------------------------------------------------------
+
+const QString kSEL_Modelo = QStringLiteral(
+    "SELECT idModeloVehiculo, modelo, cilindrada, refMarca, bVisible FROM ModelosVehiculos"
+    " WHERE (idModeloVehiculo = :idModeloVehiculo)");
+const QString kINS_Modelo = QStringLiteral(
+    "INSERT INTO ModelosVehiculos (idModeloVehiculo, modelo, cilindrada, refMarca, bVisible)"
+    " VALUES (:idModeloVehiculo, :modelo, :cilindrada, :refMarca, :bVisible)");
+const QString kUPD_Modelo = QStringLiteral(
+    "UPDATE ModelosVehiculos SET modelo = :modelo, cilindrada = :cilindrada, refMarca = :refMarca,"
+    " bVisible = :bVisible WHERE (idModeloVehiculo = :idModeloVehiculo)");
+const QString kDEL_Modelo =
+    QStringLiteral("UPDATE ModelosVehiculos SET bVisible = 0 WHERE (idModeloVehiculo = :idModeloVehiculo)");
+
+// ---- Joined make/model lists -----------------------------------------------------
+// Both visibility tests stand in the WHERE clause, so the left joins keep only
+// pairs in which the make and the model exist and are live.
+
+#define MM_HEAD                                                                                                       \
+    "SELECT *\n"                                                                                                      \
+    "FROM MarcasVehiculos Ma\n"                                                                                       \
+    "         LEFT JOIN ModelosVehiculos Mo ON Ma.idMarcaVehiculo = Mo.refMarca\n"                                    \
+    "WHERE (Ma.bVisible = 1)\n"                                                                                       \
+    "              and (Mo.bVisible = 1) \n"
+#define MM_ORDER "ORDER BY Ma.Marca, Mo.modelo, Mo.cilindrada"
+
+const QString kTodasMarcasModelos = QStringLiteral(MM_HEAD MM_ORDER);
+const QString kFiltroMarca =
+    QStringLiteral(MM_HEAD "             and (Ma.marca LIKE '%' || :filtro || '%'  )\n" MM_ORDER);
+const QString kFiltroModelo =
+    QStringLiteral(MM_HEAD "             and (Mo.Modelo LIKE '%' || :filtro || '%'  )\n" MM_ORDER);
+const QString kFiltroCilindrada = QStringLiteral(MM_HEAD "             and (Mo.cilindrada = :filtro )\n" MM_ORDER);
+#undef MM_HEAD
+
+const QString kMarcasPorModelo = QStringLiteral(
+    "SELECT *\n"
+    "FROM ModelosVehiculos Mo\n"
+    "         LEFT JOIN MarcasVehiculos Ma ON Ma.idMarcaVehiculo = Mo.refMarca\n"
+    "WHERE (Ma.bVisible = 1)\n"
+    "              and (Mo.bVisible = 1) \n"
+    "              and (Mo.idModeloVehiculo = :elModelo)\n" MM_ORDER);
+#undef MM_ORDER
+
+} // namespace
+
+TDM_MarcasModelos::TDM_MarcasModelos(QObject* parent)
+    : QObject(parent),
+      tbMarcas(QStringLiteral("tbMarcas")),
+      tbModelos(QStringLiteral("tbModelos")),
+      tbMarcasModelos(QStringLiteral("tbMarcasModelos")),
+      SEL_Marca(baseConnection(), kSEL_Marca),
+      INS_Marca(baseConnection(), kINS_Marca),
+      UPD_Marca(baseConnection(), kUPD_Marca),
+      DEL_Marcas(baseConnection(), kDEL_Marcas),
+      qTodasLasMarcas(baseConnection(), kTodasLasMarcas),
+      SEL_Modelo(baseConnection(), kSEL_Modelo),
+      INS_Modelo(baseConnection(), kINS_Modelo),
+      UPD_Modelo(baseConnection(), kUPD_Modelo),
+      DEL_Modelo(baseConnection(), kDEL_Modelo),
+      qTodasMarcasModelos(baseConnection(), kTodasMarcasModelos),
+      qFiltroMarca(baseConnection(), kFiltroMarca),
+      qFiltroModelo(baseConnection(), kFiltroModelo),
+      qFiltroCilindrada(baseConnection(), kFiltroCilindrada),
+      qMarcasPorModelo(baseConnection(), kMarcasPorModelo)
+{
+    declareFields();
+    DataModuleCreate();
+}
+
+TDM_MarcasModelos::~TDM_MarcasModelos() = default;
+
+void TDM_MarcasModelos::declareFields()
+{
+    tbMarcas.addField(QStringLiteral("idMarcaVehiculo"), FieldKind::Integer);
+    tbMarcas.addField(QStringLiteral("Marca"), FieldKind::FixedText, 2000);
+    tbMarcas.addField(QStringLiteral("bVisible"), FieldKind::Integer);
+    tbMarcas.setAfterInsert([this](MemTable& table) { tbMarcasAfterInsert(table); });
+
+    tbModelos.addField(QStringLiteral("idModeloVehiculo"), FieldKind::Integer);
+    tbModelos.addField(QStringLiteral("modelo"), FieldKind::FixedText, 2000);
+    tbModelos.addField(QStringLiteral("cilindrada"), FieldKind::Float).displayFormat = QStringLiteral("#####.##");
+    tbModelos.addField(QStringLiteral("refMarca"), FieldKind::Integer);
+    tbModelos.addField(QStringLiteral("bVisible"), FieldKind::Integer);
+    tbModelos.setAfterInsert([this](MemTable& table) { tbModelosAfterInsert(table); });
+
+    tbMarcasModelos.addField(QStringLiteral("idModeloVehiculo"), FieldKind::Integer);
+    tbMarcasModelos.addField(QStringLiteral("Marca"), FieldKind::FixedText, 2000);
+    tbMarcasModelos.addField(QStringLiteral("modelo"), FieldKind::FixedText, 2000);
+    tbMarcasModelos.addField(QStringLiteral("cilindrada"), FieldKind::Float).displayFormat = QStringLiteral("#####.##");
+    tbMarcasModelos.addField(QStringLiteral("refMarca"), FieldKind::Integer);
+}
+
+void TDM_MarcasModelos::DataModuleCreate()
+{
+}
+
+void TDM_MarcasModelos::tbMarcasAfterInsert(MemTable& table)
+{
+    table.setValue(QStringLiteral("bVisible"), 1);
+}
+
+void TDM_MarcasModelos::tbModelosAfterInsert(MemTable& table)
+{
+    table.setValue(QStringLiteral("bVisible"), 1);
+}
+
+void TDM_MarcasModelos::llenar(MemTable& table, SqlQuery& query, const QString& param, const QVariant& value)
+{
+    DM_General->Refrescar(table);
+    query.close();
+    if (!param.isEmpty())
+        query.setParam(param, value);
+    query.open();
+    table.loadFrom(query);
+    // Closed rather than left open: a pending read would keep other programs
+    // from writing to the database file.
+    query.close();
+}
+
+void TDM_MarcasModelos::runById(SqlQuery& statement, const QString& param, int value)
+{
+    statement.close();
+    statement.setParam(param, value);
+    statement.exec();
+}
+
+// ---- Makes -----------------------------------------------------------------------
+
+void TDM_MarcasModelos::NuevaMarca()
+{
+    DM_General->Refrescar(tbMarcas);
+    tbMarcas.append();
+}
+
+void TDM_MarcasModelos::CargarMarca(int id)
+{
+    llenar(tbMarcas, SEL_Marca, QStringLiteral("idMarcaVehiculo"), id);
+    tbMarcas.edit(); // on an empty table this starts a new record
+}
+
+void TDM_MarcasModelos::GuardarMarca()
+{
+    DM_General->GuardarTabla(SEL_Marca, INS_Marca, UPD_Marca, tbMarcas, QStringLiteral("idMarcaVehiculo"));
+    SEL_Marca.close();
+}
+
+void TDM_MarcasModelos::BorrarMarca(int id)
+{
+    runById(DEL_Marcas, QStringLiteral("idMarcaVehiculo"), id);
+}
+
+void TDM_MarcasModelos::ListarMarcas()
+{
+    llenar(tbMarcas, qTodasLasMarcas, QString(), QVariant());
+}
+
+// ---- Models ----------------------------------------------------------------------
+
+void TDM_MarcasModelos::NuevoModelo()
+{
+    DM_General->Refrescar(tbModelos);
+    tbModelos.append();
+}
+
+void TDM_MarcasModelos::CargarModelo(int id)
+{
+    llenar(tbModelos, SEL_Modelo, QStringLiteral("idModeloVehiculo"), id);
+    tbModelos.edit(); // on an empty table this starts a new record
+}
+
+void TDM_MarcasModelos::GuardarModelo()
+{
+    DM_General->GuardarTabla(SEL_Modelo, INS_Modelo, UPD_Modelo, tbModelos, QStringLiteral("idModeloVehiculo"));
+    SEL_Modelo.close();
+}
+
+void TDM_MarcasModelos::BorrarModelo(int id)
+{
+    runById(DEL_Modelo, QStringLiteral("idModeloVehiculo"), id);
+}
+
+// ---- Joined make/model lists -----------------------------------------------------
+
+void TDM_MarcasModelos::ListarMarcasModelos()
+{
+    llenar(tbMarcasModelos, qTodasMarcasModelos, QString(), QVariant());
+}
+
+void TDM_MarcasModelos::FiltrarPorMarca(const QString& texto)
+{
+    llenar(tbMarcasModelos, qFiltroMarca, QStringLiteral("filtro"), texto.isNull() ? QStringLiteral("") : texto);
+}
+
+void TDM_MarcasModelos::FiltrarPorModelo(const QString& texto)
+{
+    llenar(tbMarcasModelos, qFiltroModelo, QStringLiteral("filtro"), texto.isNull() ? QStringLiteral("") : texto);
+}
+
+void TDM_MarcasModelos::FiltrarPorCilindrada(int valor)
+{
+    llenar(tbMarcasModelos, qFiltroCilindrada, QStringLiteral("filtro"), valor);
+}
+
+void TDM_MarcasModelos::CargarMarcaModelo(int idModelo)
+{
+    llenar(tbMarcasModelos, qMarcasPorModelo, QStringLiteral("elModelo"), idModelo);
+}

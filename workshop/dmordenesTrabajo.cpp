@@ -1,0 +1,368 @@
+#include "dmordenesTrabajo.h"
+
+#include "dmGeneral.h"
+#include "errors.h"
+
+namespace {
+
+SqlConnection& baseConnection()
+{
+    if (!DM_General)
+        throw Error(QStringLiteral("El módulo de datos general no está creado"));
+    return DM_General->cnxBase;
+}
+
+// ---- Orders ------------------------------------------------------------------
+
+// Deleted orders count: a number once handed out and stored is never given again.
+const QString kMaximaOT = QStringLiteral("SELECT Max(nroOrden) as MaxOrden FROM OrdenesDeTrabajo");
+
+// The eighteen columns of an order; dates and the time come back as the text
+// the memory table reads (dd/mm/yyyy, hh:mm:ss).
+#define OT_COLUMNS                                                                                                    \
+    "SELECT idOrdenDeTrabajo, nroOrden, refVehiculo, refCliente,"                                                    \
+    " strftime('%d/%m/%Y' , ingFecha) as ingFecha, strftime('%H:%M:%S' , ingHora) as ingHora,"                       \
+    " ingKm, ingAndando, ingGrua, entregaDocumentacion, entregaLlaves, entregaCasco,"                                \
+    " entregaOtro, solicitudServicio, detallesTrabajo, InformeTecnico,"                                              \
+    " strftime('%d/%m/%Y' , egresoFecha) as egresoFecha, bVisible"                                                   \
+    " FROM OrdenesDeTrabajo"
+
+const QString kSEL_OT = QStringLiteral(OT_COLUMNS " WHERE (idOrdenDeTrabajo = :idOrdenDeTrabajo)");
+const QString kSEL_OTPorNro = QStringLiteral(OT_COLUMNS " WHERE (nroOrden = :nroOrden)");
+#undef OT_COLUMNS
+
+const QString kINS_OT = QStringLiteral(
+    "INSERT INTO OrdenesDeTrabajo (idOrdenDeTrabajo, nroOrden, refVehiculo, refCliente, ingFecha, ingHora, ingKm,"
+    " ingAndando, ingGrua, entregaDocumentacion, entregaLlaves, entregaCasco, entregaOtro, solicitudServicio,"
+    " detallesTrabajo, InformeTecnico, egresoFecha, bVisible)"
+    " VALUES (:idOrdenDeTrabajo, :nroOrden, :refVehiculo, :refCliente, strftime('%Y-%m-%d' , :ingFecha),"
+    " strftime('%H:%M:%S' , :ingHora), :ingKm, :ingAndando, :ingGrua, :entregaDocumentacion, :entregaLlaves,"
+    " :entregaCasco, :entregaOtro, :solicitudServicio, :detallesTrabajo, :InformeTecnico,"
+    " strftime('%Y-%m-%d' , :egresoFecha), :bVisible)");
+
+const QString kUPD_OT = QStringLiteral(
+    "UPDATE OrdenesDeTrabajo SET nroOrden = :nroOrden, refVehiculo = :refVehiculo, refCliente = :refCliente,"
+    " ingFecha = strftime('%Y-%m-%d' , :ingFecha), ingHora = strftime('%H:%M:%S' , :ingHora), ingKm = :ingKm,"
+    " ingAndando = :ingAndando, ingGrua = :ingGrua, entregaDocumentacion = :entregaDocumentacion,"
+    " entregaLlaves = :entregaLlaves, entregaCasco = :entregaCasco, entregaOtro = :entregaOtro,"
+    " solicitudServicio = :solicitudServicio, detallesTrabajo = :detallesTrabajo, InformeTecnico = :InformeTecnico,"
+    " egresoFecha = strftime('%Y-%m-%d' , :egresoFecha), bVisible = :bVisible"
+    " WHERE (idOrdenDeTrabajo = :idOrdenDeTrabajo)");
+
+const QString kDEL_OT =
+    QStringLiteral("UPDATE OrdenesDeTrabajo SET bVisible = 0 WHERE (idOrdenDeTrabajo = :idOrdenDeTrabajo)");
+
+const QString kUltimaPK = QStringLiteral("SELECT last_insert_rowid() as UltimaPK;");
+
+// ---- Amount lines --------------------------------------------------------------
+
+#define MONTOS_COLUMNS                                                                                                \
+    "SELECT idOTMonto, refOT, codigo, descripcion, cantidad, precioPublico, precioCosto, precioTotal, bVisible,"     \
+    " precioCostoTotal, refArticulo FROM OrdenesDeTrabajoMontos"
+
+const QString kSEL_OTMontos = QStringLiteral(MONTOS_COLUMNS " WHERE (idOTMonto = :idOTMonto)");
+const QString kMontosPorOT = QStringLiteral(MONTOS_COLUMNS " WHERE (bVisible = 1) and (refOT = :refOT)");
+#undef MONTOS_COLUMNS
+
+const QString kINS_OTMontos = QStringLiteral(
+    "INSERT INTO OrdenesDeTrabajoMontos (idOTMonto, refOT, codigo, descripcion, cantidad, precioPublico,"
+    " precioCosto, precioTotal, bVisible, precioCostoTotal, refArticulo)"
+    " VALUES (:idOTMonto, :refOT, :codigo, :descripcion, :cantidad, :precioPublico, :precioCosto, :precioTotal,"
+    " :bVisible, :precioCostoTotal, :refArticulo)");
+
+const QString kUPD_OTMontos = QStringLiteral(
+    "UPDATE OrdenesDeTrabajoMontos SET refOT = :refOT, codigo = :codigo, descripcion = :descripcion,"
+    " cantidad = :cantidad, precioPublico = :precioPublico, precioCosto = :precioCosto,"
+    " precioTotal = :precioTotal, bVisible = :bVisible, precioCostoTotal = :precioCostoTotal,"
+    " refArticulo = :refArticulo WHERE (idOTMonto = :idOTMonto)");
+
+const QString kDEL_OTMontos =
+    QStringLiteral("UPDATE OrdenesDeTrabajoMontos SET bVisible = 0 WHERE (IdOTMonto = :idOTMonto)");
+
+// ---- Pictures ------------------------------------------------------------------
+
+const QString kSEL_OTImg =
+    QStringLiteral("SELECT idImagenOT, refOT, imagen, texto FROM ImagenesOT WHERE (idImagenOT = :idImagenOT)");
+const QString kINS_OTImg = QStringLiteral(
+    "INSERT INTO ImagenesOT (idImagenOT, refOT, imagen, texto) VALUES (:idImagenOT, :refOT, :imagen, :texto)");
+const QString kUPD_OTImg = QStringLiteral(
+    "UPDATE ImagenesOT SET refOT = :refOT, imagen = :imagen, texto = :texto WHERE (idImagenOT = :idImagenOT)");
+// The one real delete of the program: pictures have no soft-delete column.
+const QString kDEL_OTImg = QStringLiteral("Delete from ImagenesOT WHERE IdImagenOT = :idImagenOT");
+const QString kImagenesPorOT =
+    QStringLiteral("SELECT idImagenOT, refOT, imagen, texto FROM ImagenesOT WHERE (refOT = :refOT)");
+
+const QString kConfigFloor = QStringLiteral("ULTIMAORDENTRABAJO");
+
+} // namespace
+
+TDM_OrdenesTrabajo::TDM_OrdenesTrabajo(QObject* parent)
+    : QObject(parent),
+      tbOrdenesDeTrabajo(QStringLiteral("tbOrdenesDeTrabajo")),
+      tbOTMontos(QStringLiteral("tbOTMontos")),
+      tbOTImg(QStringLiteral("tbOTImg")),
+      qMaximaOT(baseConnection(), kMaximaOT),
+      SEL_OT(baseConnection(), kSEL_OT),
+      SEL_OTPorNro(baseConnection(), kSEL_OTPorNro),
+      INS_OT(baseConnection(), kINS_OT),
+      UPD_OT(baseConnection(), kUPD_OT),
+      DEL_OT(baseConnection(), kDEL_OT),
+      qUltimaPK_OT(baseConnection(), kUltimaPK),
+      SEL_OTMontos(baseConnection(), kSEL_OTMontos),
+      INS_OTMontos(baseConnection(), kINS_OTMontos),
+      UPD_OTMontos(baseConnection(), kUPD_OTMontos),
+      DEL_OTMontos(baseConnection(), kDEL_OTMontos),
+      qMontosPorOT(baseConnection(), kMontosPorOT),
+      SEL_OTImg(baseConnection(), kSEL_OTImg),
+      INS_OTImg(baseConnection(), kINS_OTImg),
+      UPD_OTImg(baseConnection(), kUPD_OTImg),
+      DEL_OTImg(baseConnection(), kDEL_OTImg),
+      qImagenesPorOT(baseConnection(), kImagenesPorOT)
+{
+    declareFields();
+    DataModuleCreate();
+}
+
+TDM_OrdenesTrabajo::~TDM_OrdenesTrabajo() = default;
+
+void TDM_OrdenesTrabajo::declareFields()
+{
+    MemTable& ot = tbOrdenesDeTrabajo;
+    ot.addField(QStringLiteral("idOrdenDeTrabajo"), FieldKind::Integer);
+    ot.addField(QStringLiteral("nroOrden"), FieldKind::Integer);
+    ot.addField(QStringLiteral("refVehiculo"), FieldKind::Integer);
+    ot.addField(QStringLiteral("refCliente"), FieldKind::Integer);
+    ot.addField(QStringLiteral("ingKm"), FieldKind::Float).displayFormat = QStringLiteral("###############.##");
+    ot.addField(QStringLiteral("ingAndando"), FieldKind::Integer);
+    ot.addField(QStringLiteral("ingGrua"), FieldKind::Integer);
+    ot.addField(QStringLiteral("entregaDocumentacion"), FieldKind::Integer);
+    ot.addField(QStringLiteral("entregaLlaves"), FieldKind::Integer);
+    ot.addField(QStringLiteral("entregaCasco"), FieldKind::Integer);
+    ot.addField(QStringLiteral("entregaOtro"), FieldKind::Memo);
+    ot.addField(QStringLiteral("solicitudServicio"), FieldKind::Memo);
+    ot.addField(QStringLiteral("detallesTrabajo"), FieldKind::Memo);
+    ot.addField(QStringLiteral("InformeTecnico"), FieldKind::Memo);
+    ot.addField(QStringLiteral("bVisible"), FieldKind::Integer);
+    ot.addField(QStringLiteral("ingFecha"), FieldKind::Date);
+    ot.addField(QStringLiteral("ingHora"), FieldKind::Time);
+    ot.addField(QStringLiteral("egresoFecha"), FieldKind::Date);
+    ot.setAfterInsert([this](MemTable& t) { tbOrdenesDeTrabajoAfterInsert(t); });
+
+    MemTable& m = tbOTMontos;
+    m.addField(QStringLiteral("idOTMonto"), FieldKind::Integer);
+    m.addField(QStringLiteral("refOT"), FieldKind::Integer);
+    m.addField(QStringLiteral("codigo"), FieldKind::FixedText, 50);
+    m.addField(QStringLiteral("descripcion"), FieldKind::FixedText, 1000).displayWidth = 1000;
+    m.addField(QStringLiteral("cantidad"), FieldKind::Float).displayFormat = QStringLiteral("###############.####");
+    m.addField(QStringLiteral("precioPublico"), FieldKind::Float).currency = true;
+    m.addField(QStringLiteral("precioCosto"), FieldKind::Float).currency = true;
+    m.addField(QStringLiteral("precioTotal"), FieldKind::Float).currency = true;
+    m.addField(QStringLiteral("precioCostoTotal"), FieldKind::Float).currency = true;
+    m.addField(QStringLiteral("refArticulo"), FieldKind::Integer);
+    m.addField(QStringLiteral("bVisible"), FieldKind::Integer);
+    m.setAfterInsert([this](MemTable& t) { tbOTMontosAfterInsert(t); });
+
+    MemTable& img = tbOTImg;
+    img.addField(QStringLiteral("idImagenOT"), FieldKind::Integer);
+    img.addField(QStringLiteral("refOT"), FieldKind::Integer);
+    img.addField(QStringLiteral("imagen"), FieldKind::Blob);
+    img.addField(QStringLiteral("texto"), FieldKind::FixedText, 500);
+}
+
+void TDM_OrdenesTrabajo::DataModuleCreate()
+{
+    tbOrdenesDeTrabajo.clear();
+    tbOTMontos.clear();
+}
+
+void TDM_OrdenesTrabajo::tbOrdenesDeTrabajoAfterInsert(MemTable& table)
+{
+    table.setValue(QStringLiteral("nroOrden"), SiguienteNroOrden());
+    table.setValue(QStringLiteral("refVehiculo"), 0);
+    table.setValue(QStringLiteral("refCliente"), 0);
+    table.setValue(QStringLiteral("ingFecha"), TDM_General::now().date());
+    table.setValue(QStringLiteral("ingHora"), TDM_General::now().time());
+    table.setValue(QStringLiteral("ingKm"), 0.0);
+    table.setValue(QStringLiteral("ingAndando"), 0);
+    table.setValue(QStringLiteral("ingGrua"), 0);
+    table.setValue(QStringLiteral("entregaDocumentacion"), 0);
+    table.setValue(QStringLiteral("entregaCasco"), 0);
+    table.setValue(QStringLiteral("entregaLlaves"), 0);
+    table.setValue(QStringLiteral("bVisible"), 1);
+}
+
+void TDM_OrdenesTrabajo::tbOTMontosAfterInsert(MemTable& table)
+{
+    table.setValue(QStringLiteral("codigo"), QStringLiteral(""));
+    table.setValue(QStringLiteral("descripcion"), QStringLiteral(""));
+    table.setValue(QStringLiteral("cantidad"), 1.0);
+    table.setValue(QStringLiteral("precioPublico"), 0.0);
+    table.setValue(QStringLiteral("precioCosto"), 0.0);
+    table.setValue(QStringLiteral("precioTotal"), 0.0);
+    table.setValue(QStringLiteral("precioCostoTotal"), 0.0);
+    table.setValue(QStringLiteral("bVisible"), 1);
+}
+
+void TDM_OrdenesTrabajo::loadForEdit(MemTable& table, SqlQuery& statement, const QString& param, int value)
+{
+    DM_General->Refrescar(table);
+    statement.close();
+    statement.setParam(param, value);
+    statement.open();
+    table.loadFrom(statement);
+    statement.close();
+    table.edit();
+}
+
+void TDM_OrdenesTrabajo::runById(SqlQuery& statement, const QString& param, int value)
+{
+    statement.close();
+    statement.setParam(param, value);
+    statement.exec();
+}
+
+// ---- Orders ------------------------------------------------------------------
+
+int TDM_OrdenesTrabajo::SiguienteNroOrden()
+{
+    const int floor = DM_General->configXML.getValue(kConfigFloor, 0);
+    qMaximaOT.close();
+    qMaximaOT.open();
+    int result = floor;
+    if (!qMaximaOT.eof()) {
+        const qint64 maximum = qMaximaOT.value(QStringLiteral("MaxOrden")).toLongLong(); // null reads as 0
+        if (maximum >= floor)
+            result = int(maximum + 1);
+    }
+    // Reading leaves no statement pending on the connection.
+    qMaximaOT.close();
+    DM_General->configXML.setValue(kConfigFloor, result);
+    return result;
+}
+
+void TDM_OrdenesTrabajo::NuevaOT()
+{
+    DM_General->Refrescar(tbOrdenesDeTrabajo);
+    tbOrdenesDeTrabajo.append();
+}
+
+void TDM_OrdenesTrabajo::CargarOT(int idOrdenDeTrabajo)
+{
+    loadForEdit(tbOrdenesDeTrabajo, SEL_OT, QStringLiteral("idOrdenDeTrabajo"), idOrdenDeTrabajo);
+}
+
+void TDM_OrdenesTrabajo::RecargarOT(int idOrdenDeTrabajo)
+{
+    CargarOT(idOrdenDeTrabajo);
+}
+
+void TDM_OrdenesTrabajo::CargarOTPorNumero(int nroOrden)
+{
+    DM_General->Refrescar(tbOrdenesDeTrabajo);
+    SEL_OTPorNro.close();
+    SEL_OTPorNro.setParam(QStringLiteral("nroOrden"), nroOrden);
+    SEL_OTPorNro.open();
+    const int id = SEL_OTPorNro.eof() ? 0 : SEL_OTPorNro.value(QStringLiteral("idOrdenDeTrabajo")).toInt();
+    SEL_OTPorNro.close();
+    CargarOT(id);
+}
+
+int TDM_OrdenesTrabajo::GuardarOT()
+{
+    const QVariant keyBefore = tbOrdenesDeTrabajo.value(QStringLiteral("idOrdenDeTrabajo"));
+    const bool isNew = keyBefore.isNull() || keyBefore.toInt() < 1;
+
+    DM_General->GuardarTabla(SEL_OT, INS_OT, UPD_OT, tbOrdenesDeTrabajo, QStringLiteral("idOrdenDeTrabajo"));
+    SEL_OT.close();
+
+    if (!isNew)
+        return tbOrdenesDeTrabajo.field(QStringLiteral("idOrdenDeTrabajo")).asInteger();
+    // An empty table saved nothing: the connection's last key belongs to some
+    // other insert and must not be taken for this order's.
+    if (tbOrdenesDeTrabajo.isEmpty())
+        return 0;
+    qUltimaPK_OT.close();
+    qUltimaPK_OT.open();
+    const int key = qUltimaPK_OT.value(QStringLiteral("UltimaPK")).toInt();
+    qUltimaPK_OT.close();
+    return key;
+}
+
+void TDM_OrdenesTrabajo::BorrarOT(int idOrdenDeTrabajo)
+{
+    runById(DEL_OT, QStringLiteral("idOrdenDeTrabajo"), idOrdenDeTrabajo);
+}
+
+// ---- Amount lines --------------------------------------------------------------
+
+void TDM_OrdenesTrabajo::NuevoMonto(int idOT)
+{
+    DM_General->Refrescar(tbOTMontos);
+    tbOTMontos.append();
+    tbOTMontos.setValue(QStringLiteral("refOT"), idOT);
+}
+
+void TDM_OrdenesTrabajo::CargarMonto(int idOTMonto)
+{
+    loadForEdit(tbOTMontos, SEL_OTMontos, QStringLiteral("idOTMonto"), idOTMonto);
+}
+
+void TDM_OrdenesTrabajo::GuardarMonto()
+{
+    DM_General->GuardarTabla(SEL_OTMontos, INS_OTMontos, UPD_OTMontos, tbOTMontos, QStringLiteral("idOTMonto"));
+    SEL_OTMontos.close();
+}
+
+void TDM_OrdenesTrabajo::BorrarMonto(int idOTMonto)
+{
+    runById(DEL_OTMontos, QStringLiteral("idOTMonto"), idOTMonto);
+}
+
+void TDM_OrdenesTrabajo::CargarMontosPorOT(int idOT)
+{
+    loadForEdit(tbOTMontos, qMontosPorOT, QStringLiteral("refOT"), idOT);
+}
+
+void TDM_OrdenesTrabajo::CalcularTotales(double& costos, double& aCobrar)
+{
+    costos = 0;
+    aCobrar = 0;
+    if (tbOTMontos.recordCount() > 0)
+        tbOTMontos.first();
+    while (!tbOTMontos.eof()) {
+        const double cantidad = tbOTMontos.field(QStringLiteral("cantidad")).asFloat();
+        costos += cantidad * tbOTMontos.field(QStringLiteral("precioCosto")).asFloat();
+        aCobrar += cantidad * tbOTMontos.field(QStringLiteral("precioPublico")).asFloat();
+        tbOTMontos.next();
+    }
+}
+
+// ---- Pictures ------------------------------------------------------------------
+
+void TDM_OrdenesTrabajo::NuevaImagen(int idOT)
+{
+    DM_General->Refrescar(tbOTImg);
+    tbOTImg.append();
+    tbOTImg.setValue(QStringLiteral("refOT"), idOT);
+}
+
+void TDM_OrdenesTrabajo::CargarImagen(int idImagenOT)
+{
+    loadForEdit(tbOTImg, SEL_OTImg, QStringLiteral("idImagenOT"), idImagenOT);
+}
+
+void TDM_OrdenesTrabajo::GuardarImagen()
+{
+    DM_General->GuardarTabla(SEL_OTImg, INS_OTImg, UPD_OTImg, tbOTImg, QStringLiteral("idImagenOT"));
+    SEL_OTImg.close();
+}
+
+void TDM_OrdenesTrabajo::BorrarImagen(int idImagenOT)
+{
+    runById(DEL_OTImg, QStringLiteral("idImagenOT"), idImagenOT);
+}
+
+void TDM_OrdenesTrabajo::CargarImagenesPorOT(int idOT)
+{
+    loadForEdit(tbOTImg, qImagenesPorOT, QStringLiteral("refOT"), idOT);
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "memtable.h"
+#include "sqlquery.h"
+
+#include <QObject>
+
+// Work orders in the database: the editing record of one order, its amount
+// lines and its pictures, the numbering of new orders and the order's totals.
+// Every window that needs orders owns its own instance.
+class TDM_OrdenesTrabajo : public QObject {
+    Q_OBJECT
+public:
+    // Needs the global data module connected (raises Error otherwise).
+    explicit TDM_OrdenesTrabajo(QObject* parent = nullptr);
+    ~TDM_OrdenesTrabajo() override;
+
+    // Creation handler: the order and amount-line tables start open and empty.
+    void DataModuleCreate();
+    void tbOrdenesDeTrabajoAfterInsert(MemTable& table);
+    void tbOTMontosAfterInsert(MemTable& table);
+
+    // Orders. Loads of an id or number that no row has leave one fresh record
+    // with the new-order defaults.
+    void NuevaOT();
+    void CargarOT(int idOrdenDeTrabajo);
+    void RecargarOT(int idOrdenDeTrabajo);
+    void CargarOTPorNumero(int nroOrden);
+    // Saves the order record; returns the key the database gave a new order,
+    // or the record's own key. Raises Error("Error Grabar Datos - ...").
+    int GuardarOT();
+    void BorrarOT(int idOrdenDeTrabajo); // soft delete; lines and pictures stay
+    // The larger of the stored maximum plus one and the configured floor,
+    // which is moved to the result at once.
+    int SiguienteNroOrden();
+
+    // Amount lines.
+    void NuevoMonto(int idOT);
+    void CargarMonto(int idOTMonto);
+    void GuardarMonto();
+    void BorrarMonto(int idOTMonto); // soft delete; no stock goes back
+    void CargarMontosPorOT(int idOT);
+    // Sums of quantity x unit cost and quantity x unit price over the lines in memory.
+    void CalcularTotales(double& costos, double& aCobrar);
+
+    // Pictures.
+    void NuevaImagen(int idOT);
+    void CargarImagen(int idImagenOT);
+    void GuardarImagen();
+    void BorrarImagen(int idImagenOT); // removes the row
+    void CargarImagenesPorOT(int idOT);
+
+    MemTable tbOrdenesDeTrabajo;
+    MemTable tbOTMontos;
+    MemTable tbOTImg;
+
+    SqlQuery qMaximaOT;
+    SqlQuery SEL_OT;
+    SqlQuery SEL_OTPorNro;
+    SqlQuery INS_OT;
+    SqlQuery UPD_OT;
+    SqlQuery DEL_OT;
+    SqlQuery qUltimaPK_OT;
+
+    SqlQuery SEL_OTMontos;
+    SqlQuery INS_OTMontos;
+    SqlQuery UPD_OTMontos;
+    SqlQuery DEL_OTMontos;
+    SqlQuery qMontosPorOT;
+
+    SqlQuery SEL_OTImg;
+    SqlQuery INS_OTImg;
+    SqlQuery UPD_OTImg;
+    SqlQuery DEL_OTImg;
+    SqlQuery qImagenesPorOT;
+
+private:
+    void declareFields();
+    // Empties the table, copies in the rows the statement finds for one
+    // parameter, then puts the table into edit (appending when it stayed empty).
+    void loadForEdit(MemTable& table, SqlQuery& statement, const QString& param, int value);
+    void runById(SqlQuery& statement, const QString& param, int value);
+};

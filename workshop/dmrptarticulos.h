@@ -1,0 +1,55 @@
+#pragma once
+
+#include "memtable.h"
+#include "prompts.h"
+#include "report.h"
+#include "sqlquery.h"
+
+#include <QDate>
+#include <QObject>
+#include <QVariant>
+
+// The four article listings: fills the listing table from the database, loads
+// the listing's template, puts the print logo into it and sends it to the
+// preview, the printer or a PDF file.
+class TDM_RptArticulos : public QObject {
+    Q_OBJECT
+public:
+    // Outputs, the item index of the window's "Salida" choice.
+    enum Salida { VistaPreliminar = 0, Impresora = 1, ArchivoPDF = 2 };
+
+    // Needs the global data module connected.
+    explicit TDM_RptArticulos(QObject* parent = nullptr);
+    ~TDM_RptArticulos() override;
+
+    void DataModuleCreate();
+
+    // Each raises Error for a missing or damaged template, a logo that is not a
+    // picture, a "LogoPagina" that is not a picture object, or a database failure.
+    void ListarDebajoMinimo(int salida);
+    void ListarTodos(int salida);
+    void ListarTodosPrecioPublico(int salida);
+    void ListarUsadosEnOT(const QDate& desde, const QDate& hasta, int salida);
+
+    // The configured print logo into the picture object "LogoPagina", when both exist.
+    void CargarLogo();
+    // Sends the loaded report to the output; any other value does nothing.
+    void Emitir(int salida);
+    // Answers the report variable "Periodo" (case ignored).
+    bool elReporteGetValue(const QString& nombre, QVariant& valor) const;
+
+    const QString& periodo() const { return m_periodo; }
+
+    report::Report elReporte;
+    MemTable tbListArticulos;
+    SqlQuery qDebajoMinimo;
+    SqlQuery qTodosLosArticulos;
+    SqlQuery qArticulosPorOT;
+    FileRequest SD; // the PDF file dialog
+
+private:
+    void Listar(const QString& plantilla, SqlQuery& query);
+    QWidget* ventana() const;
+
+    QString m_periodo;
+};

@@ -66,7 +66,7 @@ int main(int argc, char** argv)
             const qsizetype eq = value.indexOf(QLatin1Char('='));
             if (eq <= 0)
                 return fail(QStringLiteral("--string wants Name=Value, not %1").arg(value));
-            strings.append({value.left(eq), value.mid(eq + 1)});
+            strings.append({ value.left(eq), value.mid(eq + 1) });
         } else {
             return fail(QStringLiteral("unknown option %1").arg(arg));
         }
@@ -78,7 +78,7 @@ int main(int argc, char** argv)
     const QStringList parts = versionText.split(QLatin1Char('.'));
     if (versionText.isEmpty() || parts.size() > 4)
         return fail(QStringLiteral("bad version '%1'").arg(versionText));
-    std::array<quint16, 4> numbers{};
+    std::array<quint16, 4> numbers {};
     for (qsizetype i = 0; i < parts.size(); ++i)
         if (!parseNumber(parts[i], numbers[size_t(i)]) || parts[i].startsWith(QLatin1String("0x")))
             return fail(QStringLiteral("bad version '%1'").arg(versionText));
@@ -90,13 +90,13 @@ int main(int argc, char** argv)
     fixed.fileVersion = numbers;
     fixed.productVersion = numbers;
     contents.fixed = fixed;
-    const VersionResource::Translation translation{language, codePage};
+    const VersionResource::Translation translation { language, codePage };
     contents.translations.append(translation);
     VersionResource::StringTable table;
     table.key = VersionResource::tableKey(translation);
     table.strings = strings;
-    table.strings.append({QStringLiteral("FileVersion"), canonical});
-    table.strings.append({QStringLiteral("ProductVersion"), canonical});
+    table.strings.append({ QStringLiteral("FileVersion"), canonical });
+    table.strings.append({ QStringLiteral("ProductVersion"), canonical });
     contents.stringTables.append(table);
 
     const QByteArray block = VersionResource::build(contents);

@@ -98,8 +98,8 @@ QString descargar(const QUrl& url, const QString& destino)
             motivoPropio = motivo;
         respuesta->abort();
     };
-    const QString demasiadoGrande =
-        QStringLiteral("el archivo supera el límite de %1 bytes").arg(TForm1::LimiteDescarga);
+    const QString demasiadoGrande
+        = QStringLiteral("el archivo supera el límite de %1 bytes").arg(TForm1::LimiteDescarga);
     auto guardar = [&] {
         const QByteArray trozo = respuesta->readAll();
         // An error page is not the descriptor.
@@ -111,12 +111,13 @@ QString descargar(const QUrl& url, const QString& destino)
         else if (archivo.write(trozo) != trozo.size())
             cortar(QStringLiteral("no se puede escribir %1: %2").arg(destino, archivo.errorString()));
     };
-    QObject::connect(respuesta, &QNetworkReply::metaDataChanged, [&] {
+    const QMetaObject::Connection cabeceras = QObject::connect(respuesta, &QNetworkReply::metaDataChanged, [&] {
+        const int estado = respuesta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QVariant largo = respuesta->header(QNetworkRequest::ContentLengthHeader);
-        if (largo.isValid() && largo.toLongLong() > TForm1::LimiteDescarga)
+        if (estado == 200 && largo.isValid() && largo.toLongLong() > TForm1::LimiteDescarga)
             cortar(demasiadoGrande);
     });
-    QObject::connect(respuesta, &QNetworkReply::readyRead, guardar);
+    const QMetaObject::Connection datos = QObject::connect(respuesta, &QNetworkReply::readyRead, guardar);
 
     QEventLoop espera;
     QObject::connect(respuesta, &QNetworkReply::finished, &espera, &QEventLoop::quit);
@@ -124,7 +125,8 @@ QString descargar(const QUrl& url, const QString& destino)
         espera.exec(QEventLoop::ExcludeUserInputEvents);
     if (motivoPropio.isEmpty() && respuesta->error() == QNetworkReply::NoError && respuesta->bytesAvailable() > 0)
         guardar();
-    QObject::disconnect(respuesta, nullptr, nullptr, nullptr);
+    QObject::disconnect(cabeceras);
+    QObject::disconnect(datos);
     if (motivoPropio.isEmpty() && !archivo.flush())
         motivoPropio = QStringLiteral("no se puede escribir %1: %2").arg(destino, archivo.errorString());
     archivo.close();
@@ -166,8 +168,9 @@ int compararVersiones(const QString& a, const QString& b)
 }
 
 TForm1::TForm1(QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TForm1>()),
-      archivoXML(std::make_unique<XmlConfig>(QString::fromUtf16(XML_NOMBREUPL), raizXML))
+    : QWidget(parent)
+    , ui(std::make_unique<Ui::TForm1>())
+    , archivoXML(std::make_unique<XmlConfig>(QString::fromUtf16(XML_NOMBREUPL), raizXML))
 {
     ui->setupUi(this);
     archivoXML->load();
@@ -238,8 +241,7 @@ bool TForm1::ChequearActualizaciones()
     if (!descargarNovedades())
         return false;
     apuntarArchivoXML(carpeta + QString::fromUtf16(LocalXML));
-    const QString publicada =
-        archivoXML->getValue(QString::fromUtf16(XML_QUIMBRAL), QStringLiteral("0.0.0.0"));
+    const QString publicada = archivoXML->getValue(QString::fromUtf16(XML_QUIMBRAL), QStringLiteral("0.0.0.0"));
     QCoreApplication::processEvents();
     agregar(QStringLiteral("Ultima version disponible: ") + publicada);
     for (int i = 0; i < 4; ++i)
@@ -279,12 +281,11 @@ QString TForm1::chequearVersion(const QString& elExe) const
         return QString();
     // The first translation names the string table; without one, the usual
     // US English / Unicode table.
-    VersionResource::Translation idioma{0x0409, 0x04B0};
+    VersionResource::Translation idioma { 0x0409, 0x04B0 };
     const QList<VersionResource::Translation> traducciones = bloque->translations();
     if (!traducciones.isEmpty())
         idioma = traducciones.constFirst();
-    const QString ruta =
-        QStringLiteral("\\StringFileInfo\\%1\\FileVersion").arg(VersionResource::tableKey(idioma));
+    const QString ruta = QStringLiteral("\\StringFileInfo\\%1\\FileVersion").arg(VersionResource::tableKey(idioma));
     if (const std::optional<QString> texto = bloque->queryString(ruta))
         return *texto;
     if (const std::optional<VersionResource::FixedInfo> fija = bloque->fixedInfo())
@@ -299,7 +300,7 @@ void TForm1::BitBtn1Click()
 
 void TForm1::BitBtn2Click()
 {
-    const QString elegido = Prompts::instance().openFile(this, FileRequest{});
+    const QString elegido = Prompts::instance().openFile(this, FileRequest {});
     if (elegido.isEmpty())
         return;
     apuntarArchivoXML(QString::fromUtf16(XML_NOMBREUPL));

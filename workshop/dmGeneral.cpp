@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QtDebug>
+#include <vector>
 
 TDM_General* DM_General = nullptr;
 
@@ -17,7 +18,41 @@ std::function<QDateTime()> TDM_General::now = [] { return QDateTime::currentDate
 namespace {
 // The open dialog remembers the last file name it held during the run.
 QString lastDatabaseFileName = QStringLiteral("velmora.db");
-}
+
+// CopiarParametros for the records of one save into one statement: the field
+// behind each parameter is found once, the first time the save copies into
+// the statement (raising there for a missing field, as CopiarParametros
+// does), instead of by name for every record.
+class ParameterCopy {
+public:
+    explicit ParameterCopy(SqlQuery& statement) : m_statement(statement) {}
+
+    void copy(MemTable& table)
+    {
+        if (!m_named) {
+            m_names = m_statement.paramNames();
+            m_named = true;
+        }
+        for (qsizetype i = 0; i < m_names.size(); ++i) {
+            const QString& name = m_names.at(i);
+            if (size_t(i) == m_fields.size())
+                m_fields.push_back(table.field(name).index());
+            const int field = m_fields[size_t(i)];
+            const QVariant value = table.value(field);
+            if (table.fieldDef(field).kind == FieldKind::FixedText && value.isNull())
+                m_statement.setParam(name, QStringLiteral("-"));
+            else
+                m_statement.setParam(name, value);
+        }
+    }
+
+private:
+    SqlQuery& m_statement;
+    QStringList m_names;
+    std::vector<int> m_fields;
+    bool m_named = false;
+};
+} // namespace
 
 TDM_General::TDM_General(QObject* parent)
     : QObject(parent),
@@ -128,17 +163,22 @@ void TDM_General::GuardarTabla(SqlQuery& selectByKey, SqlQuery& insert, SqlQuery
 {
     cnxBase.beginTransaction(); // a failure here is raised as it is
     try {
+        ParameterCopy toInsert(insert), toUpdate(update);
+        int keyField = -1; // found at the first record, which raises when the table lacks it
         table.first();
         while (!table.eof()) {
             selectByKey.close();
-            const Field key = table.field(keyName);
+            if (keyField < 0)
+                keyField = table.field(keyName).index();
+            const Field key = table.field(keyField);
             if (key.kind() == FieldKind::Integer)
                 selectByKey.setParam(keyName, key.asInteger());
             else
                 selectByKey.setParam(keyName, key.asString().trimmed());
             selectByKey.open();
-            SqlQuery& statement = selectByKey.eof() ? insert : update;
-            CopiarParametros(statement, table);
+            const bool found = !selectByKey.eof();
+            (found ? toUpdate : toInsert).copy(table);
+            SqlQuery& statement = found ? update : insert;
             statement.exec();
             table.next();
         }

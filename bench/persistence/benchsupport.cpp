@@ -87,23 +87,28 @@ double median(std::vector<double> values)
     return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-double timedRun(const Side& side)
+double timedRun(const Side& side, int repeat)
 {
     if (side.setup)
         side.setup();
-    return elapsedMs(side.body);
+    return elapsedMs([&] {
+               for (int i = 0; i < repeat; ++i)
+                   side.body();
+           }) /
+           repeat;
 }
 
 } // namespace
 
-Timing compare(int runs, const Side& ours, const Side& raw)
+Timing compare(int runs, const Side& ours, const Side& raw, int repeat)
 {
-    timedRun(ours);
-    timedRun(raw);
+    repeat = std::max(1, repeat);
+    timedRun(ours, repeat);
+    timedRun(raw, repeat);
     std::vector<double> a, b;
     for (int i = 0; i < runs; ++i) {
-        a.push_back(timedRun(ours));
-        b.push_back(timedRun(raw));
+        a.push_back(timedRun(ours, repeat));
+        b.push_back(timedRun(raw, repeat));
     }
     return {median(a), median(b)};
 }
@@ -111,8 +116,12 @@ Timing compare(int runs, const Side& ours, const Side& raw)
 bool report(const QString& what, const Timing& timing, double target)
 {
     const bool met = target <= 0 || timing.ratio() <= target;
-    std::printf("%-46s %10.3f ms  raw %10.3f ms  ratio %5.2f", qPrintable(what), timing.ours, timing.raw,
-                timing.ratio());
+    // Short operations in microseconds, the rest in milliseconds.
+    const bool micro = timing.ours < 1 && timing.raw < 1;
+    const double scale = micro ? 1000 : 1;
+    const char* unit = micro ? "us" : "ms";
+    std::printf("%-52s %10.3f %s  raw %10.3f %s  ratio %5.2f", qPrintable(what), timing.ours * scale, unit,
+                timing.raw * scale, unit, timing.ratio());
     if (target > 0)
         std::printf("  (target %.1fx: %s)", target, met ? "met" : "MISSED");
     std::printf("\n");

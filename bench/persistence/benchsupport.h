@@ -42,7 +42,9 @@ struct Timing {
 };
 
 // One warm-up of each side, then `runs` alternating runs of each; medians.
-Timing compare(int runs, const Side& ours, const Side& raw);
+// With `repeat` > 1 each run calls the body that many times and the figures
+// are per call, for operations too short to time one by one.
+Timing compare(int runs, const Side& ours, const Side& raw, int repeat = 1);
 
 // Prints one line "what  ours ms  raw ms  ratio (target)" and says whether the
 // target was met. A target of 0 prints the ratio only.

@@ -56,14 +56,16 @@ void declareLines(MemTable& table)
     table.addField(QStringLiteral("bVisible"), FieldKind::Integer);
 }
 
-// The amount-line defaults of the work-order module.
+// The amount-line defaults of the work-order module, set the way it sets them.
 void lineDefaults(MemTable& t)
 {
-    t.setValue(QStringLiteral("codigo"), QString());
-    t.setValue(QStringLiteral("descripcion"), QString());
+    t.setValue(QStringLiteral("codigo"), QStringLiteral(""));
+    t.setValue(QStringLiteral("descripcion"), QStringLiteral(""));
     t.setValue(QStringLiteral("cantidad"), 1.0);
-    for (const char* money : {"precioPublico", "precioCosto", "precioTotal", "precioCostoTotal"})
-        t.setValue(QString::fromLatin1(money), 0.0);
+    t.setValue(QStringLiteral("precioPublico"), 0.0);
+    t.setValue(QStringLiteral("precioCosto"), 0.0);
+    t.setValue(QStringLiteral("precioTotal"), 0.0);
+    t.setValue(QStringLiteral("precioCostoTotal"), 0.0);
     t.setValue(QStringLiteral("bVisible"), 1);
 }
 
@@ -354,7 +356,8 @@ int run(int& argc, char** argv)
                                    }
                                    rawExec(raw, "COMMIT");
                                }};
-        const bench::Timing save = bench::compare(runs, ours, bare);
+        // A save is short and its commit waits for the disk: more runs steady the median.
+        const bench::Timing save = bench::compare(runs * 5, ours, bare);
         allMet &= bench::report(QStringLiteral("GuardarTabla of %1 records (%2 new, %3 updated)")
                                     .arg(kSaveInserts + kSaveUpdates)
                                     .arg(kSaveInserts)

@@ -26,6 +26,8 @@ bool sameName(const QString& a, const QString& b)
         return true;
     for (qsizetype i = 0; i < a.size(); ++i) {
         char16_t p = x[i].unicode(), q = y[i].unicode();
+        if (p == q)
+            continue;
         if (p >= 0x80 || q >= 0x80)
             return a.compare(b, Qt::CaseInsensitive) == 0;
         if (p >= u'A' && p <= u'Z')
@@ -145,6 +147,21 @@ QString formatDate(const QDate& date)
 QDate parseDate(const QString& text)
 {
     // Day first, always: the locale of the machine must never swap day and month.
+    // The form the database statements produce, dd/mm/yyyy, is read straight
+    // from the characters: a copy-in reads one date per row.
+    if (text.size() == 10 && text[2] == QLatin1Char('/') && text[5] == QLatin1Char('/')) {
+        int value[8];
+        int n = 0;
+        for (const qsizetype i : {0, 1, 3, 4, 6, 7, 8, 9}) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                break;
+            value[n++] = c - u'0';
+        }
+        if (n == 8)
+            return QDate(value[4] * 1000 + value[5] * 100 + value[6] * 10 + value[7], value[2] * 10 + value[3],
+                         value[0] * 10 + value[1]);
+    }
     const QStringList parts = text.trimmed().split(QLatin1Char('/'));
     if (parts.size() != 3)
         return QDate();
@@ -438,7 +455,10 @@ void MemTable::storeValue(int field, QVariant v)
 {
     m_rows[size_t(m_current)][size_t(field)] = std::move(v);
     m_modified = true;
-    emit valueChanged(m_current, field);
+    // A copy-in blocks the signals while the after-insert handler sets every
+    // default of every row; skip building a signal that goes nowhere.
+    if (!signalsBlocked())
+        emit valueChanged(m_current, field);
 }
 
 QVariant MemTable::convert(int field, const QVariant& v) const

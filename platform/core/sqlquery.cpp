@@ -25,6 +25,8 @@ bool sameName(const QString& a, const QString& b)
         return true;
     for (qsizetype i = 0; i < a.size(); ++i) {
         char16_t p = x[i].unicode(), q = y[i].unicode();
+        if (p == q)
+            continue;
         if (p >= 0x80 || q >= 0x80)
             return a.compare(b, Qt::CaseInsensitive) == 0;
         if (p >= u'A' && p <= u'Z')
@@ -133,8 +135,9 @@ static void bindText(sqlite3_stmt* stmt, int index, const QString& text)
 
 void SqlQuery::bindAll()
 {
+    // Every parameter is bound below, so no old binding survives and there is
+    // nothing for sqlite3_clear_bindings() to do.
     sqlite3_reset(m_stmt);
-    sqlite3_clear_bindings(m_stmt);
     for (size_t i = 0; i < m_params.size(); ++i) {
         const QVariant& v = m_params[i];
         const int index = int(i) + 1;
@@ -143,18 +146,25 @@ void SqlQuery::bindAll()
             continue;
         }
         switch (v.typeId()) {
-        case QMetaType::Bool:
+        // The kinds that memory tables hold, read without a conversion.
         case QMetaType::Int:
+            sqlite3_bind_int64(m_stmt, index, v.value<int>());
+            break;
+        case QMetaType::LongLong:
+            sqlite3_bind_int64(m_stmt, index, v.value<qlonglong>());
+            break;
+        case QMetaType::Double:
+            sqlite3_bind_double(m_stmt, index, v.value<double>());
+            break;
+        case QMetaType::Bool:
         case QMetaType::UInt:
         case QMetaType::Long:
         case QMetaType::ULong:
-        case QMetaType::LongLong:
         case QMetaType::ULongLong:
         case QMetaType::Short:
         case QMetaType::UShort:
             sqlite3_bind_int64(m_stmt, index, v.toLongLong());
             break;
-        case QMetaType::Double:
         case QMetaType::Float:
             sqlite3_bind_double(m_stmt, index, v.toDouble());
             break;

@@ -106,9 +106,8 @@ const VersionResource::Node* VersionResource::find(QStringView path) const
 {
     const Node* node = &m_root;
     for (QStringView part : path.split(u'\\', Qt::SkipEmptyParts)) {
-        const auto it = std::find_if(node->children.cbegin(), node->children.cend(), [&](const Node& child) {
-            return QStringView(child.key).compare(part, Qt::CaseInsensitive) == 0;
-        });
+        const auto it = std::find_if(node->children.cbegin(), node->children.cend(),
+            [&](const Node& child) { return QStringView(child.key).compare(part, Qt::CaseInsensitive) == 0; });
         if (it == node->children.cend())
             return nullptr;
         node = &*it;
@@ -124,20 +123,25 @@ std::optional<QByteArray> VersionResource::queryValue(QStringView path) const
     return node->value;
 }
 
-std::optional<QString> VersionResource::queryString(QStringView path) const
+std::optional<QString> VersionResource::textOf(const Node& node)
 {
-    const Node* node = find(path);
-    if (!node || node->valueLength == 0)
+    if (node.valueLength == 0)
         return std::nullopt;
-    const auto* d = reinterpret_cast<const uchar*>(node->value.constData());
+    const auto* d = reinterpret_cast<const uchar*>(node.value.constData());
     QString text;
-    for (qsizetype i = 0; i + 1 < node->value.size(); i += 2) {
+    for (qsizetype i = 0; i + 1 < node.value.size(); i += 2) {
         const char16_t c = le16(d + i);
         if (c == 0)
             break;
         text.append(QChar(c));
     }
     return text;
+}
+
+std::optional<QString> VersionResource::queryString(QStringView path) const
+{
+    const Node* node = find(path);
+    return node ? textOf(*node) : std::nullopt;
 }
 
 std::optional<VersionResource::FixedInfo> VersionResource::fixedInfo() const
@@ -149,8 +153,8 @@ std::optional<VersionResource::FixedInfo> VersionResource::fixedInfo() const
     FixedInfo f;
     f.signature = word(0);
     f.structVersion = word(1);
-    f.fileVersion = {quint16(word(2) >> 16), quint16(word(2)), quint16(word(3) >> 16), quint16(word(3))};
-    f.productVersion = {quint16(word(4) >> 16), quint16(word(4)), quint16(word(5) >> 16), quint16(word(5))};
+    f.fileVersion = { quint16(word(2) >> 16), quint16(word(2)), quint16(word(3) >> 16), quint16(word(3)) };
+    f.productVersion = { quint16(word(4) >> 16), quint16(word(4)), quint16(word(5) >> 16), quint16(word(5)) };
     f.fileFlagsMask = word(6);
     f.fileFlags = word(7);
     f.fileOS = word(8);
@@ -169,7 +173,7 @@ QList<VersionResource::Translation> VersionResource::translations() const
         return result;
     const auto* d = reinterpret_cast<const uchar*>(value->constData());
     for (qsizetype i = 0; i + 4 <= value->size(); i += 4)
-        result.append(Translation{le16(d + i), le16(d + i + 2)});
+        result.append(Translation { le16(d + i), le16(d + i + 2) });
     return result;
 }
 
@@ -182,10 +186,9 @@ QList<VersionResource::StringTable> VersionResource::stringTables() const
     for (const Node& table : info->children) {
         StringTable t;
         t.key = table.key;
-        for (const Node& entry : table.children) {
-            const QString path = QStringLiteral("\\StringFileInfo\\%1\\%2").arg(table.key, entry.key);
-            t.strings.append(StringEntry{entry.key, queryString(path).value_or(QString())});
-        }
+        // Each entry's own value: a name may be empty or hold a backslash.
+        for (const Node& entry : table.children)
+            t.strings.append(StringEntry { entry.key, textOf(entry).value_or(QString()) });
         result.append(std::move(t));
     }
     return result;
@@ -266,8 +269,7 @@ private:
 QByteArray VersionResource::build(const Contents& contents)
 {
     BlockWriter w;
-    const qsizetype root =
-        w.begin(u"VS_VERSION_INFO", 0, contents.fixed ? quint16(fixedInfoSize) : quint16(0));
+    const qsizetype root = w.begin(u"VS_VERSION_INFO", 0, contents.fixed ? quint16(fixedInfoSize) : quint16(0));
     if (const auto& f = contents.fixed) {
         w.u32(f->signature);
         w.u32(f->structVersion);
@@ -390,7 +392,9 @@ std::optional<QByteArray> findSection(quint64 total, const ReadFn& read, QByteAr
     if (maxBytes < 0)
         return std::nullopt;
     const std::optional<QByteArray> ident = read(0, 16);
-    if (!ident || !ident->startsWith("\x7F" "ELF"))
+    if (!ident
+        || !ident->startsWith("\x7F"
+                              "ELF"))
         return std::nullopt;
     ElfLayout elf;
     const char elfClass = ident->at(4);
@@ -429,9 +433,8 @@ std::optional<QByteArray> findSection(quint64 total, const ReadFn& read, QByteAr
     const std::optional<QByteArray> table = read(shoff, tableSize);
     if (!table)
         return std::nullopt;
-    auto sectionAt = [&](quint64 index) {
-        return elf.section(table->mid(qsizetype(index * entSize), qsizetype(entSize)));
-    };
+    auto sectionAt
+        = [&](quint64 index) { return elf.section(table->mid(qsizetype(index * entSize), qsizetype(entSize))); };
 
     const SectionHeader names = sectionAt(namesIndex);
     if (names.type == shtNobits || names.size > maxNameTable || !inside(names.offset, names.size, total))
@@ -469,8 +472,7 @@ std::optional<QByteArray> VersionResource::elfSection(QByteArrayView image, QByt
     return findSection(total, read, name, maxBytes);
 }
 
-std::optional<QByteArray> VersionResource::elfSectionOfFile(const QString& path, QByteArrayView name,
-                                                            qint64 maxBytes)
+std::optional<QByteArray> VersionResource::elfSectionOfFile(const QString& path, QByteArrayView name, qint64 maxBytes)
 {
     // A fifo or a device could block or never end; only plain files are read.
     if (!QFileInfo(path).isFile())
@@ -506,6 +508,6 @@ std::optional<VersionResource> VersionResource::ofRunningProgram()
 {
     if (&taller_version_block == nullptr || &taller_version_block_size == nullptr)
         return std::nullopt;
-    return parse(QByteArrayView(reinterpret_cast<const char*>(taller_version_block),
-                                qsizetype(taller_version_block_size)));
+    return parse(
+        QByteArrayView(reinterpret_cast<const char*>(taller_version_block), qsizetype(taller_version_block_size)));
 }

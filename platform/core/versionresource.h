@@ -29,8 +29,8 @@ public:
     struct FixedInfo {
         quint32 signature = fixedSignature;
         quint32 structVersion = 0x00010000;
-        std::array<quint16, 4> fileVersion{};    // major, minor, release, build
-        std::array<quint16, 4> productVersion{}; // the same order
+        std::array<quint16, 4> fileVersion {}; // major, minor, release, build
+        std::array<quint16, 4> productVersion {}; // the same order
         quint32 fileFlagsMask = 0x3F;
         quint32 fileFlags = 0;
         quint32 fileOS = 0;
@@ -75,12 +75,11 @@ public:
     // The bytes of the named section of an ELF image (32 or 64 bits, either byte
     // order), at most maxBytes of them. Nothing when the image is not ELF, has no
     // such section, or the section lies outside the image.
-    static std::optional<QByteArray> elfSection(QByteArrayView image, QByteArrayView name,
-                                                qint64 maxBytes = 0x10000);
+    static std::optional<QByteArray> elfSection(QByteArrayView image, QByteArrayView name, qint64 maxBytes = 0x10000);
     // The same for a file, read piece by piece; nothing when it cannot be read
     // or is not a regular file.
-    static std::optional<QByteArray> elfSectionOfFile(const QString& path, QByteArrayView name,
-                                                      qint64 maxBytes = 0x10000);
+    static std::optional<QByteArray> elfSectionOfFile(
+        const QString& path, QByteArrayView name, qint64 maxBytes = 0x10000);
 
     // The block stored in an ELF image or file; nothing when there is none or it is corrupt.
     static std::optional<VersionResource> fromElfImage(QByteArrayView image);
@@ -117,10 +116,14 @@ private:
         QByteArray value;
         QList<Node> children;
     };
-    explicit VersionResource(Node root) : m_root(std::move(root)) {}
+    explicit VersionResource(Node root)
+        : m_root(std::move(root))
+    { }
     // Reads the node at `start`, which must lie wholly before `limit`.
     static bool readNode(QByteArrayView bytes, qsizetype start, qsizetype limit, int depth, Node& node);
     const Node* find(QStringView path) const;
+    // A text node's value up to its terminating zero; nothing when its value length is 0.
+    static std::optional<QString> textOf(const Node& node);
 
     Node m_root;
 };

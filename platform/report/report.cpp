@@ -60,6 +60,9 @@ TextStyle::TextStyle(const TextObject& object)
     // Any letter spacing turns the shaper's ligatures off: an "fi" drawn as one
     // glyph would come out of the PDF as "ﬁ", and a search for "filtro" would miss it.
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.02);
+    // Latin text needs no shaping engine; skipping it makes both the measuring
+    // here and the drawing on paper much cheaper.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     metrics = std::make_shared<QFontMetricsF>(font, &referenceDevice());
     lineHeight = metrics->lineSpacing() / kPxPerMm;
     advances = std::make_shared<std::array<double, 256>>();
@@ -286,7 +289,6 @@ private:
         std::vector<Piece> pieces;
         TextStyle style;
         bool constant = true;
-        bool pageTokens = false;
         QString constantText;
     };
     struct LaidBand {
@@ -306,7 +308,7 @@ private:
     void closePage();
     void place(LaidBand band);
     void emitBand(LaidBand& band);
-    bool cut(LaidBand& band, double available, LaidBand& first);
+    bool cut(LaidBand& band, double available, double pageRoom, LaidBand& first);
     double capacity() const { return m_page.bodyHeight() - m_footerHeight; }
     void printSection(const std::vector<const Band*>& bands) { for (const Band* b : bands) place(layoutBand(*b)); }
     std::vector<const Band*> bandsOf(BandKind kind) const;
@@ -352,7 +354,7 @@ void Preparer::compile()
             if (object->type() != ObjectType::Text)
                 continue;
             const auto* text = static_cast<const TextObject*>(object.get());
-            CompiledText compiled{{}, TextStyle(*text), true, false, QString()};
+            CompiledText compiled{{}, TextStyle(*text), true, QString()};
             const QString where = QStringLiteral("[%1]").arg(text->text);
             for (const TextPiece& raw : splitText(text->text)) {
                 Piece piece;
@@ -376,8 +378,6 @@ void Preparer::compile()
                     else if (lower == QLatin1String("pages"))
                         piece.builtin = Piece::Builtin::Pages;
                     piece.name = ref.name;
-                    if (piece.builtin == Piece::Builtin::Page || piece.builtin == Piece::Builtin::Pages)
-                        compiled.pageTokens = true;
                 } else {
                     piece.dataset = requireDataset(ref.dataset, where);
                     if (ref.kind != ExpressionRef::Kind::Count) {
@@ -582,18 +582,21 @@ void Preparer::emitBand(LaidBand& band)
     m_y += band.height;
 }
 
-bool Preparer::cut(LaidBand& band, double available, LaidBand& first)
+bool Preparer::cut(LaidBand& band, double available, double pageRoom, LaidBand& first)
 {
-    // Whole objects go to the part they fit in; text is cut between lines.
+    // Whole objects go to the part they fit in; text is cut between lines. An
+    // object that no page could hold stays where it starts and runs over.
     std::vector<PreparedItem> rest;
     for (PreparedItem& item : band.items) {
         const double top = item.rect.top();
         const double bottom = item.rect.bottom();
-        if (bottom <= available + kEpsilon) {
+        const bool unsplittable = item.kind != ObjectType::Text || item.lines.size() < 2;
+        if (bottom <= available + kEpsilon
+            || (unsplittable && top < available - kEpsilon && item.rect.height() > pageRoom + kEpsilon)) {
             first.items.push_back(std::move(item));
             continue;
         }
-        if (top >= available - kEpsilon || item.kind != ObjectType::Text || item.lines.size() < 2) {
+        if (top >= available - kEpsilon || unsplittable) {
             rest.push_back(std::move(item));
             continue;
         }
@@ -646,7 +649,7 @@ void Preparer::place(LaidBand band)
         }
         // Taller than a page: fill this page and carry the rest over.
         LaidBand first;
-        if (!cut(band, available, first)) {
+        if (!cut(band, available, capacity() - m_freshY, first)) {
             if (fresh) {
                 // Nothing can be cut off (one picture taller than the page): let it overflow.
                 emitBand(band);

@@ -4,6 +4,7 @@
 #include "samples.h"
 
 #include <QBuffer>
+#include <map>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -80,6 +81,8 @@ private slots:
     void pagination_data();
     void pagination();
     void longMemoIsNeverCut();
+    void stretchedTextPushesWhatIsBelow();
+    void objectTallerThanAPage();
     void templatesPrintTheirData_data();
     void templatesPrintTheirData();
     void pictureObjects();
@@ -388,7 +391,8 @@ void TestReportEngine::longMemoIsNeverCut()
     QVERIFY(report.pageCount() >= 3);
 
     QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("memo.pdf"));
+    const QString keep = qEnvironmentVariable("TALLER_KEEP_PDF");
+    const QString pdf = (keep.isEmpty() ? dir.path() : keep) + QStringLiteral("/memo.pdf");
     report.exportToPdf(pdf);
     QCOMPARE(pdftools::pages(pdf), report.pageCount());
     const QStringList found = pdftools::text(pdf).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
@@ -403,6 +407,51 @@ void TestReportEngine::longMemoIsNeverCut()
         for (const PreparedItem& item : page.items)
             for (const PreparedLine& line : item.lines)
                 QVERIFY(line.rect.bottom() <= page.height - 10 + 1e-6);
+}
+
+void TestReportEngine::stretchedTextPushesWhatIsBelow()
+{
+    // Two wrapping columns side by side, the right one longer; a note and a line below both.
+    Report report;
+    report.definition().loadFromData(R"(<report><page width="120" height="200" left="10" top="10" right="10" bottom="10"/>
+      <band kind="ReportTitle" height="20">
+        <text name="izq" x="0" y="0" w="40" h="5" wrap="1" stretch="1">uno dos tres cuatro cinco seis siete ocho nueve diez</text>
+        <text name="der" x="50" y="0" w="40" h="5" wrap="1" stretch="1">[Largo]</text>
+        <text name="fijo" x="92" y="2" w="8" h="3">al lado</text>
+        <text name="nota" x="0" y="10" w="90" h="5">debajo</text>
+        <line name="raya" x="0" y="19" w="90" h="0"/>
+      </band></report>)");
+    report.setGetValue([](const QString&, QVariant& value) {
+        value = samples::longText(40);
+        return true;
+    });
+    QVERIFY(report.prepareReport());
+    QCOMPARE(report.pageCount(), 1);
+    std::map<QString, QRectF> at;
+    for (const PreparedItem& item : report.preparedPages()[0].items)
+        at[item.name] = item.rect;
+    QVERIFY(at["der"].height() > at["izq"].height());
+    QVERIFY(at["izq"].height() > 5);
+    const double growth = at["der"].height() - 5;
+    // Below both columns: moved by the larger growth, keeping its distance.
+    QCOMPARE(at["nota"].top(), 10 + 10 + growth);
+    QCOMPARE(at["raya"].top(), 10 + 19 + growth);
+    // Beside them (starting above their bottom): where it was.
+    QCOMPARE(at["fijo"].top(), 10 + 2.0);
+}
+
+void TestReportEngine::objectTallerThanAPage()
+{
+    auto table = numbered(2);
+    Report report;
+    report.definition().loadFromData(R"(<report><page width="100" height="100" left="10" top="10" right="10" bottom="10"/>
+      <band kind="MasterData" height="150" dataset="datos">
+        <frame x="0" y="0" w="50" h="150"/><text x="55" y="0" w="20" h="5">[datos.n]</text></band></report>)");
+    report.addDataset(QStringLiteral("datos"), table.get());
+    QVERIFY(report.prepareReport()); // runs over its page rather than looping for ever
+    QCOMPARE(report.pageCount(), 2);
+    for (const PreparedPage& page : report.preparedPages())
+        QCOMPARE(page.items.size(), size_t(2));
 }
 
 void TestReportEngine::templatesPrintTheirData_data()

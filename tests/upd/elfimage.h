@@ -18,7 +18,10 @@ struct Section {
 
 class Writer {
 public:
-    Writer(bool is64, bool bigEndian) : m_is64(is64), m_big(bigEndian) {}
+    Writer(bool is64, bool bigEndian)
+        : m_is64(is64)
+        , m_big(bigEndian)
+    { }
 
     void put(quint64 v, int width)
     {
@@ -75,8 +78,8 @@ inline QByteArray make(const QList<Section>& sections, bool is64 = true, bool bi
         w.word(size);
         w.put(0, 4); // link
         w.put(0, 4); // info
-        w.word(1);   // alignment
-        w.word(0);   // entry size
+        w.word(1); // alignment
+        w.word(0); // entry size
     };
     entry(0, 0, 0, 0);
     for (qsizetype i = 0; i < sections.size(); ++i)
@@ -85,24 +88,26 @@ inline QByteArray make(const QList<Section>& sections, bool is64 = true, bool bi
     const quint64 count = quint64(sections.size() + 2);
 
     Writer h(is64, bigEndian);
-    h.bytes().append("\x7F" "ELF", 4);
+    h.bytes().append("\x7F"
+                     "ELF",
+        4);
     h.bytes().append(char(is64 ? 2 : 1));
     h.bytes().append(char(bigEndian ? 2 : 1));
     h.bytes().append(char(1));
     h.bytes().append(QByteArray(9, '\0'));
-    h.put(2, 2);                  // executable
-    h.put(is64 ? 62 : 3, 2);      // x86-64 / i386
+    h.put(2, 2); // executable
+    h.put(is64 ? 62 : 3, 2); // x86-64 / i386
     h.put(1, 4);
-    h.word(0);                    // entry
-    h.word(0);                    // program headers
+    h.word(0); // entry
+    h.word(0); // program headers
     h.word(shoff);
-    h.put(0, 4);                  // flags
+    h.put(0, 4); // flags
     h.put(quint64(headerSize), 2);
     h.put(0, 2);
     h.put(0, 2);
     h.put(quint64(entrySize), 2);
     h.put(count, 2);
-    h.put(count - 1, 2);          // the name table is last
+    h.put(count - 1, 2); // the name table is last
     QByteArray out = w.bytes();
     out.replace(0, headerSize, h.bytes());
     return out;
@@ -111,16 +116,15 @@ inline QByteArray make(const QList<Section>& sections, bool is64 = true, bool bi
 // A program-like file: some code, and the version block in its section.
 inline QByteArray withBlock(const QByteArray& block)
 {
-    return make({{".text", QByteArray(64, '\x90')},
-                 {VersionResource::sectionName, block},
-                 {".data", QByteArray("datos")}});
+    return make({ { ".text", QByteArray(64, '\x90') }, { VersionResource::sectionName, block },
+        { ".data", QByteArray("datos") } });
 }
 
 // Contents like the build's, with these numbers in the fixed part and, when
 // fileVersion is not null, that "FileVersion" text.
 inline VersionResource::Contents contents(std::array<quint16, 4> numbers, const QString& fileVersion,
-                                          QList<VersionResource::Translation> translations = {{0x2C0A, 0x04B0}},
-                                          const QString& tableKey = QStringLiteral("2C0A04B0"))
+    QList<VersionResource::Translation> translations = { { 0x2C0A, 0x04B0 } },
+    const QString& tableKey = QStringLiteral("2C0A04B0"))
 {
     VersionResource::Contents c;
     VersionResource::FixedInfo fixed;
@@ -130,9 +134,9 @@ inline VersionResource::Contents contents(std::array<quint16, 4> numbers, const 
     c.translations = translations;
     VersionResource::StringTable table;
     table.key = tableKey;
-    table.strings.append({QStringLiteral("ProductName"), QStringLiteral("Quimbral")});
+    table.strings.append({ QStringLiteral("ProductName"), QStringLiteral("Quimbral") });
     if (!fileVersion.isNull())
-        table.strings.append({QStringLiteral("FileVersion"), fileVersion});
+        table.strings.append({ QStringLiteral("FileVersion"), fileVersion });
     c.stringTables.append(table);
     return c;
 }

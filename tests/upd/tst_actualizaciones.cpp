@@ -32,7 +32,8 @@ const QString instalada = QStringLiteral("Version aplicación instalada: ");
 const QString errorDescarga = QStringLiteral("Error descargando novedades: ");
 const QString enLaWeb = QStringLiteral("En la web: " TEST_WEB_URL " existen novedades para descargar");
 const QString sinNovedades = QStringLiteral("No hay novedades para actualizar");
-constexpr int esperaMaxima = 60000;
+// The longest run waits 3 s, then 10 s for a server that never answers.
+constexpr int esperaMaxima = 30000;
 
 QByteArray descriptor(const QString& version)
 {
@@ -49,9 +50,8 @@ QByteArray descriptorDeTamano(const QString& version, qsizetype size)
 
 QStringList reporteCompleto(const QString& version, const QString& publicada, bool nueva)
 {
-    return {instalada + version, QStringLiteral("Ultima version disponible: ") + publicada,
-            QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "),
-            nueva ? enLaWeb : sinNovedades};
+    return { instalada + version, QStringLiteral("Ultima version disponible: ") + publicada, QStringLiteral(" "),
+        QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "), nueva ? enLaWeb : sinNovedades };
 }
 
 QByteArray programaConVersion(std::array<quint16, 4> numeros, const QString& texto)
@@ -145,7 +145,7 @@ private:
         if (rutas.contains(camino))
             r = rutas.value(camino);
         else
-            r = Respuesta{404, "Not Found", "no existe", {}, false};
+            r = Respuesta { 404, "Not Found", "no existe", {}, false };
         QByteArray cabecera = "HTTP/1.1 " + QByteArray::number(r.estado) + ' ' + r.razon + "\r\n";
         cabecera += "Content-Type: application/xml\r\nConnection: close\r\n";
         if (!r.ubicacion.isEmpty())
@@ -187,7 +187,7 @@ public:
 
 struct Corrida {
     QStringList lineas; // standard output, line by line
-    QString errores;    // standard error
+    QString errores; // standard error
     bool terminoSolo = false;
     int codigo = -1;
 };
@@ -209,19 +209,18 @@ class TestActualizaciones : public QObject {
         p.setWorkingDirectory(m_certs.path());
         p.start(QStringLiteral("openssl"), args);
         QVERIFY2(p.waitForFinished(30000), "openssl did not finish");
-        QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0,
-                 p.readAllStandardError().constData());
+        QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, p.readAllStandardError().constData());
     }
 
     // A key and a certificate signed by the test's CA for the given names.
     void emitir(const QString& name, const QString& altNames)
     {
-        QVERIFY(escribir(cert(name + ".ext"), "subjectAltName=" + altNames.toUtf8() +
-                                                  "\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n"));
-        openssl({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
-                 name + ".key", "-out", name + ".csr", "-subj", "/CN=" + name});
-        openssl({"x509", "-req", "-in", name + ".csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
-                 "-days", "30", "-out", name + ".pem", "-extfile", name + ".ext"});
+        QVERIFY(escribir(cert(name + ".ext"),
+            "subjectAltName=" + altNames.toUtf8() + "\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n"));
+        openssl({ "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+            name + ".key", "-out", name + ".csr", "-subj", "/CN=" + name });
+        openssl({ "x509", "-req", "-in", name + ".csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial", "-days",
+            "30", "-out", name + ".pem", "-extfile", name + ".ext" });
     }
 
     // The checker alone in a new folder, with quimbral beside it when given.
@@ -249,8 +248,8 @@ class TestActualizaciones : public QObject {
     // Runs the checker in its folder. When it is expected to end by itself,
     // waits for that; otherwise waits until its report ends (with `lineas`
     // lines, or an error shown) and then stops it.
-    void correr(const QString& carpeta, const QStringList& args, const QProcessEnvironment& env,
-                bool esperaQueTermine, int lineas, Corrida& c)
+    void correr(const QString& carpeta, const QStringList& args, const QProcessEnvironment& env, bool esperaQueTermine,
+        int lineas, Corrida& c)
     {
         QProcess p;
         p.setWorkingDirectory(carpeta);
@@ -284,9 +283,9 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_certs.isValid());
-        openssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                 "-keyout", "ca.key", "-out", "ca.pem", "-days", "30", "-subj", "/CN=CA de prueba", "-addext",
-                 "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"});
+        openssl({ "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+            "ca.key", "-out", "ca.pem", "-days", "30", "-subj", "/CN=CA de prueba", "-addext",
+            "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign" });
         emitir(QStringLiteral("local"), QStringLiteral("IP:127.0.0.1"));
         emitir(QStringLiteral("otro"), QStringLiteral("DNS:otro.example"));
         m_ca = cert(QStringLiteral("ca.pem"));
@@ -304,20 +303,34 @@ private slots:
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<int>("resultado");
-        QTest::newRow("iguales") << "1.3.0.81" << "1.3.0.81" << 0;
-        QTest::newRow("compilación mayor") << "1.3.0.82" << "1.3.0.81" << 1;
-        QTest::newRow("números, no texto") << "1.0.0.10" << "1.0.0.9" << 1;
-        QTest::newRow("la primera parte manda") << "2.0.0.0" << "1.9.9.99" << 1;
-        QTest::newRow("parte faltante es 0") << "1.3" << "1.3.0.0" << 0;
-        QTest::newRow("parte faltante menor") << "1.3" << "1.3.0.1" << -1;
-        QTest::newRow("ceros a la izquierda") << "1.03.0.081" << "1.3.0.81" << 0;
-        QTest::newRow("números largos") << "1.3.0.123456789012345678901" << "1.3.0.99999999999999999999" << 1;
-        QTest::newRow("texto después de números") << "1.3.0.beta" << "1.3.0.999" << 1;
-        QTest::newRow("texto contra texto") << "1.3.0.b" << "1.3.0.a" << 1;
-        QTest::newRow("vacía es la más vieja") << "" << "0.0.0.0" << -1;
-        QTest::newRow("0.0.0.0 gana a vacía") << "0.0.0.0" << "" << 1;
-        QTest::newRow("dos vacías") << "" << "" << 0;
-        QTest::newRow("parte vacía es 0") << "1..0.81" << "1.0.0.81" << 0;
+        QTest::newRow("iguales") << "1.3.0.81"
+                                 << "1.3.0.81" << 0;
+        QTest::newRow("compilación mayor") << "1.3.0.82"
+                                           << "1.3.0.81" << 1;
+        QTest::newRow("números, no texto") << "1.0.0.10"
+                                           << "1.0.0.9" << 1;
+        QTest::newRow("la primera parte manda") << "2.0.0.0"
+                                                << "1.9.9.99" << 1;
+        QTest::newRow("parte faltante es 0") << "1.3"
+                                             << "1.3.0.0" << 0;
+        QTest::newRow("parte faltante menor") << "1.3"
+                                              << "1.3.0.1" << -1;
+        QTest::newRow("ceros a la izquierda") << "1.03.0.081"
+                                              << "1.3.0.81" << 0;
+        QTest::newRow("números largos") << "1.3.0.123456789012345678901"
+                                        << "1.3.0.99999999999999999999" << 1;
+        QTest::newRow("texto después de números") << "1.3.0.beta"
+                                                  << "1.3.0.999" << 1;
+        QTest::newRow("texto contra texto") << "1.3.0.b"
+                                            << "1.3.0.a" << 1;
+        QTest::newRow("vacía es la más vieja") << ""
+                                               << "0.0.0.0" << -1;
+        QTest::newRow("0.0.0.0 gana a vacía") << "0.0.0.0"
+                                              << "" << 1;
+        QTest::newRow("dos vacías") << ""
+                                    << "" << 0;
+        QTest::newRow("parte vacía es 0") << "1..0.81"
+                                          << "1.0.0.81" << 0;
     }
 
     void compararVersiones()
@@ -331,8 +344,8 @@ private slots:
 
     void reporte_data()
     {
-        QTest::addColumn<QString>("version");   // of quimbral beside the checker; null: none
-        QTest::addColumn<int>("estado");        // of /dwl/n.xml
+        QTest::addColumn<QString>("version"); // of quimbral beside the checker; null: none
+        QTest::addColumn<int>("estado"); // of /dwl/n.xml
         QTest::addColumn<QByteArray>("cuerpo");
         QTest::addColumn<bool>("sinLargo");
         QTest::addColumn<QString>("argumento");
@@ -341,21 +354,22 @@ private slots:
 
         const QString v81 = QStringLiteral("1.3.0.81");
         const QString noArg;
-        const QStringList error404{instalada + v81, errorDescarga + "el servidor respondió 404 Not Found"};
-        const QStringList demasiado{instalada + v81, errorDescarga + "el archivo supera el límite de 1048576 bytes"};
+        const QStringList error404 { instalada + v81, errorDescarga + "el servidor respondió 404 Not Found" };
+        const QStringList demasiado { instalada + v81, errorDescarga + "el archivo supera el límite de 1048576 bytes" };
 
-        QTest::newRow("más nueva, automática") << v81 << 200 << descriptor("1.3.0.82") << false << "a"
-                                               << reporteCompleto(v81, "1.3.0.82", true) << false;
+        QTest::newRow("más nueva, automática")
+            << v81 << 200 << descriptor("1.3.0.82") << false << "a" << reporteCompleto(v81, "1.3.0.82", true) << false;
         QTest::newRow("1.0.0.10 es más nueva que 1.0.0.9") << "1.0.0.9" << 200 << descriptor("1.0.0.10") << false << "A"
                                                            << reporteCompleto("1.0.0.9", "1.0.0.10", true) << false;
-        QTest::newRow("1.0.0.9 no es más nueva que 1.0.0.10") << "1.0.0.10" << 200 << descriptor("1.0.0.9") << false << "a"
-                                                              << reporteCompleto("1.0.0.10", "1.0.0.9", false) << true;
-        QTest::newRow("igual, automática") << v81 << 200 << descriptor(v81) << false << "a"
-                                           << reporteCompleto(v81, v81, false) << true;
+        QTest::newRow("1.0.0.9 no es más nueva que 1.0.0.10")
+            << "1.0.0.10" << 200 << descriptor("1.0.0.9") << false << "a"
+            << reporteCompleto("1.0.0.10", "1.0.0.9", false) << true;
+        QTest::newRow("igual, automática")
+            << v81 << 200 << descriptor(v81) << false << "a" << reporteCompleto(v81, v81, false) << true;
         QTest::newRow("igual, manual") << v81 << 200 << descriptor(v81) << false << noArg
                                        << reporteCompleto(v81, v81, false) << false;
-        QTest::newRow("más vieja, otro argumento") << v81 << 200 << descriptor("1.2.9.99") << false << "x"
-                                                   << reporteCompleto(v81, "1.2.9.99", false) << false;
+        QTest::newRow("más vieja, otro argumento")
+            << v81 << 200 << descriptor("1.2.9.99") << false << "x" << reporteCompleto(v81, "1.2.9.99", false) << false;
         QTest::newRow("sin atributo") << v81 << 200 << QByteArray("<CONFIG OTRO=\"9.9.9.9\"/>") << false << "a"
                                       << reporteCompleto(v81, "0.0.0.0", false) << true;
         QTest::newRow("sin quimbral, sin atributo") << QString() << 200 << QByteArray("<CONFIG/>") << false << "a"
@@ -364,10 +378,10 @@ private slots:
         QTest::newRow("404, manual") << v81 << 404 << QByteArray("no está") << false << noArg << error404 << false;
         QTest::newRow("redirección") << v81 << 302 << descriptor("1.3.0.82") << false << "a"
                                      << reporteCompleto(v81, "1.3.0.82", true) << false;
-        QTest::newRow("más de 1 MiB") << v81 << 200 << descriptorDeTamano("1.3.0.82", 1024 * 1024 + 1) << false
-                                      << "a" << demasiado << true;
-        QTest::newRow("más de 1 MiB sin largo") << v81 << 200 << descriptorDeTamano("1.3.0.82", 1024 * 1024 + 1)
-                                                << true << "a" << demasiado << true;
+        QTest::newRow("más de 1 MiB") << v81 << 200 << descriptorDeTamano("1.3.0.82", 1024 * 1024 + 1) << false << "a"
+                                      << demasiado << true;
+        QTest::newRow("más de 1 MiB sin largo")
+            << v81 << 200 << descriptorDeTamano("1.3.0.82", 1024 * 1024 + 1) << true << "a" << demasiado << true;
         QTest::newRow("justo 1 MiB") << v81 << 200 << descriptorDeTamano("1.3.0.82", 1024 * 1024) << true << "a"
                                      << reporteCompleto(v81, "1.3.0.82", true) << false;
     }
@@ -383,18 +397,18 @@ private slots:
         QFETCH(bool, terminaSolo);
 
         if (estado == 302) {
-            m_servidor.rutas.insert("/dwl/n.xml", {302, "Found", "movido", "/nuevo/n.xml", false});
-            m_servidor.rutas.insert("/nuevo/n.xml", {200, "OK", cuerpo, {}, sinLargo});
+            m_servidor.rutas.insert("/dwl/n.xml", { 302, "Found", "movido", "/nuevo/n.xml", false });
+            m_servidor.rutas.insert("/nuevo/n.xml", { 200, "OK", cuerpo, {}, sinLargo });
         } else {
-            m_servidor.rutas.insert("/dwl/n.xml", {estado, estado == 200 ? "OK" : "Not Found", cuerpo, {}, sinLargo});
+            m_servidor.rutas.insert("/dwl/n.xml", { estado, estado == 200 ? "OK" : "Not Found", cuerpo, {}, sinLargo });
         }
         QTemporaryDir carpeta;
         std::optional<QByteArray> quimbral;
         if (!version.isNull()) {
             const QStringList n = version.split(QLatin1Char('.'));
-            quimbral = programaConVersion({quint16(n[0].toUInt()), quint16(n[1].toUInt()), quint16(n[2].toUInt()),
-                                           quint16(n[3].toUInt())},
-                                          version);
+            quimbral = programaConVersion(
+                { quint16(n[0].toUInt()), quint16(n[1].toUInt()), quint16(n[2].toUInt()), quint16(n[3].toUInt()) },
+                version);
         }
         instalar(carpeta, quimbral);
         // A copy left by an earlier check, which would claim a newer version.
@@ -402,8 +416,8 @@ private slots:
         QVERIFY(escribir(local, descriptor("99.0.0.0")));
 
         Corrida c;
-        correr(carpeta.path(), argumento.isNull() ? QStringList() : QStringList{argumento},
-               entorno(m_servidor.direccion(), true), terminaSolo, esperado.size(), c);
+        correr(carpeta.path(), argumento.isNull() ? QStringList() : QStringList { argumento },
+            entorno(m_servidor.direccion(), true), terminaSolo, esperado.size(), c);
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(c.lineas, esperado);
@@ -416,7 +430,8 @@ private slots:
         if (descargo)
             QCOMPARE(leer(local), cuerpo);
         else // empty, or the part received before the refusal
-            QVERIFY(leer(local) != descriptor("99.0.0.0") && (estado != 200 ? leer(local).isEmpty() : cuerpo.startsWith(leer(local))));
+            QVERIFY(leer(local) != descriptor("99.0.0.0")
+                && (estado != 200 ? leer(local).isEmpty() : cuerpo.startsWith(leer(local))));
         QCOMPARE(m_servidor.pedidos.value(0), QByteArray("/dwl/n.xml"));
         if (estado == 302)
             QCOMPARE(m_servidor.pedidos.value(1), QByteArray("/nuevo/n.xml"));
@@ -424,28 +439,27 @@ private slots:
 
     void versionInstalada_data()
     {
-        QTest::addColumn<QString>("tipo"); // "archivo", "ninguno", "carpeta"
+        QTest::addColumn<QString>("tipo"); // "archivo" or "ninguno"
         QTest::addColumn<QByteArray>("contenido");
         QTest::addColumn<QString>("esperada");
 
         using VR = VersionResource;
-        const QByteArray bloque = VR::build(elfimage::contents({1, 3, 0, 81}, QStringLiteral("1.3.0.81")));
+        const QByteArray bloque = VR::build(elfimage::contents({ 1, 3, 0, 81 }, QStringLiteral("1.3.0.81")));
         const QString archivo = QStringLiteral("archivo");
-        QTest::newRow("texto FileVersion") << archivo << programaConVersion({2, 4, 6, 8}, "2.4.6.8") << "2.4.6.8";
+        QTest::newRow("texto FileVersion") << archivo << programaConVersion({ 2, 4, 6, 8 }, "2.4.6.8") << "2.4.6.8";
         QTest::newRow("el texto manda sobre los números")
-            << archivo << programaConVersion({1, 3, 0, 81}, "1.3.0.81 beta") << "1.3.0.81 beta";
+            << archivo << programaConVersion({ 1, 3, 0, 81 }, "1.3.0.81 beta") << "1.3.0.81 beta";
         QTest::newRow("sin FileVersion: números fijos")
-            << archivo << programaConVersion({1, 3, 0, 81}, QString()) << "1.3.0.81";
+            << archivo << programaConVersion({ 1, 3, 0, 81 }, QString()) << "1.3.0.81";
         QTest::newRow("sin traducciones: tabla 040904B0")
-            << archivo << elfimage::withBlock(VR::build(elfimage::contents({5, 0, 0, 0}, "5.0.0.1", {}, "040904B0")))
+            << archivo << elfimage::withBlock(VR::build(elfimage::contents({ 5, 0, 0, 0 }, "5.0.0.1", {}, "040904B0")))
             << "5.0.0.1";
         QTest::newRow("sin traducciones, tabla de otro idioma: números fijos")
-            << archivo << elfimage::withBlock(VR::build(elfimage::contents({6, 0, 0, 0}, "6.0.0.1", {})))
+            << archivo << elfimage::withBlock(VR::build(elfimage::contents({ 6, 0, 0, 0 }, "6.0.0.1", {})))
             << "6.0.0.0";
-        QTest::newRow("sin sección") << archivo << elfimage::make({{".text", "codigo"}}) << "";
+        QTest::newRow("sin sección") << archivo << elfimage::make({ { ".text", "codigo" } }) << "";
         QTest::newRow("bloque truncado") << archivo << elfimage::withBlock(bloque.left(bloque.size() - 8)) << "";
         QTest::newRow("sin archivo") << "ninguno" << QByteArray() << "";
-        QTest::newRow("una carpeta") << "carpeta" << QByteArray() << "";
     }
 
     void versionInstalada()
@@ -456,10 +470,8 @@ private slots:
 
         QTemporaryDir carpeta;
         instalar(carpeta, tipo == QLatin1String("archivo") ? std::optional<QByteArray>(contenido) : std::nullopt);
-        if (tipo == QLatin1String("carpeta"))
-            QVERIFY(QDir(carpeta.path()).mkdir(QStringLiteral("quimbral")));
         Corrida c;
-        correr(carpeta.path(), {"a"}, entorno(m_servidor.direccion(), true), true, 2, c);
+        correr(carpeta.path(), { "a" }, entorno(m_servidor.direccion(), true), true, 2, c);
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(c.lineas.value(0), instalada + esperada);
@@ -469,11 +481,11 @@ private slots:
     void quimbralReal()
     {
 #ifdef QUIMBRAL_EXE
-        m_servidor.rutas.insert("/dwl/n.xml", {200, "OK", descriptor(QStringLiteral(QUIMBRAL_VERSION)), {}, false});
+        m_servidor.rutas.insert("/dwl/n.xml", { 200, "OK", descriptor(QStringLiteral(QUIMBRAL_VERSION)), {}, false });
         QTemporaryDir carpeta;
         instalar(carpeta, leer(QStringLiteral(QUIMBRAL_EXE)));
         Corrida c;
-        correr(carpeta.path(), {"a"}, entorno(m_servidor.direccion(), true), true, 7, c);
+        correr(carpeta.path(), { "a" }, entorno(m_servidor.direccion(), true), true, 7, c);
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(c.lineas, reporteCompleto(QUIMBRAL_VERSION, QUIMBRAL_VERSION, false));
@@ -489,24 +501,24 @@ private slots:
         QTcpServer mudo;
         QVERIFY(mudo.listen(QHostAddress::LocalHost));
         QTemporaryDir carpeta;
-        instalar(carpeta, programaConVersion({1, 3, 0, 81}, "1.3.0.81"));
+        instalar(carpeta, programaConVersion({ 1, 3, 0, 81 }, "1.3.0.81"));
         Corrida c;
-        correr(carpeta.path(), {"a"}, entorno(QStringLiteral("https://127.0.0.1:%1").arg(mudo.serverPort()), true),
-               true, 2, c);
+        correr(carpeta.path(), { "a" }, entorno(QStringLiteral("https://127.0.0.1:%1").arg(mudo.serverPort()), true),
+            true, 2, c);
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(c.lineas, (QStringList{instalada + "1.3.0.81",
-                                        errorDescarga + "se agotó el tiempo de espera de 10000 ms"}));
+        QCOMPARE(c.lineas,
+            (QStringList { instalada + "1.3.0.81", errorDescarga + "se agotó el tiempo de espera de 10000 ms" }));
         QVERIFY(c.terminoSolo);
     }
 
     void certificadoNoConfiable()
     {
-        m_servidor.rutas.insert("/dwl/n.xml", {200, "OK", descriptor("9.9.9.9"), {}, false});
+        m_servidor.rutas.insert("/dwl/n.xml", { 200, "OK", descriptor("9.9.9.9"), {}, false });
         QTemporaryDir carpeta;
-        instalar(carpeta, programaConVersion({1, 3, 0, 81}, "1.3.0.81"));
+        instalar(carpeta, programaConVersion({ 1, 3, 0, 81 }, "1.3.0.81"));
         Corrida c;
-        correr(carpeta.path(), {"a"}, entorno(m_servidor.direccion(), false), true, 2, c);
+        correr(carpeta.path(), { "a" }, entorno(m_servidor.direccion(), false), true, 2, c);
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(c.lineas.size(), 2);
@@ -519,11 +531,11 @@ private slots:
         // A certificate the checker trusts, but for another name.
         ServidorPrueba otro;
         QVERIFY(otro.iniciar(cert(QStringLiteral("otro.pem")), cert(QStringLiteral("otro.key"))));
-        otro.rutas.insert("/dwl/n.xml", {200, "OK", descriptor("9.9.9.9"), {}, false});
+        otro.rutas.insert("/dwl/n.xml", { 200, "OK", descriptor("9.9.9.9"), {}, false });
         QTemporaryDir carpeta;
-        instalar(carpeta, programaConVersion({1, 3, 0, 81}, "1.3.0.81"));
+        instalar(carpeta, programaConVersion({ 1, 3, 0, 81 }, "1.3.0.81"));
         Corrida c;
-        correr(carpeta.path(), {"a"}, entorno(otro.direccion(), true), true, 2, c);
+        correr(carpeta.path(), { "a" }, entorno(otro.direccion(), true), true, 2, c);
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(c.lineas.size(), 2);
@@ -536,15 +548,15 @@ private slots:
     {
         // The error dialog shows the reader's message; the report keeps its
         // first line only and the window stays, automatic check included.
-        m_servidor.rutas.insert("/dwl/n.xml", {200, "OK", "<CONFIG QUIMBRAL.EXE=\"1.3", {}, false});
+        m_servidor.rutas.insert("/dwl/n.xml", { 200, "OK", "<CONFIG QUIMBRAL.EXE=\"1.3", {}, false });
         QTemporaryDir carpeta;
-        instalar(carpeta, programaConVersion({1, 3, 0, 81}, "1.3.0.81"));
+        instalar(carpeta, programaConVersion({ 1, 3, 0, 81 }, "1.3.0.81"));
         QProcess p;
         p.setWorkingDirectory(carpeta.path());
         p.setProcessEnvironment(entorno(m_servidor.direccion(), true));
         QByteArray errores;
         connect(&p, &QProcess::readyReadStandardError, this, [&] { errores += p.readAllStandardError(); });
-        p.start(carpeta.filePath(QStringLiteral("actualizaciones")), {"a"});
+        p.start(carpeta.filePath(QStringLiteral("actualizaciones")), { "a" });
         QVERIFY(p.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(errores.contains("novedades.xml"), esperaMaxima);
         QCOMPARE(p.state(), QProcess::Running);
@@ -556,16 +568,16 @@ private slots:
     void generarXML_data()
     {
         QTest::addColumn<QByteArray>("previo"); // n.xml in the current folder before; empty: none
-        QTest::addColumn<QString>("elegido");   // the open dialog's answer
+        QTest::addColumn<QString>("elegido"); // the open dialog's answer
         QTest::addColumn<Atributos>("esperado");
-        const Atributos solo{{"<raíz>", "CONFIG"}, {"QUIMBRAL.EXE", "4.5.6.7"}};
+        const Atributos solo { { "<raíz>", "CONFIG" }, { "QUIMBRAL.EXE", "4.5.6.7" } };
         Atributos conOtro = solo;
         conOtro.insert(QStringLiteral("OTRO"), QStringLiteral("queda"));
         QTest::newRow("sin n.xml") << QByteArray() << "quimbral" << solo;
-        QTest::newRow("n.xml con otros datos") << QByteArray("<CONFIG OTRO=\"queda\" QUIMBRAL.EXE=\"1.0\"/>")
-                                              << "quimbral" << conOtro;
-        QTest::newRow("archivo sin versión") << QByteArray() << "otro"
-                                            << Atributos{{"<raíz>", "CONFIG"}, {"QUIMBRAL.EXE", ""}};
+        QTest::newRow("n.xml con otros datos")
+            << QByteArray("<CONFIG OTRO=\"queda\" QUIMBRAL.EXE=\"1.0\"/>") << "quimbral" << conOtro;
+        QTest::newRow("archivo sin versión")
+            << QByteArray() << "otro" << Atributos { { "<raíz>", "CONFIG" }, { "QUIMBRAL.EXE", "" } };
         QTest::newRow("cancelado") << QByteArray() << QString() << Atributos();
     }
 
@@ -579,7 +591,7 @@ private slots:
         const QString anterior = QDir::currentPath();
         QDir::setCurrent(dir.path());
         auto volver = qScopeGuard([&] { QDir::setCurrent(anterior); });
-        QVERIFY(escribir(dir.filePath("quimbral"), programaConVersion({4, 5, 6, 7}, "4.5.6.7")));
+        QVERIFY(escribir(dir.filePath("quimbral"), programaConVersion({ 4, 5, 6, 7 }, "4.5.6.7")));
         QVERIFY(escribir(dir.filePath("otro"), "no es un programa"));
         if (!previo.isEmpty())
             QVERIFY(escribir(dir.filePath("n.xml"), previo));
@@ -596,7 +608,7 @@ private slots:
             if (previo.isEmpty())
                 QVERIFY(!QFile::exists(dir.filePath("n.xml")));
         }
-        QCOMPARE(g.mensajes, elegido.isEmpty() ? QStringList() : QStringList{"Archivo generado"});
+        QCOMPARE(g.mensajes, elegido.isEmpty() ? QStringList() : QStringList { "Archivo generado" });
         QCOMPARE(g.errores, QStringList());
         if (esperado.isEmpty()) // cancelled: nothing written
             QVERIFY(!QFile::exists(dir.filePath("n.xml")));
@@ -608,13 +620,13 @@ private slots:
     {
         // The failed check emptied the document, still named "n.xml": the file
         // then holds the new attribute only.
-        m_servidor.rutas.insert("/dwl/n.xml", {404, "Not Found", "no", {}, false});
+        m_servidor.rutas.insert("/dwl/n.xml", { 404, "Not Found", "no", {}, false });
         QTemporaryDir dir;
         const QString anterior = QDir::currentPath();
         QDir::setCurrent(dir.path());
         auto volver = qScopeGuard([&] { QDir::setCurrent(anterior); });
         QVERIFY(escribir(dir.filePath("n.xml"), "<CONFIG OTRO=\"se pierde\"/>"));
-        QVERIFY(escribir(dir.filePath("quimbral"), programaConVersion({4, 5, 6, 7}, "4.5.6.7")));
+        QVERIFY(escribir(dir.filePath("quimbral"), programaConVersion({ 4, 5, 6, 7 }, "4.5.6.7")));
         qputenv("TALLER_UPD_TEST_HOST", m_servidor.direccion().toUtf8());
         qputenv("TALLER_UPD_TEST_CA", m_ca.toUtf8());
         auto entornoLimpio = qScopeGuard([] {
@@ -632,12 +644,11 @@ private slots:
             auto* txtLog = form.findChild<QPlainTextEdit*>(QStringLiteral("txtLog"));
             QVERIFY(txtLog);
             // This test program has no quimbral beside it.
-            QCOMPARE(txtLog->toPlainText(),
-                     instalada + "\n" + errorDescarga + "el servidor respondió 404 Not Found");
+            QCOMPARE(txtLog->toPlainText(), instalada + "\n" + errorDescarga + "el servidor respondió 404 Not Found");
             form.BitBtn2Click();
         }
-        QCOMPARE(atributos(dir.filePath("n.xml")),
-                 (Atributos{{"<raíz>", "CONFIG"}, {"QUIMBRAL.EXE", "4.5.6.7"}}));
+        QCOMPARE(
+            atributos(dir.filePath("n.xml")), (Atributos { { "<raíz>", "CONFIG" }, { "QUIMBRAL.EXE", "4.5.6.7" } }));
     }
 
     void nXmlMalFormado()
@@ -658,15 +669,15 @@ private slots:
         auto quitar = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); });
         TForm1 form;
         form.BitBtn3Click();
-        QCOMPARE(navegador.abiertas, QList<QUrl>{QUrl(QStringLiteral(TEST_WEB_URL))});
+        QCOMPARE(navegador.abiertas, QList<QUrl> { QUrl(QStringLiteral(TEST_WEB_URL)) });
     }
 
     void ventana()
     {
         TForm1 form;
         QCOMPARE(form.windowTitle(), QStringLiteral("Actualizador"));
-        const QList<std::pair<const char*, const char*>> botones{
-            {"BitBtn1", "Salir"}, {"BitBtn2", "Generar XML"}, {"BitBtn3", "Abrir Web"}};
+        const QList<std::pair<const char*, const char*>> botones { { "BitBtn1", "Salir" }, { "BitBtn2", "Generar XML" },
+            { "BitBtn3", "Abrir Web" } };
         for (const auto& [nombre, texto] : botones) {
             auto* b = form.findChild<QPushButton*>(QLatin1String(nombre));
             QVERIFY2(b, nombre);

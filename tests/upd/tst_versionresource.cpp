@@ -21,14 +21,14 @@ namespace {
 
 VR::Contents fullContents()
 {
-    VR::Contents c = elfimage::contents({1, 3, 0, 81}, QStringLiteral("1.3.0.81"),
-                                        {{0x2C0A, 0x04B0}, {0x0409, 0x04E4}});
+    VR::Contents c
+        = elfimage::contents({ 1, 3, 0, 81 }, QStringLiteral("1.3.0.81"), { { 0x2C0A, 0x04B0 }, { 0x0409, 0x04E4 } });
     c.fixed->fileFlags = 0x2;
     c.fixed->fileDateLS = 0xDEADBEEF;
     VR::StringTable english;
     english.key = QStringLiteral("040904E4");
-    english.strings.append({QStringLiteral("FileVersion"), QStringLiteral("1.3.0.81 (inglés)")});
-    english.strings.append({QStringLiteral("Comments"), QString()});
+    english.strings.append({ QStringLiteral("FileVersion"), QStringLiteral("1.3.0.81 (inglés)") });
+    english.strings.append({ QStringLiteral("Comments"), QString() });
     c.stringTables.append(english);
     return c;
 }
@@ -73,8 +73,8 @@ private slots:
         const std::optional<VR::FixedInfo> f = r->fixedInfo();
         QVERIFY(f);
         QCOMPARE(f->signature, VR::fixedSignature);
-        QCOMPARE(f->fileVersion, (std::array<quint16, 4>{1, 3, 0, 81}));
-        QCOMPARE(f->productVersion, (std::array<quint16, 4>{1, 3, 0, 81}));
+        QCOMPARE(f->fileVersion, (std::array<quint16, 4> { 1, 3, 0, 81 }));
+        QCOMPARE(f->productVersion, (std::array<quint16, 4> { 1, 3, 0, 81 }));
         QCOMPARE(f->fileFlags, 0x2u);
         QCOMPARE(f->fileDateLS, 0xDEADBEEFu);
 
@@ -93,6 +93,23 @@ private slots:
         QVERIFY(!r->queryValue(u"\\VarFileInfo\\Otra"));
     }
 
+    void oddNames()
+    {
+        // Entries are listed by their own values, whatever their names.
+        VR::Contents c;
+        VR::StringTable t;
+        t.key = QStringLiteral("2C0A04B0");
+        t.strings
+            = { { QString(), QStringLiteral("sin nombre") }, { QStringLiteral("a\\b"), QStringLiteral("barra") } };
+        c.stringTables = { t };
+        const QList<VR::StringTable> back = VR::parse(VR::build(c))->stringTables();
+        QCOMPARE(back.size(), 1);
+        QCOMPARE(back[0].strings.size(), 2);
+        QCOMPARE(back[0].strings[0].value, QStringLiteral("sin nombre"));
+        QCOMPARE(back[0].strings[1].name, QStringLiteral("a\\b"));
+        QCOMPARE(back[0].strings[1].value, QStringLiteral("barra"));
+    }
+
     void emptyParts()
     {
         // No fixed part, no tables: a root alone is still a block.
@@ -106,7 +123,7 @@ private slots:
     void textLengthInBytes()
     {
         // Some writers count a string's value length in bytes, not characters.
-        QByteArray block = VR::build(elfimage::contents({1, 0, 0, 0}, QStringLiteral("1.0.0.0")));
+        QByteArray block = VR::build(elfimage::contents({ 1, 0, 0, 0 }, QStringLiteral("1.0.0.0")));
         const qsizetype key = keyAt(block, QStringLiteral("FileVersion"));
         QVERIFY(key > 0);
         const qsizetype node = key - 6;
@@ -165,7 +182,7 @@ private slots:
         for (qsizetype n = 0; n < good.size(); ++n)
             QVERIFY2(!VR::parse(good.left(n)), qPrintable(QString::number(n)));
         for (qsizetype i = 0; i < good.size(); ++i) {
-            for (char v : {'\0', '\x01', '\x7F', '\xFF'}) {
+            for (char v : { '\0', '\x01', '\x7F', '\xFF' }) {
                 QByteArray bad = good;
                 bad[i] = v;
                 if (const std::optional<VR> r = VR::parse(bad)) {
@@ -181,7 +198,7 @@ private slots:
     void buildRefusesWhatDoesNotFit()
     {
         VR::Contents c = fullContents();
-        c.stringTables[0].strings.append({QStringLiteral("Comments"), QString(40000, QLatin1Char('x'))});
+        c.stringTables[0].strings.append({ QStringLiteral("Comments"), QString(40000, QLatin1Char('x')) });
         QVERIFY(VR::build(c).isEmpty());
     }
 
@@ -199,13 +216,14 @@ private slots:
     {
         QFETCH(bool, is64);
         QFETCH(bool, bigEndian);
-        const QByteArray image = elfimage::make({{".text", "codigo"}, {".taller_version", "bloque"}, {".bss", QByteArray(16, 'z'), 8}},
-                                                is64, bigEndian);
+        const QByteArray image = elfimage::make(
+            { { ".text", "codigo" }, { ".taller_version", "bloque" }, { ".bss", QByteArray(16, 'z'), 8 } }, is64,
+            bigEndian);
         QCOMPARE(VR::elfSection(image, ".taller_version"), QByteArray("bloque"));
         QCOMPARE(VR::elfSection(image, ".text"), QByteArray("codigo"));
         QCOMPARE(VR::elfSection(image, ".taller_version", 3), QByteArray("blo"));
-        QVERIFY(!VR::elfSection(image, ".taller"));  // names match whole
-        QVERIFY(!VR::elfSection(image, ".bss"));     // occupies no bytes of the file
+        QVERIFY(!VR::elfSection(image, ".taller")); // names match whole
+        QVERIFY(!VR::elfSection(image, ".bss")); // occupies no bytes of the file
         QVERIFY(!VR::elfSection(image, ".ausente"));
     }
 
@@ -279,7 +297,7 @@ private slots:
         QTemporaryDir dir;
         const QByteArray block = VR::build(fullContents());
         writeFile(dir.filePath("quimbral"), elfimage::withBlock(block));
-        writeFile(dir.filePath("sinbloque"), elfimage::make({{".text", "x"}}));
+        writeFile(dir.filePath("sinbloque"), elfimage::make({ { ".text", "x" } }));
         writeFile(dir.filePath("truncado"), elfimage::withBlock(block.left(block.size() / 2)));
         QVERIFY(QDir(dir.path()).mkdir("carpeta"));
         QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("fifo")).constData(), 0600), 0);
@@ -298,16 +316,18 @@ private slots:
     {
         const std::optional<VR> own = VR::ofRunningProgram();
         QVERIFY(own);
-        QCOMPARE(own->fixedInfo()->fileVersion, (std::array<quint16, 4>{7, 8, 9, 10}));
-        QCOMPARE(own->translations(), (QList<VR::Translation>{{0x2C0A, 0x04B0}}));
+        QCOMPARE(own->fixedInfo()->fileVersion, (std::array<quint16, 4> { 7, 8, 9, 10 }));
+        QCOMPARE(own->translations(), (QList<VR::Translation> { { 0x2C0A, 0x04B0 } }));
         QCOMPARE(own->queryString(u"\\StringFileInfo\\2C0A04B0\\FileVersion"), QStringLiteral("7.8.9.10"));
         QCOMPARE(own->queryString(u"\\StringFileInfo\\2C0A04B0\\ProductVersion"), QStringLiteral("7.8.9.10"));
-        QCOMPARE(own->queryString(u"\\StringFileInfo\\2C0A04B0\\FileDescription"), QStringLiteral("Prueba del bloque de versión"));
-        QCOMPARE(own->queryString(u"\\StringFileInfo\\2C0A04B0\\OriginalFilename"), QStringLiteral("tst_versionresource"));
+        QCOMPARE(own->queryString(u"\\StringFileInfo\\2C0A04B0\\FileDescription"),
+            QStringLiteral("Prueba del bloque de versión"));
+        QCOMPARE(
+            own->queryString(u"\\StringFileInfo\\2C0A04B0\\OriginalFilename"), QStringLiteral("tst_versionresource"));
 
         // The file holds the very same block.
-        const std::optional<QByteArray> inFile =
-            VR::elfSectionOfFile(QCoreApplication::applicationFilePath(), VR::sectionName);
+        const std::optional<QByteArray> inFile
+            = VR::elfSectionOfFile(QCoreApplication::applicationFilePath(), VR::sectionName);
         QVERIFY(inFile);
         const std::optional<VR> fromFile = VR::parse(*inFile);
         QVERIFY(fromFile);
@@ -323,7 +343,7 @@ private slots:
         QCOMPARE(VR::joinVersion(vi.FixedInfo().fileVersion), QStringLiteral("7.8.9.10"));
 
         QTemporaryDir dir;
-        writeFile(dir.filePath("sinbloque"), elfimage::make({{".text", "x"}}));
+        writeFile(dir.filePath("sinbloque"), elfimage::make({ { ".text", "x" } }));
         TVersionInfo other;
         QVERIFY_THROWS_EXCEPTION(Error, other.Load(dir.filePath("sinbloque")));
         VR::Contents noFixed = fullContents();
@@ -342,7 +362,7 @@ private slots:
         QCOMPARE(VR::joinVersion(r->fixedInfo()->fileVersion), QStringLiteral(QUIMBRAL_VERSION));
         const VR::Translation t = r->translations().value(0);
         QCOMPARE(r->queryString(QStringLiteral("\\StringFileInfo\\%1\\FileVersion").arg(VR::tableKey(t))),
-                 QStringLiteral(QUIMBRAL_VERSION));
+            QStringLiteral(QUIMBRAL_VERSION));
 #else
         QSKIP("quimbral is not built in this tree");
 #endif

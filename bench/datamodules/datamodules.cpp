@@ -1,0 +1,278 @@
+// bench_datamodules: times, on a large database (see bench_generate), the data
+// module operations that run on every screen, each beside the same statements
+// run through the raw sqlite3 C API:
+//  - TDM_OrdenesTrabajo::SiguienteNroOrden,
+//  - TDM_OrdenesTrabajo::CargarOT + CargarMontosPorOT of one order,
+//  - TDM_Clientes::BuscarPorNombre over all customers,
+//  - TDM_Articulos::FiltrarPorDescripcion over all articles.
+// Under each line it prints the engine's query plan of the statements.
+//
+//   bench_datamodules DATABASE.db [RUNS]
+#include "benchsupport.h"
+#include "dmGeneral.h"
+#include "dmarticulos.h"
+#include "dmclientes.h"
+#include "dmordenesTrabajo.h"
+#include "errors.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <sqlite3.h>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace {
+
+// ---- the raw side ------------------------------------------------------------
+
+using Value = std::variant<std::monostate, qint64, double, std::string>;
+using Row = std::vector<Value>;
+
+class Statement {
+public:
+    Statement(sqlite3* db, const QString& sql) : m_db(db)
+    {
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db));
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Position of a named parameter, looked up once; raises when absent.
+    int param(const char* name) const
+    {
+        const int index = sqlite3_bind_parameter_index(m_stmt, name);
+        if (index == 0)
+            throw std::runtime_error(std::string("no parameter ") + name);
+        return index;
+    }
+
+    // Runs the statement and reads every column of every row into C++ values.
+    void readAll(std::vector<Row>& rows)
+    {
+        const int columns = sqlite3_column_count(m_stmt);
+        int rc;
+        while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
+            Row row;
+            row.reserve(size_t(columns));
+            for (int c = 0; c < columns; ++c) {
+                switch (sqlite3_column_type(m_stmt, c)) {
+                case SQLITE_INTEGER:
+                    row.emplace_back(qint64(sqlite3_column_int64(m_stmt, c)));
+                    break;
+                case SQLITE_FLOAT:
+                    row.emplace_back(sqlite3_column_double(m_stmt, c));
+                    break;
+                case SQLITE_NULL:
+                    row.emplace_back();
+                    break;
+                default: {
+                    const auto* data = static_cast<const char*>(sqlite3_column_blob(m_stmt, c));
+                    row.emplace_back(std::string(data ? data : "", size_t(sqlite3_column_bytes(m_stmt, c))));
+                    break;
+                }
+                }
+            }
+            rows.push_back(std::move(row));
+        }
+        if (rc != SQLITE_DONE)
+            throw std::runtime_error(sqlite3_errmsg(m_db));
+        sqlite3_reset(m_stmt);
+    }
+
+    operator sqlite3_stmt*() const { return m_stmt; }
+
+private:
+    sqlite3* m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+void bindText(sqlite3_stmt* stmt, int index, const std::string& text)
+{
+    sqlite3_bind_text(stmt, index, text.data(), int(text.size()), SQLITE_STATIC);
+}
+
+// The engine's plan of a statement, one line per step.
+std::string plan(sqlite3* db, const QString& sql)
+{
+    Statement explain(db, QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+    std::string text;
+    while (sqlite3_step(explain) == SQLITE_ROW) {
+        const auto* detail = reinterpret_cast<const char*>(sqlite3_column_text(explain, 3));
+        text += text.empty() ? "" : "; ";
+        text += detail ? detail : "";
+    }
+    return text;
+}
+
+void printPlans(sqlite3* db, std::initializer_list<const SqlQuery*> statements)
+{
+    for (const SqlQuery* s : statements)
+        std::printf("    plan: %s\n", plan(db, s->sql()).c_str());
+}
+
+qint64 scalar(sqlite3* db, const char* sql)
+{
+    Statement s(db, QString::fromUtf8(sql));
+    std::vector<Row> rows;
+    s.readAll(rows);
+    if (rows.empty() || !std::holds_alternative<qint64>(rows[0][0]))
+        return 0;
+    return std::get<qint64>(rows[0][0]);
+}
+
+int run(int& argc, char** argv)
+{
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: bench_datamodules DATABASE.db [RUNS]\n");
+        return 2;
+    }
+    const int runs = argc == 3 ? std::max(1, std::atoi(argv[2])) : 9;
+    bench::Environment env(argc, argv, QString::fromLocal8Bit(argv[1]));
+
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(env.databaseCopy().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        throw std::runtime_error("cannot open the database copy");
+    struct Closer {
+        sqlite3* db;
+        ~Closer() { sqlite3_close_v2(db); }
+    } closer{db};
+
+    std::printf("bench_datamodules on %s, median of %d runs\n", argv[1], runs);
+    bool allMet = true;
+    constexpr double kTarget = 2.0;
+
+    TDM_OrdenesTrabajo ordenes;
+    TDM_Clientes clientes;
+    TDM_Articulos articulos;
+
+    // SiguienteNroOrden ---------------------------------------------------------------
+    {
+        Statement maxima(db, ordenes.qMaximaOT.sql());
+        qint64 rawResult = 0;
+        const bench::Side ours{{}, [&] { ordenes.SiguienteNroOrden(); }};
+        const bench::Side bare{{}, [&] {
+                                   sqlite3_reset(maxima);
+                                   if (sqlite3_step(maxima) == SQLITE_ROW)
+                                       rawResult = sqlite3_column_int64(maxima, 0);
+                                   sqlite3_reset(maxima);
+                               }};
+        const bench::Timing t = bench::compare(runs, ours, bare, 2000);
+        if (rawResult + 1 != ordenes.SiguienteNroOrden())
+            throw std::runtime_error("SiguienteNroOrden disagrees with the raw maximum");
+        allMet &= bench::report(QStringLiteral("SiguienteNroOrden"), t, kTarget);
+        printPlans(db, {&ordenes.qMaximaOT});
+    }
+
+    // CargarOT + CargarMontosPorOT -------------------------------------------------------
+    {
+        // An order from the middle of the table with a few live lines.
+        const qint64 id = scalar(db, "SELECT refOT FROM OrdenesDeTrabajoMontos WHERE bVisible = 1 AND refOT >= "
+                                     "(SELECT max(idOrdenDeTrabajo) / 2 FROM OrdenesDeTrabajo) "
+                                     "GROUP BY refOT HAVING count(*) >= 4 ORDER BY refOT LIMIT 1");
+        if (id == 0)
+            throw std::runtime_error("the database has no order with four lines");
+
+        // Loading an order also computes the next number (its append handler),
+        // so the raw side runs that statement too.
+        Statement order(db, ordenes.SEL_OT.sql());
+        Statement maxima(db, ordenes.qMaximaOT.sql());
+        Statement lines(db, ordenes.qMontosPorOT.sql());
+        const int orderKey = order.param(":idOrdenDeTrabajo");
+        const int linesKey = lines.param(":refOT");
+        std::vector<Row> orderRows, lineRows;
+        qint64 maximum = 0;
+
+        const bench::Side ours{{}, [&] {
+                                   ordenes.CargarOT(int(id));
+                                   ordenes.CargarMontosPorOT(int(id));
+                               }};
+        const bench::Side bare{{}, [&] {
+                                   orderRows.clear();
+                                   lineRows.clear();
+                                   sqlite3_bind_int64(order, orderKey, id);
+                                   order.readAll(orderRows);
+                                   sqlite3_reset(maxima);
+                                   if (sqlite3_step(maxima) == SQLITE_ROW)
+                                       maximum = sqlite3_column_int64(maxima, 0);
+                                   sqlite3_reset(maxima);
+                                   sqlite3_bind_int64(lines, linesKey, id);
+                                   lines.readAll(lineRows);
+                               }};
+        const bench::Timing t = bench::compare(runs, ours, bare, 500);
+        if (ordenes.tbOTMontos.recordCount() != int(lineRows.size()) || orderRows.size() != 1 || maximum == 0)
+            throw std::runtime_error("the two sides loaded different rows");
+        allMet &= bench::report(
+            QStringLiteral("CargarOT + CargarMontosPorOT (order %1, %2 lines)").arg(id).arg(lineRows.size()), t,
+            kTarget);
+        printPlans(db, {&ordenes.SEL_OT, &ordenes.qMontosPorOT});
+    }
+
+    // Customer search by a name fragment ----------------------------------------------------
+    {
+        const QString fragment = QStringLiteral("gonz");
+        const std::string fragmentUtf8 = fragment.toStdString();
+        Statement search(db, clientes.qBuscarNombre.sql());
+        const int textKey = search.param(":parametro");
+        std::vector<Row> rows;
+        const bench::Side ours{{}, [&] { clientes.BuscarPorNombre(fragment); }};
+        const bench::Side bare{{}, [&] {
+                                   rows.clear(); // as the module's refresh empties its table
+                                   bindText(search, textKey, fragmentUtf8);
+                                   search.readAll(rows);
+                               }};
+        const bench::Timing t = bench::compare(runs, ours, bare);
+        if (clientes.tbClientes.recordCount() != int(rows.size()))
+            throw std::runtime_error("the two sides found different customers");
+        allMet &= bench::report(QStringLiteral("BuscarPorNombre(\"%1\") over %2 customers (%3 found)")
+                                    .arg(fragment)
+                                    .arg(scalar(db, "SELECT count(*) FROM Clientes"))
+                                    .arg(rows.size()),
+                                t, kTarget);
+        printPlans(db, {&clientes.qBuscarNombre});
+    }
+
+    // Article filter --------------------------------------------------------------------
+    {
+        const QString fragment = QStringLiteral("aceite");
+        const std::string fragmentUtf8 = fragment.toStdString();
+        Statement filter(db, articulos.qFiltrarDescripcion.sql());
+        const int textKey = filter.param(":descripcion");
+        std::vector<Row> rows;
+        const bench::Side ours{{}, [&] { articulos.FiltrarPorDescripcion(fragment); }};
+        const bench::Side bare{{}, [&] {
+                                   rows.clear(); // as the module's refresh empties its table
+                                   bindText(filter, textKey, fragmentUtf8);
+                                   filter.readAll(rows);
+                               }};
+        const bench::Timing t = bench::compare(runs, ours, bare);
+        if (articulos.tbArticulos.recordCount() != int(rows.size()))
+            throw std::runtime_error("the two sides found different articles");
+        allMet &= bench::report(QStringLiteral("FiltrarPorDescripcion(\"%1\") over %2 articles (%3 found)")
+                                    .arg(fragment)
+                                    .arg(scalar(db, "SELECT count(*) FROM Articulos"))
+                                    .arg(rows.size()),
+                                t, kTarget);
+        printPlans(db, {&articulos.qFiltrarDescripcion});
+    }
+    return allMet ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        return run(argc, argv);
+    } catch (const Error& e) {
+        std::fprintf(stderr, "bench_datamodules: %s\n", qPrintable(e.message()));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_datamodules: %s\n", e.what());
+    }
+    return 2;
+}

@@ -19,10 +19,10 @@ namespace {
 // The open dialog remembers the last file name it held during the run.
 QString lastDatabaseFileName = QStringLiteral("velmora.db");
 
-// CopiarParametros for the records of one save into one statement: the field
-// behind each parameter is found once, the first time the save copies into
-// the statement (raising there for a missing field, as CopiarParametros
-// does), instead of by name for every record.
+// Fills every parameter of a statement from the same-named field of the
+// current record; a null fixed-text field goes as "-". Kept for the records of
+// one save, it finds the field behind each parameter once, at the first copy
+// (raising there for a missing field), instead of by name for every record.
 class ParameterCopy {
 public:
     explicit ParameterCopy(SqlQuery& statement) : m_statement(statement) {}
@@ -145,17 +145,43 @@ void TDM_General::Refrescar(MemTable& table)
     table.clear();
 }
 
+void TDM_General::Llenar(MemTable& table, SqlQuery& query, const QString& param, const QVariant& value)
+{
+    Refrescar(table);
+    query.close();
+    if (!param.isEmpty())
+        query.setParam(param, value);
+    query.open();
+    table.loadFrom(query);
+    // Closed at once: a query left on a row keeps a read lock on the file.
+    query.close();
+}
+
+bool TDM_General::CargarRegistro(MemTable& table, SqlQuery& selectByKey, const QString& keyName, int key)
+{
+    Llenar(table, selectByKey, keyName, key);
+    const bool found = !table.isEmpty();
+    table.edit(); // on an empty table this appends a record with the defaults
+    return found;
+}
+
+void TDM_General::EjecutarPorClave(SqlQuery& statement, const QString& keyName, int key)
+{
+    statement.close();
+    statement.setParam(keyName, key);
+    statement.exec();
+}
+
+SqlConnection& TDM_General::conexion()
+{
+    if (!DM_General)
+        throw Error(QStringLiteral("El módulo de datos general no está creado"));
+    return DM_General->cnxBase;
+}
+
 void TDM_General::CopiarParametros(SqlQuery& statement, MemTable& table)
 {
-    const QStringList names = statement.paramNames();
-    for (const QString& name : names) {
-        Field field = table.field(name); // raises for a missing field
-        const QVariant value = field.value();
-        if (field.kind() == FieldKind::FixedText && value.isNull())
-            statement.setParam(name, QStringLiteral("-"));
-        else
-            statement.setParam(name, value);
-    }
+    ParameterCopy(statement).copy(table);
 }
 
 void TDM_General::GuardarTabla(SqlQuery& selectByKey, SqlQuery& insert, SqlQuery& update, MemTable& table,

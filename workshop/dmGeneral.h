@@ -37,6 +37,17 @@ public:
 
     // Posts a pending edit, then empties the table.
     void Refrescar(MemTable& table);
+    // The list step: empties the table, runs the query (with one parameter
+    // when a name is given) and copies its rows in; the query is closed after.
+    void Llenar(MemTable& table, SqlQuery& query, const QString& param = QString(), const QVariant& value = QVariant());
+    // The load step: Llenar by key, then edit mode; a key no row has leaves one
+    // new record with the table's defaults. Returns whether a row was found.
+    bool CargarRegistro(MemTable& table, SqlQuery& selectByKey, const QString& keyName, int key);
+    // Runs a statement whose one parameter is a key (the deletes).
+    void EjecutarPorClave(SqlQuery& statement, const QString& keyName, int key);
+
+    // The connection of the global data module; raises Error when it does not exist yet.
+    static SqlConnection& conexion();
     // Writes every record of the table in one transaction: update where the
     // select-by-key finds the row, insert otherwise. Raises Error("Error Grabar Datos - " + cause)
     // after rolling back; the table then stands on the failing record.

@@ -5,12 +5,6 @@
 
 namespace {
 
-SqlConnection& baseConnection()
-{
-    if (!DM_General)
-        throw Error(QStringLiteral("El módulo de datos general no está creado"));
-    return DM_General->cnxBase;
-}
 
 // Every select returns the same ten columns; the cost date comes back as the
 // dd/mm/yyyy text the memory table reads.
@@ -45,13 +39,13 @@ const QString kDELArticulos = QStringLiteral("UPDATE Articulos SET bVisible = 0 
 TDM_Articulos::TDM_Articulos(QObject* parent)
     : QObject(parent),
       tbArticulos(QStringLiteral("tbArticulos")),
-      SELArticulos(baseConnection(), kSELArticulos),
-      INSArticulos(baseConnection(), kINSArticulos),
-      UPDArticulos(baseConnection(), kUPDArticulos),
-      DELArticulos(baseConnection(), kDELArticulos),
-      qTodosLosArticulos(baseConnection(), kTodosLosArticulos),
-      qFiltrarCodigo(baseConnection(), kFiltrarCodigo),
-      qFiltrarDescripcion(baseConnection(), kFiltrarDescripcion)
+      SELArticulos(TDM_General::conexion(), kSELArticulos),
+      INSArticulos(TDM_General::conexion(), kINSArticulos),
+      UPDArticulos(TDM_General::conexion(), kUPDArticulos),
+      DELArticulos(TDM_General::conexion(), kDELArticulos),
+      qTodosLosArticulos(TDM_General::conexion(), kTodosLosArticulos),
+      qFiltrarCodigo(TDM_General::conexion(), kFiltrarCodigo),
+      qFiltrarDescripcion(TDM_General::conexion(), kFiltrarDescripcion)
 {
     declareFields();
     DataModuleCreate();
@@ -91,30 +85,6 @@ void TDM_Articulos::tbArticulosAfterInsert(MemTable& table)
     table.setValue(QStringLiteral("bVisible"), 1);
 }
 
-void TDM_Articulos::llenar(SqlQuery& query, const QString& param, const QString& texto)
-{
-    DM_General->Refrescar(tbArticulos);
-    query.close();
-    if (!param.isEmpty())
-        query.setParam(param, texto.isNull() ? QStringLiteral("") : texto); // bound, never spliced
-    query.open();
-    tbArticulos.loadFrom(query);
-    query.close();
-}
-
-bool TDM_Articulos::cargar(int id)
-{
-    DM_General->Refrescar(tbArticulos);
-    SELArticulos.close();
-    SELArticulos.setParam(QStringLiteral("idArticulo"), id);
-    SELArticulos.open();
-    tbArticulos.loadFrom(SELArticulos);
-    SELArticulos.close();
-    const bool found = !tbArticulos.isEmpty();
-    tbArticulos.edit(); // on an empty table this starts a new record
-    return found;
-}
-
 void TDM_Articulos::NuevoArticulo()
 {
     DM_General->Refrescar(tbArticulos);
@@ -123,25 +93,22 @@ void TDM_Articulos::NuevoArticulo()
 
 void TDM_Articulos::CargarArticulo(int id)
 {
-    cargar(id);
+    DM_General->CargarRegistro(tbArticulos, SELArticulos, QStringLiteral("idArticulo"), id);
 }
 
 void TDM_Articulos::GuardarArticulo()
 {
     DM_General->GuardarTabla(SELArticulos, INSArticulos, UPDArticulos, tbArticulos, QStringLiteral("idArticulo"));
-    SELArticulos.close();
 }
 
 void TDM_Articulos::BorrarArticulo(int id)
 {
-    DELArticulos.close();
-    DELArticulos.setParam(QStringLiteral("idArticulo"), id);
-    DELArticulos.exec();
+    DM_General->EjecutarPorClave(DELArticulos, QStringLiteral("idArticulo"), id);
 }
 
 void TDM_Articulos::ListarArticulos()
 {
-    llenar(qTodosLosArticulos);
+    DM_General->Llenar(tbArticulos, qTodosLosArticulos);
 }
 
 void TDM_Articulos::SinFiltro()
@@ -151,18 +118,18 @@ void TDM_Articulos::SinFiltro()
 
 void TDM_Articulos::FiltrarPorCodigo(const QString& texto)
 {
-    llenar(qFiltrarCodigo, QStringLiteral("codigo"), texto);
+    DM_General->Llenar(tbArticulos, qFiltrarCodigo, QStringLiteral("codigo"), texto.isNull() ? QStringLiteral("") : texto);
 }
 
 void TDM_Articulos::FiltrarPorDescripcion(const QString& texto)
 {
-    llenar(qFiltrarDescripcion, QStringLiteral("descripcion"), texto);
+    DM_General->Llenar(tbArticulos, qFiltrarDescripcion, QStringLiteral("descripcion"),
+                       texto.isNull() ? QStringLiteral("") : texto);
 }
 
 void TDM_Articulos::SumarStock(int id, double cantidad)
 {
-    DM_General->Refrescar(tbArticulos);
-    if (!cargar(id)) {
+    if (!DM_General->CargarRegistro(tbArticulos, SELArticulos, QStringLiteral("idArticulo"), id)) {
         // A blank record here would be inserted as a new article by the save
         // that follows every stock change.
         DM_General->Refrescar(tbArticulos);

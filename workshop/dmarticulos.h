@@ -45,7 +45,4 @@ public:
 
 private:
     void declareFields();
-    // Fills tbArticulos with the rows of a list or search; browse state on the first row.
-    void llenar(SqlQuery& query, const QString& param = QString(), const QString& texto = QString());
-    bool cargar(int id); // false when no row has that key
 };

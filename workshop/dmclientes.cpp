@@ -5,12 +5,6 @@
 
 namespace {
 
-SqlConnection& baseConnection()
-{
-    if (!DM_General)
-        throw Error(QStringLiteral("El módulo de datos general no está creado"));
-    return DM_General->cnxBase;
-}
 
 // ---- Customers -----------------------------------------------------------------
 
@@ -82,21 +76,21 @@ TDM_Clientes::TDM_Clientes(QObject* parent)
       tbCondicionIVA(QStringLiteral("tbCondicionIVA")),
       tbVehiculosCliente(QStringLiteral("tbVehiculosCliente")),
       tbContactosCliente(QStringLiteral("tbContactosCliente")),
-      SELCliente(baseConnection(), kSELCliente),
-      INSCliente(baseConnection(), kINSCliente),
-      UPDCliente(baseConnection(), kUPDCliente),
-      DELClientes(baseConnection(), kDELClientes),
-      SEL_CondicionIVA(baseConnection(), kSEL_CondicionIVA),
-      INS_CondicionIVA(baseConnection(), kINS_CondicionIVA),
-      UPD_CondicionIVA(baseConnection(), kUPD_CondicionIVA),
-      DEL_CondicionIVA(baseConnection(), kDEL_CondicionIVA),
-      qCondicionesIVA(baseConnection(), kCondicionesIVA),
-      qBuscarNombre(baseConnection(), kBuscarNombre),
-      qBuscarCUIT(baseConnection(), kBuscarCUIT),
-      qBuscarDocumento(baseConnection(), kBuscarDocumento),
-      qLevantarVehiculosPropietario(baseConnection(), kLevantarVehiculosPropietario),
-      qLevantarContactosCliente(baseConnection(), kLevantarContactosCliente),
-      qUltimaPK(baseConnection(), kUltimaPK)
+      SELCliente(TDM_General::conexion(), kSELCliente),
+      INSCliente(TDM_General::conexion(), kINSCliente),
+      UPDCliente(TDM_General::conexion(), kUPDCliente),
+      DELClientes(TDM_General::conexion(), kDELClientes),
+      SEL_CondicionIVA(TDM_General::conexion(), kSEL_CondicionIVA),
+      INS_CondicionIVA(TDM_General::conexion(), kINS_CondicionIVA),
+      UPD_CondicionIVA(TDM_General::conexion(), kUPD_CondicionIVA),
+      DEL_CondicionIVA(TDM_General::conexion(), kDEL_CondicionIVA),
+      qCondicionesIVA(TDM_General::conexion(), kCondicionesIVA),
+      qBuscarNombre(TDM_General::conexion(), kBuscarNombre),
+      qBuscarCUIT(TDM_General::conexion(), kBuscarCUIT),
+      qBuscarDocumento(TDM_General::conexion(), kBuscarDocumento),
+      qLevantarVehiculosPropietario(TDM_General::conexion(), kLevantarVehiculosPropietario),
+      qLevantarContactosCliente(TDM_General::conexion(), kLevantarContactosCliente),
+      qUltimaPK(TDM_General::conexion(), kUltimaPK)
 {
     DataModuleCreate();
 }
@@ -155,17 +149,6 @@ void TDM_Clientes::tbCondicionIVAAfterInsert(MemTable& table)
     table.setValue(QStringLiteral("bVisible"), 1);
 }
 
-void TDM_Clientes::llenar(MemTable& table, SqlQuery& query, const QString& param, const QVariant& value)
-{
-    DM_General->Refrescar(table);
-    query.close();
-    if (!param.isEmpty())
-        query.setParam(param, value);
-    query.open();
-    table.loadFrom(query);
-    query.close();
-}
-
 // ---- Customers -----------------------------------------------------------------
 
 void TDM_Clientes::NuevoCliente()
@@ -176,7 +159,7 @@ void TDM_Clientes::NuevoCliente()
 
 void TDM_Clientes::CargarCliente(int idCliente)
 {
-    llenar(tbClientes, SELCliente, QStringLiteral("idcliente"), idCliente);
+    DM_General->Llenar(tbClientes, SELCliente, QStringLiteral("idcliente"), idCliente);
     CargarVehiculosCliente(idCliente);
     CargarContactosCliente(idCliente);
     tbClientes.edit(); // on an empty table this starts a new record
@@ -190,7 +173,6 @@ void TDM_Clientes::RecargarCliente(int idCliente)
 void TDM_Clientes::GuardarCliente()
 {
     DM_General->GuardarTabla(SELCliente, INSCliente, UPDCliente, tbClientes, QStringLiteral("idCliente"));
-    SELCliente.close();
 }
 
 int TDM_Clientes::GuardarClienteNuevo()
@@ -214,18 +196,18 @@ void TDM_Clientes::BorrarCliente(int idCliente)
 
 void TDM_Clientes::CargarVehiculosCliente(int idPropietario)
 {
-    llenar(tbVehiculosCliente, qLevantarVehiculosPropietario, QStringLiteral("refPropietario"), idPropietario);
+    DM_General->Llenar(tbVehiculosCliente, qLevantarVehiculosPropietario, QStringLiteral("refPropietario"), idPropietario);
 }
 
 void TDM_Clientes::CargarContactosCliente(int idCliente)
 {
-    llenar(tbContactosCliente, qLevantarContactosCliente, QStringLiteral("refCliente"), idCliente);
+    DM_General->Llenar(tbContactosCliente, qLevantarContactosCliente, QStringLiteral("refCliente"), idCliente);
 }
 
 void TDM_Clientes::BuscarClientes(SqlQuery& busqueda, const QString& texto)
 {
     // Bound as text, never spliced into the statement; a null string searches for "".
-    llenar(tbClientes, busqueda, QStringLiteral("parametro"), texto.isNull() ? QStringLiteral("") : texto);
+    DM_General->Llenar(tbClientes, busqueda, QStringLiteral("parametro"), texto.isNull() ? QStringLiteral("") : texto);
 }
 
 void TDM_Clientes::BuscarPorNombre(const QString& texto)
@@ -261,7 +243,7 @@ void TDM_Clientes::AgregarCondicionIVA(const QString& nombre)
 
 void TDM_Clientes::CargarCondicionIVA(int idCondicionIVA)
 {
-    llenar(tbCondicionIVA, SEL_CondicionIVA, QStringLiteral("idcondicionIVA"), idCondicionIVA);
+    DM_General->Llenar(tbCondicionIVA, SEL_CondicionIVA, QStringLiteral("idcondicionIVA"), idCondicionIVA);
     tbCondicionIVA.edit(); // on an empty table this starts a new record
 }
 
@@ -278,7 +260,6 @@ void TDM_Clientes::GuardarCondicionIVA()
 {
     DM_General->GuardarTabla(SEL_CondicionIVA, INS_CondicionIVA, UPD_CondicionIVA, tbCondicionIVA,
                              QStringLiteral("idCondicionIVA"));
-    SEL_CondicionIVA.close();
 }
 
 void TDM_Clientes::BorrarCondicionIVA(int idCondicionIVA)
@@ -290,5 +271,5 @@ void TDM_Clientes::BorrarCondicionIVA(int idCondicionIVA)
 
 void TDM_Clientes::ListarCondicionesIVA()
 {
-    llenar(tbCondicionIVA, qCondicionesIVA, QString(), QVariant());
+    DM_General->Llenar(tbCondicionIVA, qCondicionesIVA, QString(), QVariant());
 }

@@ -102,5 +102,4 @@ public:
 
 private:
     bool declareFields();
-    void llenar(MemTable& table, SqlQuery& query, const QString& param, const QVariant& value);
 };

@@ -5,12 +5,6 @@
 
 namespace {
 
-SqlConnection& baseConnection()
-{
-    if (!DM_General)
-        throw Error(QStringLiteral("El módulo de datos general no está creado"));
-    return DM_General->cnxBase;
-}
 
 // ---- Makes -----------------------------------------------------------------------
 
@@ -74,20 +68,20 @@ TDM_MarcasModelos::TDM_MarcasModelos(QObject* parent)
       tbMarcas(QStringLiteral("tbMarcas")),
       tbModelos(QStringLiteral("tbModelos")),
       tbMarcasModelos(QStringLiteral("tbMarcasModelos")),
-      SEL_Marca(baseConnection(), kSEL_Marca),
-      INS_Marca(baseConnection(), kINS_Marca),
-      UPD_Marca(baseConnection(), kUPD_Marca),
-      DEL_Marcas(baseConnection(), kDEL_Marcas),
-      qTodasLasMarcas(baseConnection(), kTodasLasMarcas),
-      SEL_Modelo(baseConnection(), kSEL_Modelo),
-      INS_Modelo(baseConnection(), kINS_Modelo),
-      UPD_Modelo(baseConnection(), kUPD_Modelo),
-      DEL_Modelo(baseConnection(), kDEL_Modelo),
-      qTodasMarcasModelos(baseConnection(), kTodasMarcasModelos),
-      qFiltroMarca(baseConnection(), kFiltroMarca),
-      qFiltroModelo(baseConnection(), kFiltroModelo),
-      qFiltroCilindrada(baseConnection(), kFiltroCilindrada),
-      qMarcasPorModelo(baseConnection(), kMarcasPorModelo)
+      SEL_Marca(TDM_General::conexion(), kSEL_Marca),
+      INS_Marca(TDM_General::conexion(), kINS_Marca),
+      UPD_Marca(TDM_General::conexion(), kUPD_Marca),
+      DEL_Marcas(TDM_General::conexion(), kDEL_Marcas),
+      qTodasLasMarcas(TDM_General::conexion(), kTodasLasMarcas),
+      SEL_Modelo(TDM_General::conexion(), kSEL_Modelo),
+      INS_Modelo(TDM_General::conexion(), kINS_Modelo),
+      UPD_Modelo(TDM_General::conexion(), kUPD_Modelo),
+      DEL_Modelo(TDM_General::conexion(), kDEL_Modelo),
+      qTodasMarcasModelos(TDM_General::conexion(), kTodasMarcasModelos),
+      qFiltroMarca(TDM_General::conexion(), kFiltroMarca),
+      qFiltroModelo(TDM_General::conexion(), kFiltroModelo),
+      qFiltroCilindrada(TDM_General::conexion(), kFiltroCilindrada),
+      qMarcasPorModelo(TDM_General::conexion(), kMarcasPorModelo)
 {
     declareFields();
     DataModuleCreate();
@@ -130,26 +124,6 @@ void TDM_MarcasModelos::tbModelosAfterInsert(MemTable& table)
     table.setValue(QStringLiteral("bVisible"), 1);
 }
 
-void TDM_MarcasModelos::llenar(MemTable& table, SqlQuery& query, const QString& param, const QVariant& value)
-{
-    DM_General->Refrescar(table);
-    query.close();
-    if (!param.isEmpty())
-        query.setParam(param, value);
-    query.open();
-    table.loadFrom(query);
-    // Closed rather than left open: a pending read would keep other programs
-    // from writing to the database file.
-    query.close();
-}
-
-void TDM_MarcasModelos::runById(SqlQuery& statement, const QString& param, int value)
-{
-    statement.close();
-    statement.setParam(param, value);
-    statement.exec();
-}
-
 // ---- Makes -----------------------------------------------------------------------
 
 void TDM_MarcasModelos::NuevaMarca()
@@ -160,24 +134,23 @@ void TDM_MarcasModelos::NuevaMarca()
 
 void TDM_MarcasModelos::CargarMarca(int id)
 {
-    llenar(tbMarcas, SEL_Marca, QStringLiteral("idMarcaVehiculo"), id);
+    DM_General->Llenar(tbMarcas, SEL_Marca, QStringLiteral("idMarcaVehiculo"), id);
     tbMarcas.edit(); // on an empty table this starts a new record
 }
 
 void TDM_MarcasModelos::GuardarMarca()
 {
     DM_General->GuardarTabla(SEL_Marca, INS_Marca, UPD_Marca, tbMarcas, QStringLiteral("idMarcaVehiculo"));
-    SEL_Marca.close();
 }
 
 void TDM_MarcasModelos::BorrarMarca(int id)
 {
-    runById(DEL_Marcas, QStringLiteral("idMarcaVehiculo"), id);
+    DM_General->EjecutarPorClave(DEL_Marcas, QStringLiteral("idMarcaVehiculo"), id);
 }
 
 void TDM_MarcasModelos::ListarMarcas()
 {
-    llenar(tbMarcas, qTodasLasMarcas, QString(), QVariant());
+    DM_General->Llenar(tbMarcas, qTodasLasMarcas, QString(), QVariant());
 }
 
 // ---- Models ----------------------------------------------------------------------
@@ -190,44 +163,43 @@ void TDM_MarcasModelos::NuevoModelo()
 
 void TDM_MarcasModelos::CargarModelo(int id)
 {
-    llenar(tbModelos, SEL_Modelo, QStringLiteral("idModeloVehiculo"), id);
+    DM_General->Llenar(tbModelos, SEL_Modelo, QStringLiteral("idModeloVehiculo"), id);
     tbModelos.edit(); // on an empty table this starts a new record
 }
 
 void TDM_MarcasModelos::GuardarModelo()
 {
     DM_General->GuardarTabla(SEL_Modelo, INS_Modelo, UPD_Modelo, tbModelos, QStringLiteral("idModeloVehiculo"));
-    SEL_Modelo.close();
 }
 
 void TDM_MarcasModelos::BorrarModelo(int id)
 {
-    runById(DEL_Modelo, QStringLiteral("idModeloVehiculo"), id);
+    DM_General->EjecutarPorClave(DEL_Modelo, QStringLiteral("idModeloVehiculo"), id);
 }
 
 // ---- Joined make/model lists -----------------------------------------------------
 
 void TDM_MarcasModelos::ListarMarcasModelos()
 {
-    llenar(tbMarcasModelos, qTodasMarcasModelos, QString(), QVariant());
+    DM_General->Llenar(tbMarcasModelos, qTodasMarcasModelos, QString(), QVariant());
 }
 
 void TDM_MarcasModelos::FiltrarPorMarca(const QString& texto)
 {
-    llenar(tbMarcasModelos, qFiltroMarca, QStringLiteral("filtro"), texto.isNull() ? QStringLiteral("") : texto);
+    DM_General->Llenar(tbMarcasModelos, qFiltroMarca, QStringLiteral("filtro"), texto.isNull() ? QStringLiteral("") : texto);
 }
 
 void TDM_MarcasModelos::FiltrarPorModelo(const QString& texto)
 {
-    llenar(tbMarcasModelos, qFiltroModelo, QStringLiteral("filtro"), texto.isNull() ? QStringLiteral("") : texto);
+    DM_General->Llenar(tbMarcasModelos, qFiltroModelo, QStringLiteral("filtro"), texto.isNull() ? QStringLiteral("") : texto);
 }
 
 void TDM_MarcasModelos::FiltrarPorCilindrada(int valor)
 {
-    llenar(tbMarcasModelos, qFiltroCilindrada, QStringLiteral("filtro"), valor);
+    DM_General->Llenar(tbMarcasModelos, qFiltroCilindrada, QStringLiteral("filtro"), valor);
 }
 
 void TDM_MarcasModelos::CargarMarcaModelo(int idModelo)
 {
-    llenar(tbMarcasModelos, qMarcasPorModelo, QStringLiteral("elModelo"), idModelo);
+    DM_General->Llenar(tbMarcasModelos, qMarcasPorModelo, QStringLiteral("elModelo"), idModelo);
 }

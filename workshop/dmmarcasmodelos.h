@@ -63,6 +63,4 @@ public:
 
 private:
     void declareFields();
-    void llenar(MemTable& table, SqlQuery& query, const QString& param, const QVariant& value);
-    void runById(SqlQuery& statement, const QString& param, int value);
 };

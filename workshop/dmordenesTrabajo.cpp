@@ -5,12 +5,6 @@
 
 namespace {
 
-SqlConnection& baseConnection()
-{
-    if (!DM_General)
-        throw Error(QStringLiteral("El módulo de datos general no está creado"));
-    return DM_General->cnxBase;
-}
 
 // ---- Orders ------------------------------------------------------------------
 
@@ -101,23 +95,23 @@ TDM_OrdenesTrabajo::TDM_OrdenesTrabajo(QObject* parent)
       tbOrdenesDeTrabajo(QStringLiteral("tbOrdenesDeTrabajo")),
       tbOTMontos(QStringLiteral("tbOTMontos")),
       tbOTImg(QStringLiteral("tbOTImg")),
-      qMaximaOT(baseConnection(), kMaximaOT),
-      SEL_OT(baseConnection(), kSEL_OT),
-      SEL_OTPorNro(baseConnection(), kSEL_OTPorNro),
-      INS_OT(baseConnection(), kINS_OT),
-      UPD_OT(baseConnection(), kUPD_OT),
-      DEL_OT(baseConnection(), kDEL_OT),
-      qUltimaPK_OT(baseConnection(), kUltimaPK),
-      SEL_OTMontos(baseConnection(), kSEL_OTMontos),
-      INS_OTMontos(baseConnection(), kINS_OTMontos),
-      UPD_OTMontos(baseConnection(), kUPD_OTMontos),
-      DEL_OTMontos(baseConnection(), kDEL_OTMontos),
-      qMontosPorOT(baseConnection(), kMontosPorOT),
-      SEL_OTImg(baseConnection(), kSEL_OTImg),
-      INS_OTImg(baseConnection(), kINS_OTImg),
-      UPD_OTImg(baseConnection(), kUPD_OTImg),
-      DEL_OTImg(baseConnection(), kDEL_OTImg),
-      qImagenesPorOT(baseConnection(), kImagenesPorOT)
+      qMaximaOT(TDM_General::conexion(), kMaximaOT),
+      SEL_OT(TDM_General::conexion(), kSEL_OT),
+      SEL_OTPorNro(TDM_General::conexion(), kSEL_OTPorNro),
+      INS_OT(TDM_General::conexion(), kINS_OT),
+      UPD_OT(TDM_General::conexion(), kUPD_OT),
+      DEL_OT(TDM_General::conexion(), kDEL_OT),
+      qUltimaPK_OT(TDM_General::conexion(), kUltimaPK),
+      SEL_OTMontos(TDM_General::conexion(), kSEL_OTMontos),
+      INS_OTMontos(TDM_General::conexion(), kINS_OTMontos),
+      UPD_OTMontos(TDM_General::conexion(), kUPD_OTMontos),
+      DEL_OTMontos(TDM_General::conexion(), kDEL_OTMontos),
+      qMontosPorOT(TDM_General::conexion(), kMontosPorOT),
+      SEL_OTImg(TDM_General::conexion(), kSEL_OTImg),
+      INS_OTImg(TDM_General::conexion(), kINS_OTImg),
+      UPD_OTImg(TDM_General::conexion(), kUPD_OTImg),
+      DEL_OTImg(TDM_General::conexion(), kDEL_OTImg),
+      qImagenesPorOT(TDM_General::conexion(), kImagenesPorOT)
 {
     declareFields();
     DataModuleCreate();
@@ -203,24 +197,6 @@ void TDM_OrdenesTrabajo::tbOTMontosAfterInsert(MemTable& table)
     table.setValue(QStringLiteral("bVisible"), 1);
 }
 
-void TDM_OrdenesTrabajo::loadForEdit(MemTable& table, SqlQuery& statement, const QString& param, int value)
-{
-    DM_General->Refrescar(table);
-    statement.close();
-    statement.setParam(param, value);
-    statement.open();
-    table.loadFrom(statement);
-    statement.close();
-    table.edit();
-}
-
-void TDM_OrdenesTrabajo::runById(SqlQuery& statement, const QString& param, int value)
-{
-    statement.close();
-    statement.setParam(param, value);
-    statement.exec();
-}
-
 // ---- Orders ------------------------------------------------------------------
 
 int TDM_OrdenesTrabajo::SiguienteNroOrden()
@@ -248,7 +224,7 @@ void TDM_OrdenesTrabajo::NuevaOT()
 
 void TDM_OrdenesTrabajo::CargarOT(int idOrdenDeTrabajo)
 {
-    loadForEdit(tbOrdenesDeTrabajo, SEL_OT, QStringLiteral("idOrdenDeTrabajo"), idOrdenDeTrabajo);
+    DM_General->CargarRegistro(tbOrdenesDeTrabajo, SEL_OT, QStringLiteral("idOrdenDeTrabajo"), idOrdenDeTrabajo);
 }
 
 void TDM_OrdenesTrabajo::RecargarOT(int idOrdenDeTrabajo)
@@ -273,7 +249,6 @@ int TDM_OrdenesTrabajo::GuardarOT()
     const bool isNew = keyBefore.isNull() || keyBefore.toInt() < 1;
 
     DM_General->GuardarTabla(SEL_OT, INS_OT, UPD_OT, tbOrdenesDeTrabajo, QStringLiteral("idOrdenDeTrabajo"));
-    SEL_OT.close();
 
     if (!isNew)
         return tbOrdenesDeTrabajo.field(QStringLiteral("idOrdenDeTrabajo")).asInteger();
@@ -290,7 +265,7 @@ int TDM_OrdenesTrabajo::GuardarOT()
 
 void TDM_OrdenesTrabajo::BorrarOT(int idOrdenDeTrabajo)
 {
-    runById(DEL_OT, QStringLiteral("idOrdenDeTrabajo"), idOrdenDeTrabajo);
+    DM_General->EjecutarPorClave(DEL_OT, QStringLiteral("idOrdenDeTrabajo"), idOrdenDeTrabajo);
 }
 
 // ---- Amount lines --------------------------------------------------------------
@@ -304,23 +279,22 @@ void TDM_OrdenesTrabajo::NuevoMonto(int idOT)
 
 void TDM_OrdenesTrabajo::CargarMonto(int idOTMonto)
 {
-    loadForEdit(tbOTMontos, SEL_OTMontos, QStringLiteral("idOTMonto"), idOTMonto);
+    DM_General->CargarRegistro(tbOTMontos, SEL_OTMontos, QStringLiteral("idOTMonto"), idOTMonto);
 }
 
 void TDM_OrdenesTrabajo::GuardarMonto()
 {
     DM_General->GuardarTabla(SEL_OTMontos, INS_OTMontos, UPD_OTMontos, tbOTMontos, QStringLiteral("idOTMonto"));
-    SEL_OTMontos.close();
 }
 
 void TDM_OrdenesTrabajo::BorrarMonto(int idOTMonto)
 {
-    runById(DEL_OTMontos, QStringLiteral("idOTMonto"), idOTMonto);
+    DM_General->EjecutarPorClave(DEL_OTMontos, QStringLiteral("idOTMonto"), idOTMonto);
 }
 
 void TDM_OrdenesTrabajo::CargarMontosPorOT(int idOT)
 {
-    loadForEdit(tbOTMontos, qMontosPorOT, QStringLiteral("refOT"), idOT);
+    DM_General->CargarRegistro(tbOTMontos, qMontosPorOT, QStringLiteral("refOT"), idOT);
 }
 
 void TDM_OrdenesTrabajo::CalcularTotales(double& costos, double& aCobrar)
@@ -348,21 +322,20 @@ void TDM_OrdenesTrabajo::NuevaImagen(int idOT)
 
 void TDM_OrdenesTrabajo::CargarImagen(int idImagenOT)
 {
-    loadForEdit(tbOTImg, SEL_OTImg, QStringLiteral("idImagenOT"), idImagenOT);
+    DM_General->CargarRegistro(tbOTImg, SEL_OTImg, QStringLiteral("idImagenOT"), idImagenOT);
 }
 
 void TDM_OrdenesTrabajo::GuardarImagen()
 {
     DM_General->GuardarTabla(SEL_OTImg, INS_OTImg, UPD_OTImg, tbOTImg, QStringLiteral("idImagenOT"));
-    SEL_OTImg.close();
 }
 
 void TDM_OrdenesTrabajo::BorrarImagen(int idImagenOT)
 {
-    runById(DEL_OTImg, QStringLiteral("idImagenOT"), idImagenOT);
+    DM_General->EjecutarPorClave(DEL_OTImg, QStringLiteral("idImagenOT"), idImagenOT);
 }
 
 void TDM_OrdenesTrabajo::CargarImagenesPorOT(int idOT)
 {
-    loadForEdit(tbOTImg, qImagenesPorOT, QStringLiteral("refOT"), idOT);
+    DM_General->CargarRegistro(tbOTImg, qImagenesPorOT, QStringLiteral("refOT"), idOT);
 }

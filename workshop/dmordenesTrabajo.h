@@ -76,8 +76,4 @@ public:
 
 private:
     void declareFields();
-    // Empties the table, copies in the rows the statement finds for one
-    // parameter, then puts the table into edit (appending when it stayed empty).
-    void loadForEdit(MemTable& table, SqlQuery& statement, const QString& param, int value);
-    void runById(SqlQuery& statement, const QString& param, int value);
 };

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include "localtime.h"
+
 #include <QGuiApplication>
 #include <QXmlStreamWriter>
 #include <algorithm>
@@ -28,6 +30,7 @@ Environment::Environment(int& argc, char** argv, const QString& database) : m_pr
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
 #endif
     // The global data module builds its image lists, which need a GUI application.
+    fixLocalTimeZone(); // as the program does at its start
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     m_app = std::make_unique<QGuiApplication>(argc, argv);

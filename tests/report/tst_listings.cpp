@@ -311,7 +311,7 @@ void TestListings::threePagesOnThePrinter()
 {
     if (report::Report::defaultPrinterName().isEmpty())
         QSKIP("No printer is configured on this machine (tests/report/start-cups.sh sets one up)");
-    const QString outDir = qEnvironmentVariable("TALLER_CUPS_PDF_DIR", QStringLiteral("/var/spool/cups-pdf/ANONYMOUS"));
+    const QString outDir = qEnvironmentVariable("TALLER_CUPS_PDF_DIR", QStringLiteral("/var/spool/cups-pdf/taller"));
     const QStringList before = QDir(outDir).entryList({QStringLiteral("*.pdf")}, QDir::Files);
 
     ListingFixture fx;
@@ -320,7 +320,6 @@ void TestListings::threePagesOnThePrinter()
         sql += QStringLiteral("%1('P-%2', 'Artículo %2', 1, 2, 10, 1, 15)").arg(i > 1 ? "," : "").arg(i, 3, 10, QLatin1Char('0'));
     fx.exec(sql);
     TDM_RptArticulos dm;
-    dm.elReporte.definition().title = QStringLiteral("x"); // the template's own title is what prints
     dm.ListarTodos(TDM_RptArticulos::Impresora);
     QCOMPARE(dm.elReporte.pageCount(), 3);
 
@@ -328,14 +327,15 @@ void TestListings::threePagesOnThePrinter()
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
             for (const QString& name : QDir(outDir).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time)) {
-                if (before.contains(name))
+                // Files of the engine's own printing test may land here meanwhile.
+                if (before.contains(name) || name.contains(QLatin1String("impresion")))
                     continue;
                 printed = QDir(outDir).filePath(name);
                 return pdftools::pages(printed) == 3;
             }
             return false;
         }(),
-        90000);
+        60000);
     QFile::remove(printed);
 }
 

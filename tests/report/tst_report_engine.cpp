@@ -574,7 +574,7 @@ void TestReportEngine::printsOnTheDefaultPrinter()
     const QString printer = Report::defaultPrinterName();
     if (printer.isEmpty())
         QSKIP("No printer is configured on this machine (tests/report/start-cups.sh sets one up)");
-    const QString outDir = qEnvironmentVariable("TALLER_CUPS_PDF_DIR", QStringLiteral("/var/spool/cups-pdf/ANONYMOUS"));
+    const QString outDir = qEnvironmentVariable("TALLER_CUPS_PDF_DIR", QStringLiteral("/var/spool/cups-pdf/taller"));
 
     auto table = numbered(36); // three pages
     Report report;
@@ -596,7 +596,7 @@ void TestReportEngine::printsOnTheDefaultPrinter()
             printed = files.first().absoluteFilePath();
             return pdftools::pages(printed) == 3;
         }(),
-        90000);
+        60000);
     QFile::remove(printed);
 }
 

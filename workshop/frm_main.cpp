@@ -2,6 +2,7 @@
 
 #include "dmGeneral.h"
 #include "errors.h"
+#include "frm_seleccionlistadoarticulos.h"
 #include "frm_textonovedades.h"
 #include "guard.h"
 #include "imagelist.h"
@@ -159,6 +160,7 @@ void TfrmMain::buildCommands()
     wire("autorCafecito", &TfrmMain::autorCafecitoExecute);
     wire("autorChequearNovedades", &TfrmMain::autorChequearNovedadesExecute);
     wire("autorListaCambios", &TfrmMain::autorListaCambiosExecute);
+    wire("artListados", &TfrmMain::artListadosExecute);
 }
 
 void TfrmMain::buildMenus()
@@ -374,5 +376,11 @@ void TfrmMain::autorChequearNovedadesExecute()
 void TfrmMain::autorListaCambiosExecute()
 {
     TfrmTextoNovedades window(this);
+    window.exec();
+}
+
+void TfrmMain::artListadosExecute()
+{
+    TfrmSeleccionListadoArticulos window(this);
     window.exec();
 }

@@ -25,6 +25,7 @@ public:
     void autorCafecitoExecute();
     void autorChequearNovedadesExecute();
     void autorListaCambiosExecute();
+    void artListadosExecute();
 
     // Starts the update checker and waits for it to end. Raises Error when it
     // cannot be started.

@@ -6,12 +6,7 @@ add_library(workshop_lib STATIC
     frm_textonovedades.h frm_textonovedades.cpp frm_textonovedades.ui
 )
 target_include_directories(workshop_lib PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(workshop_lib PUBLIC workshop_general workshop_versioninfo)
-foreach(optional workshop_datamodules workshop_reports)
-  if(TARGET ${optional})
-    target_link_libraries(workshop_lib PUBLIC ${optional})
-  endif()
-endforeach()
+target_link_libraries(workshop_lib PUBLIC workshop_general workshop_versioninfo workshop_datamodules workshop_reports)
 target_compile_definitions(workshop_lib PRIVATE
     TALLER_WEB_URL="${TALLER_WEB_URL}"
     TALLER_DONATION_URL="${TALLER_DONATION_URL}")

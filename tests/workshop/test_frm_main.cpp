@@ -311,6 +311,22 @@ private slots:
         QCOMPARE(shown, present ? QString::fromUtf8("Versión 2\n- Algo nuevo\n") : QString("ERROR: No encuentro el archivo CAMBIOS.TXT"));
     }
 
+    void listingsCommandOpensTheSelectionWindow()
+    {
+        start("CK_UPD=\"0\"");
+        TfrmMain w;
+        QVERIFY(w.action("artListados")->isEnabled());
+        QString opened;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            opened = dialog->metaObject()->className();
+            dialog->close();
+        });
+        w.action("artListados")->trigger();
+        QCOMPARE(opened, QString("TfrmSeleccionListadoArticulos"));
+    }
+
     void versionBlockOfTheDeliveredProgram()
     {
         const auto block = VersionResource::fromElfFile(TestDatabase::runDir() + "/quimbral");

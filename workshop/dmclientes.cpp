@@ -243,8 +243,7 @@ void TDM_Clientes::AgregarCondicionIVA(const QString& nombre)
 
 void TDM_Clientes::CargarCondicionIVA(int idCondicionIVA)
 {
-    DM_General->Llenar(tbCondicionIVA, SEL_CondicionIVA, QStringLiteral("idcondicionIVA"), idCondicionIVA);
-    tbCondicionIVA.edit(); // on an empty table this starts a new record
+    DM_General->CargarRegistro(tbCondicionIVA, SEL_CondicionIVA, QStringLiteral("idcondicionIVA"), idCondicionIVA);
 }
 
 void TDM_Clientes::ModificarCondicionIVA(int idCondicionIVA, const QString& nombre)
@@ -271,5 +270,5 @@ void TDM_Clientes::BorrarCondicionIVA(int idCondicionIVA)
 
 void TDM_Clientes::ListarCondicionesIVA()
 {
-    DM_General->Llenar(tbCondicionIVA, qCondicionesIVA, QString(), QVariant());
+    DM_General->Llenar(tbCondicionIVA, qCondicionesIVA);
 }

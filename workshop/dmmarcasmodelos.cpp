@@ -134,8 +134,7 @@ void TDM_MarcasModelos::NuevaMarca()
 
 void TDM_MarcasModelos::CargarMarca(int id)
 {
-    DM_General->Llenar(tbMarcas, SEL_Marca, QStringLiteral("idMarcaVehiculo"), id);
-    tbMarcas.edit(); // on an empty table this starts a new record
+    DM_General->CargarRegistro(tbMarcas, SEL_Marca, QStringLiteral("idMarcaVehiculo"), id);
 }
 
 void TDM_MarcasModelos::GuardarMarca()
@@ -150,7 +149,7 @@ void TDM_MarcasModelos::BorrarMarca(int id)
 
 void TDM_MarcasModelos::ListarMarcas()
 {
-    DM_General->Llenar(tbMarcas, qTodasLasMarcas, QString(), QVariant());
+    DM_General->Llenar(tbMarcas, qTodasLasMarcas);
 }
 
 // ---- Models ----------------------------------------------------------------------
@@ -163,8 +162,7 @@ void TDM_MarcasModelos::NuevoModelo()
 
 void TDM_MarcasModelos::CargarModelo(int id)
 {
-    DM_General->Llenar(tbModelos, SEL_Modelo, QStringLiteral("idModeloVehiculo"), id);
-    tbModelos.edit(); // on an empty table this starts a new record
+    DM_General->CargarRegistro(tbModelos, SEL_Modelo, QStringLiteral("idModeloVehiculo"), id);
 }
 
 void TDM_MarcasModelos::GuardarModelo()
@@ -181,7 +179,7 @@ void TDM_MarcasModelos::BorrarModelo(int id)
 
 void TDM_MarcasModelos::ListarMarcasModelos()
 {
-    DM_General->Llenar(tbMarcasModelos, qTodasMarcasModelos, QString(), QVariant());
+    DM_General->Llenar(tbMarcasModelos, qTodasMarcasModelos);
 }
 
 void TDM_MarcasModelos::FiltrarPorMarca(const QString& texto)

@@ -123,4 +123,28 @@ QString longText(int words)
     return list.join(QLatin1Char(' '));
 }
 
+QByteArray countingTemplate()
+{
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<report version="1" title="Prueba">
+  <page width="100" height="100" left="10" top="10" right="10" bottom="10"/>
+  <band kind="PageHeader" height="5"><text x="0" y="0" w="80" h="5">Encabezado</text></band>
+  <band kind="MasterHeader" height="5" repeat="1"><text x="0" y="0" w="80" h="5">Columnas</text></band>
+  <band kind="MasterData" height="5" dataset="datos"><text x="0" y="0" w="80" h="5">fila [datos."n"]</text></band>
+  <band kind="PageFooter" height="10"><text x="0" y="2" w="80" h="5">Página [Page] de [Pages]</text></band>
+</report>)";
+}
+
+std::unique_ptr<MemTable> numbered(int rows)
+{
+    auto table = std::make_unique<MemTable>(QStringLiteral("datos"));
+    table->addField(QStringLiteral("n"), FieldKind::Integer);
+    for (int i = 1; i <= rows; ++i) {
+        table->append();
+        table->setValue(0, i);
+        table->post();
+    }
+    return table;
+}
+
 } // namespace samples

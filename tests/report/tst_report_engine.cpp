@@ -13,31 +13,7 @@ using namespace report;
 
 namespace {
 
-// A small page whose room for rows is easy to count: 80 mm of body less 10 mm
-// of page footer and 10 mm of headers leave 60 mm, twelve 5 mm rows a page.
-QByteArray countingTemplate()
-{
-    return R"(<?xml version="1.0" encoding="UTF-8"?>
-<report version="1" title="Prueba">
-  <page width="100" height="100" left="10" top="10" right="10" bottom="10"/>
-  <band kind="PageHeader" height="5"><text x="0" y="0" w="80" h="5">Encabezado</text></band>
-  <band kind="MasterHeader" height="5" repeat="1"><text x="0" y="0" w="80" h="5">Columnas</text></band>
-  <band kind="MasterData" height="5" dataset="datos"><text x="0" y="0" w="80" h="5">fila [datos."n"]</text></band>
-  <band kind="PageFooter" height="10"><text x="0" y="2" w="80" h="5">Página [Page] de [Pages]</text></band>
-</report>)";
-}
 
-std::unique_ptr<MemTable> numbered(int rows)
-{
-    auto table = std::make_unique<MemTable>(QStringLiteral("datos"));
-    table->addField(QStringLiteral("n"), FieldKind::Integer);
-    for (int i = 1; i <= rows; ++i) {
-        table->append();
-        table->setValue(0, i);
-        table->post();
-    }
-    return table;
-}
 
 QString allText(const Report& report)
 {
@@ -355,9 +331,9 @@ void TestReportEngine::pagination()
 {
     QFETCH(int, rows);
     QFETCH(int, pages);
-    auto table = numbered(rows);
+    auto table = samples::numbered(rows);
     Report report;
-    report.definition().loadFromData(countingTemplate());
+    report.definition().loadFromData(samples::countingTemplate());
     report.addDataset(QStringLiteral("datos"), table.get());
     QVERIFY(report.prepareReport());
     QCOMPARE(report.pageCount(), pages);
@@ -442,7 +418,7 @@ void TestReportEngine::stretchedTextPushesWhatIsBelow()
 
 void TestReportEngine::objectTallerThanAPage()
 {
-    auto table = numbered(2);
+    auto table = samples::numbered(2);
     Report report;
     report.definition().loadFromData(R"(<report><page width="100" height="100" left="10" top="10" right="10" bottom="10"/>
       <band kind="MasterData" height="150" dataset="datos">
@@ -555,9 +531,9 @@ void TestReportEngine::nothingPrepared()
 
 void TestReportEngine::pdfToUnwritablePlace()
 {
-    auto table = numbered(3);
+    auto table = samples::numbered(3);
     Report report;
-    report.definition().loadFromData(countingTemplate());
+    report.definition().loadFromData(samples::countingTemplate());
     report.addDataset(QStringLiteral("datos"), table.get());
     QVERIFY(report.prepareReport());
     QTemporaryDir dir;
@@ -576,9 +552,9 @@ void TestReportEngine::printsOnTheDefaultPrinter()
         QSKIP("No printer is configured on this machine (tests/report/start-cups.sh sets one up)");
     const QString outDir = qEnvironmentVariable("TALLER_CUPS_PDF_DIR", QStringLiteral("/var/spool/cups-pdf/taller"));
 
-    auto table = numbered(36); // three pages
+    auto table = samples::numbered(36); // three pages
     Report report;
-    report.definition().loadFromData(countingTemplate());
+    report.definition().loadFromData(samples::countingTemplate());
     const QString title = QStringLiteral("impresion%1").arg(QDateTime::currentMSecsSinceEpoch());
     report.definition().title = title;
     report.addDataset(QStringLiteral("datos"), table.get());

@@ -3,6 +3,7 @@
 #include "pdftools.h"
 #include "previewwindow.h"
 #include "report.h"
+#include "samples.h"
 #include "scriptedprompts.h"
 
 #include <QApplication>
@@ -24,26 +25,6 @@ using namespace report;
 
 namespace {
 
-const char* const kTemplate = R"(<?xml version="1.0" encoding="UTF-8"?>
-<report version="1" title="Prueba">
-  <page width="100" height="100" left="10" top="10" right="10" bottom="10"/>
-  <band kind="PageHeader" height="5"><text x="0" y="0" w="80" h="5">Encabezado</text></band>
-  <band kind="MasterHeader" height="5" repeat="1"><text x="0" y="0" w="80" h="5">Columnas</text></band>
-  <band kind="MasterData" height="5" dataset="datos"><text x="0" y="0" w="80" h="5">fila [datos."n"]</text></band>
-  <band kind="PageFooter" height="10"><text x="0" y="2" w="80" h="5">Página [Page] de [Pages]</text></band>
-</report>)";
-
-std::unique_ptr<MemTable> numbered(int rows)
-{
-    auto table = std::make_unique<MemTable>(QStringLiteral("datos"));
-    table->addField(QStringLiteral("n"), FieldKind::Integer);
-    for (int i = 1; i <= rows; ++i) {
-        table->append();
-        table->setValue(0, i);
-        table->post();
-    }
-    return table;
-}
 
 template <typename W>
 W* topLevel()
@@ -100,9 +81,9 @@ private:
 
 void TestReportWindows::previewOpensAtPageWidthAndPages()
 {
-    auto table = numbered(36); // three pages
+    auto table = samples::numbered(36); // three pages
     Report report;
-    report.definition().loadFromData(kTemplate);
+    report.definition().loadFromData(samples::countingTemplate());
     report.addDataset(QStringLiteral("datos"), table.get());
     bool ran = false;
     whenShown<PreviewWindow>([&](PreviewWindow* w) {
@@ -142,9 +123,9 @@ void TestReportWindows::previewOpensAtPageWidthAndPages()
 
 void TestReportWindows::previewFindsText()
 {
-    auto table = numbered(36);
+    auto table = samples::numbered(36);
     Report report;
-    report.definition().loadFromData(kTemplate);
+    report.definition().loadFromData(samples::countingTemplate());
     report.addDataset(QStringLiteral("datos"), table.get());
     QVERIFY(report.prepareReport());
     PreviewWindow w(report);
@@ -168,9 +149,9 @@ void TestReportWindows::previewFindsText()
 
 void TestReportWindows::previewExportsPdf()
 {
-    auto table = numbered(36);
+    auto table = samples::numbered(36);
     Report report;
-    report.definition().loadFromData(kTemplate);
+    report.definition().loadFromData(samples::countingTemplate());
     report.addDataset(QStringLiteral("datos"), table.get());
     QVERIFY(report.prepareReport());
     QTemporaryDir dir;
@@ -190,7 +171,7 @@ void TestReportWindows::previewExportsPdf()
 void TestReportWindows::designerMouse()
 {
     Report report;
-    report.definition().loadFromData(kTemplate);
+    report.definition().loadFromData(samples::countingTemplate());
     DesignerWindow w(report);
     w.show();
     DesignCanvas* canvas = w.canvas();
@@ -238,7 +219,7 @@ void TestReportWindows::designerPropertiesAndSave()
     const QString file = dir.filePath(QStringLiteral("prueba.lrf"));
     QFile out(file);
     QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write(kTemplate);
+    out.write(samples::countingTemplate());
     out.close();
 
     Report report;
@@ -293,7 +274,7 @@ void TestReportWindows::designerPropertiesAndSave()
 void TestReportWindows::designerPreviewsWithSampleData()
 {
     Report report;
-    report.definition().loadFromData(kTemplate);
+    report.definition().loadFromData(samples::countingTemplate());
     bool previewed = false;
     whenShown<DesignerWindow>([&](DesignerWindow* w) {
         whenShown<PreviewWindow>([&](PreviewWindow* p) {

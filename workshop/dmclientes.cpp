@@ -177,7 +177,17 @@ void TDM_Clientes::GuardarCliente()
 
 int TDM_Clientes::GuardarClienteNuevo()
 {
+    const bool empty = tbClientes.isEmpty();
+    const int ownKey = tbClientesidCliente.asInteger(); // 0 while never stored
     GuardarCliente();
+    // Nothing inserted: the connection's last key belongs to another row, and
+    // loading it would put someone else's record under the editor.
+    if (empty)
+        return 0;
+    if (ownKey > 0) {
+        CargarCliente(ownKey);
+        return ownKey;
+    }
     // Closed again at once so that every call reads the key of its own insert.
     qUltimaPK.close();
     qUltimaPK.open();
@@ -189,9 +199,7 @@ int TDM_Clientes::GuardarClienteNuevo()
 
 void TDM_Clientes::BorrarCliente(int idCliente)
 {
-    DELClientes.close();
-    DELClientes.setParam(QStringLiteral("idCliente"), idCliente);
-    DELClientes.exec();
+    DM_General->EjecutarPorClave(DELClientes, QStringLiteral("idCliente"), idCliente);
 }
 
 void TDM_Clientes::CargarVehiculosCliente(int idPropietario)
@@ -248,7 +256,13 @@ void TDM_Clientes::CargarCondicionIVA(int idCondicionIVA)
 
 void TDM_Clientes::ModificarCondicionIVA(int idCondicionIVA, const QString& nombre)
 {
-    CargarCondicionIVA(idCondicionIVA);
+    if (!DM_General->CargarRegistro(tbCondicionIVA, SEL_CondicionIVA, QStringLiteral("idcondicionIVA"),
+                                    idCondicionIVA)) {
+        // Renaming on an empty list passes no real key; the blank record left
+        // by the load would be stored as a new condition nobody asked for.
+        ListarCondicionesIVA();
+        throw Error(QStringLiteral("No existe la condición fiscal %1: no se puede modificar").arg(idCondicionIVA));
+    }
     tbCondicionIVA.setValue(QStringLiteral("condicionIVA"), nombre.isNull() ? QStringLiteral("") : nombre);
     tbCondicionIVA.post();
     GuardarCondicionIVA();
@@ -263,9 +277,7 @@ void TDM_Clientes::GuardarCondicionIVA()
 
 void TDM_Clientes::BorrarCondicionIVA(int idCondicionIVA)
 {
-    DEL_CondicionIVA.close();
-    DEL_CondicionIVA.setParam(QStringLiteral("idCondicionIVA"), idCondicionIVA);
-    DEL_CondicionIVA.exec();
+    DM_General->EjecutarPorClave(DEL_CondicionIVA, QStringLiteral("idCondicionIVA"), idCondicionIVA);
 }
 
 void TDM_Clientes::ListarCondicionesIVA()

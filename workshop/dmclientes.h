@@ -28,6 +28,8 @@ public:
     // Raise Error("Error Grabar Datos - ...") after rolling back.
     void GuardarCliente();
     // Saves a customer that was never stored and reloads it; returns its new key.
+    // A record that already has a key is saved and reloaded under that key; an
+    // empty table saves nothing and returns 0.
     int GuardarClienteNuevo();
     void BorrarCliente(int idCliente); // soft delete; vehicles and contacts stay
     void CargarVehiculosCliente(int idPropietario);
@@ -44,6 +46,7 @@ public:
     void NuevaCondicionIVA();
     void AgregarCondicionIVA(const QString& nombre);
     void CargarCondicionIVA(int idCondicionIVA);
+    // Raises Error, storing nothing and leaving the list, when no condition has that key.
     void ModificarCondicionIVA(int idCondicionIVA, const QString& nombre);
     void GuardarCondicionIVA();
     void BorrarCondicionIVA(int idCondicionIVA); // soft delete

@@ -22,7 +22,8 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
-#include <errno.h>
+#include <cerrno>
+#include <cstring>
 
 std::function<void(const QUrl&)> TfrmMain::openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
 
@@ -88,6 +89,39 @@ const MenuLayout menus[] = {
 
 const std::initializer_list<const char*> toolBarLayout = {"appSalir", nullptr, "otNew", "otEdit", nullptr,
                                                           "artListado", nullptr, "newCliente", "editCliente", nullptr};
+
+// The system's error number behind a failed start: QProcess reports only the
+// error's text, "execvp: " followed by the words for it (Qt's own English
+// words for four common errors, the C library's for the rest).
+int startErrorNumber(const QString& message)
+{
+    int found = 0;
+    qsizetype longest = 0;
+    for (int e = 1; e < 200; ++e) {
+        QString words;
+        switch (e) {
+        case EACCES:
+            words = QStringLiteral("Permission denied");
+            break;
+        case EMFILE:
+            words = QStringLiteral("Too many open files");
+            break;
+        case ENOENT:
+            words = QStringLiteral("No such file or directory");
+            break;
+        case ENOSPC:
+            words = QStringLiteral("No space left on device");
+            break;
+        default:
+            words = QString::fromLocal8Bit(std::strerror(e));
+        }
+        if (words.size() > longest && message.endsWith(words)) {
+            found = e;
+            longest = words.size();
+        }
+    }
+    return found;
+}
 
 } // namespace
 
@@ -253,13 +287,15 @@ void TfrmMain::appSalirExecute()
 
 int TfrmMain::windowStateNumber() const
 {
+    // A window minimized from the maximized or full-screen state carries both
+    // flags; it is minimized all the same.
     const Qt::WindowStates state = windowState();
+    if (state & Qt::WindowMinimized)
+        return 1;
     if (state & Qt::WindowFullScreen)
         return 3;
     if (state & Qt::WindowMaximized)
         return 2;
-    if (state & Qt::WindowMinimized)
-        return 1;
     return 0;
 }
 
@@ -353,7 +389,7 @@ void TfrmMain::EjecutarActualizador(bool automatico)
     process.setStandardErrorFile(QProcess::nullDevice());
     process.start();
     if (!process.waitForStarted(-1))
-        throw Error(QStringLiteral("Failed to execute %1 : %2").arg(commandLine).arg(int(process.error())));
+        throw Error(QStringLiteral("Failed to execute %1 : %2").arg(commandLine).arg(startErrorNumber(process.errorString())));
     // The program waits here, as it always has: nothing else runs until the checker is closed.
     process.waitForFinished(-1);
 }

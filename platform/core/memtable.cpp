@@ -70,6 +70,15 @@ bool parseNumber(QString text, double* out)
     return ok;
 }
 
+// Cuts text to a fixed-text size without splitting a character that takes two
+// UTF-16 units, which would be stored as a stray "?".
+void cutToSize(QString& text, int size)
+{
+    if (size <= 0 || text.size() <= size)
+        return;
+    text.truncate(text.at(size - 1).isHighSurrogate() ? size - 1 : size);
+}
+
 QTime parseTime(const QString& text)
 {
     for (const char* format : {"H:mm:ss", "H:mm", "H:mm:ss.zzz"}) {
@@ -297,7 +306,7 @@ void MemTable::last()
 void MemTable::next()
 {
     leaveRecord(*this);
-    m_bof = false;
+    m_bof = m_rows.empty(); // an empty table is at both ends
     if (m_current + 1 < int(m_rows.size())) {
         setCurrent(m_current + 1);
         m_eof = false;
@@ -309,7 +318,7 @@ void MemTable::next()
 void MemTable::prior()
 {
     leaveRecord(*this);
-    m_eof = false;
+    m_eof = m_rows.empty();
     if (m_current > 0) {
         setCurrent(m_current - 1);
         m_bof = false;
@@ -330,8 +339,8 @@ void MemTable::moveTo(int row)
 
 void MemTable::append()
 {
-    if (m_state != State::Browse)
-        post();
+    // As any move: a pending record is kept when changed, an untouched new one dropped.
+    leaveRecord(*this);
     m_rows.emplace_back(m_fields.size());
     const int row = int(m_rows.size()) - 1;
     m_modified = false;
@@ -507,8 +516,7 @@ QVariant MemTable::convert(int field, const QVariant& v) const
     }
     case FieldKind::FixedText: {
         QString text = fieldText(v);
-        if (def.size > 0 && text.size() > def.size)
-            text.truncate(def.size);
+        cutToSize(text, def.size);
         return QVariant(text);
     }
     case FieldKind::Memo:
@@ -540,8 +548,7 @@ void MemTable::loadFrom(SqlQuery& query)
     sqlite3_stmt* stmt = query.statement();
     if (!query.isOpen() || !stmt)
         return;
-    if (m_state != State::Browse)
-        post();
+    leaveRecord(*this);
 
     // Map columns to fields once; with two columns of one name the later one wins.
     const int columns = query.columnCount();
@@ -551,49 +558,66 @@ void MemTable::loadFrom(SqlQuery& query)
 
     QSignalBlocker blocker(this);
     const size_t width = m_fields.size();
-    while (!query.eof()) {
-        m_rows.emplace_back(width);
-        m_current = int(m_rows.size()) - 1;
-        if (m_afterInsert) {
-            m_state = State::Insert;
-            m_afterInsert(*this);
-            m_state = State::Browse;
-        }
-        std::vector<QVariant>& row = m_rows.back();
-        for (int c = 0; c < columns; ++c) {
-            const int f = target[size_t(c)];
-            if (f < 0)
-                continue;
-            const FieldDef& def = m_fields[size_t(f)];
-            const int type = sqlite3_column_type(stmt, c);
-            QVariant& cell = row[size_t(f)];
-            // Same kind of value: copied unchanged; anything else goes through convert().
-            if (type == SQLITE_NULL) {
-                cell = QVariant();
-            } else if (type == SQLITE_INTEGER && def.kind == FieldKind::Integer) {
-                const qint64 n = sqlite3_column_int64(stmt, c);
-                cell = (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
-                           ? QVariant(int(n))
-                           : convert(f, QVariant(n));
-            } else if (type == SQLITE_FLOAT && def.kind == FieldKind::Float) {
-                cell = QVariant(sqlite3_column_double(stmt, c));
-            } else if (type == SQLITE_TEXT && (def.kind == FieldKind::Memo || def.kind == FieldKind::FixedText)) {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-                QString s = QString::fromUtf8(text, sqlite3_column_bytes(stmt, c));
-                if (def.kind == FieldKind::FixedText && def.size > 0 && s.size() > def.size)
-                    s.truncate(def.size);
-                cell = QVariant(std::move(s));
-            } else {
-                cell = convert(f, query.value(c));
+    // Leaves the table on its first record, browsing, with the views told.
+    auto finish = [&] {
+        m_modified = false;
+        m_state = State::Browse;
+        m_current = m_rows.empty() ? -1 : 0;
+        m_bof = true;
+        m_eof = m_rows.empty();
+        blocker.unblock();
+        emit dataReset();
+        emit currentChanged(m_current);
+    };
+    bool partial = false; // a record is appended but not filled yet
+    try {
+        while (!query.eof()) {
+            m_rows.emplace_back(width);
+            partial = true;
+            m_current = int(m_rows.size()) - 1;
+            if (m_afterInsert) {
+                m_state = State::Insert;
+                m_afterInsert(*this);
+                m_state = State::Browse;
             }
+            std::vector<QVariant>& row = m_rows.back();
+            for (int c = 0; c < columns; ++c) {
+                const int f = target[size_t(c)];
+                if (f < 0)
+                    continue;
+                const FieldDef& def = m_fields[size_t(f)];
+                const int type = sqlite3_column_type(stmt, c);
+                QVariant& cell = row[size_t(f)];
+                // Same kind of value: copied unchanged; anything else goes through convert().
+                if (type == SQLITE_NULL) {
+                    cell = QVariant();
+                } else if (type == SQLITE_INTEGER && def.kind == FieldKind::Integer) {
+                    const qint64 n = sqlite3_column_int64(stmt, c);
+                    cell = (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
+                               ? QVariant(int(n))
+                               : convert(f, QVariant(n));
+                } else if (type == SQLITE_FLOAT && def.kind == FieldKind::Float) {
+                    cell = QVariant(sqlite3_column_double(stmt, c));
+                } else if (type == SQLITE_TEXT && (def.kind == FieldKind::Memo || def.kind == FieldKind::FixedText)) {
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                    QString s = QString::fromUtf8(text, sqlite3_column_bytes(stmt, c));
+                    if (def.kind == FieldKind::FixedText)
+                        cutToSize(s, def.size);
+                    cell = QVariant(std::move(s));
+                } else {
+                    cell = convert(f, query.value(c));
+                }
+            }
+            partial = false;
+            query.next();
         }
-        query.next();
+    } catch (...) {
+        // A value that does not fit drops the half-copied record; the rows
+        // copied before it stay, and the table stays usable.
+        if (partial)
+            m_rows.pop_back();
+        finish();
+        throw;
     }
-    m_modified = false;
-    m_state = State::Browse;
-    m_current = m_rows.empty() ? -1 : 0;
-    m_bof = m_eof = m_rows.empty();
-    blocker.unblock();
-    emit dataReset();
-    emit currentChanged(m_current);
+    finish();
 }

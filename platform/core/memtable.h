@@ -81,7 +81,10 @@ public:
     void setAfterInsert(std::function<void(MemTable&)> handler) { m_afterInsert = std::move(handler); }
 
     // Navigation. Moving posts a pending edit or insert first.
-    int recordCount() const { return int(m_rows.size()); }
+    // Posted records: a new record still in insert mode is not counted.
+    int recordCount() const { return int(m_rows.size()) - (m_state == State::Insert ? 1 : 0); }
+    // Every record held, a new one in insert mode included (what a grid shows).
+    int rowCount() const { return int(m_rows.size()); }
     bool isEmpty() const { return m_rows.empty(); }
     int recNo() const { return m_current; } // 0-based; -1 when empty
     bool eof() const { return m_eof; }
@@ -106,7 +109,8 @@ public:
     // Appends every row of an open query, copying columns into the fields of
     // the same name (case ignored); unknown columns are skipped. Closes nothing;
     // leaves the table on its first record, in browse mode.
-    // Raises FieldError when a value does not fit its field.
+    // Raises FieldError when a value does not fit its field; the rows copied
+    // before that one stay.
     void loadFrom(SqlQuery& query);
 
     // Values of the current record (set* puts a browsing table into edit mode).

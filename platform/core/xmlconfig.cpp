@@ -92,9 +92,10 @@ void XmlConfig::flush()
 {
     if (!m_modified)
         return;
-    // A read-only settings file is the user's choice: never replace it.
+    // A read-only settings file is the user's choice: never replace it. The
+    // mode is looked at too, since for root every file counts as writable.
     const QFileInfo existing(m_fileName);
-    if (existing.exists() && !existing.isWritable())
+    if (existing.exists() && (!existing.isWritable() || !(existing.permissions() & QFileDevice::WriteOwner)))
         throw ConfigError(QStringLiteral("No se puede escribir %1: el archivo es de solo lectura").arg(m_fileName));
     // QSaveFile writes beside the target and renames over it only on success.
     QSaveFile file(m_fileName);

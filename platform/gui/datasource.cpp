@@ -367,7 +367,7 @@ private:
             const int key = m_list->fieldIndex(m_keyField);
             const int shown = m_list->fieldIndex(m_listField);
             if (key >= 0 && shown >= 0)
-                for (int row = 0; row < m_list->recordCount(); ++row)
+                for (int row = 0; row < m_list->rowCount(); ++row)
                     m_combo->addItem(m_list->displayTextAt(row, shown), m_list->valueAt(row, key));
         }
         refresh();

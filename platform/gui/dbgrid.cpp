@@ -61,7 +61,7 @@ void MemTableModel::setColumns(const QList<GridColumn>& columns)
 void MemTableModel::reset()
 {
     beginResetModel();
-    m_rows = m_table ? m_table->recordCount() : 0;
+    m_rows = m_table ? m_table->rowCount() : 0;
     m_fields.clear();
     for (const GridColumn& column : std::as_const(m_columns))
         m_fields << (m_table ? m_table->fieldIndex(column.field) : -1);
@@ -99,7 +99,7 @@ QVariant MemTableModel::data(const QModelIndex& index, int role) const
     const int row = index.row();
     const int field = fieldOfColumn(index.column());
     // Views may ask about a row the table already dropped while they are told of it.
-    if (field < 0 || row >= m_table->recordCount())
+    if (field < 0 || row >= m_table->rowCount())
         return QVariant();
     switch (role) {
     case Qt::DisplayRole:

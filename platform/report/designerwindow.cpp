@@ -691,7 +691,7 @@ void DesignerWindow::preview()
     std::vector<std::unique_ptr<MemTable>> tables;
     for (const auto& [name, w] : wanted) {
         MemTable* real = m_report.dataset(name);
-        if (real && real->recordCount() > 0) {
+        if (real && real->rowCount() > 0) {
             sample.addDataset(name, real);
             continue;
         }

@@ -404,7 +404,7 @@ QString Preparer::fieldText(int dataset, int field, const QString& format) const
 {
     MemTable* table = m_tables[size_t(dataset)];
     const int row = m_rows[size_t(dataset)];
-    if (row < 0 || row >= table->recordCount())
+    if (row < 0 || row >= table->rowCount())
         return QString();
     if (format.isEmpty())
         return table->displayTextAt(row, field);
@@ -418,7 +418,7 @@ QString Preparer::sumText(int dataset, int field, const QString& format)
     auto found = m_sums.find(key);
     if (found == m_sums.end()) {
         double total = 0;
-        for (int row = 0; row < table->recordCount(); ++row)
+        for (int row = 0; row < table->rowCount(); ++row)
             total += table->valueAt(row, field).toDouble();
         found = m_sums.emplace(key, total).first;
     }
@@ -451,7 +451,7 @@ QString Preparer::evaluate(const CompiledText& text)
             result += sumText(piece.dataset, piece.field, piece.format);
             break;
         case ExpressionRef::Kind::Count:
-            result += QString::number(m_tables[size_t(piece.dataset)]->recordCount());
+            result += QString::number(m_tables[size_t(piece.dataset)]->rowCount());
             break;
         case ExpressionRef::Kind::Name:
             switch (piece.builtin) {
@@ -699,7 +699,7 @@ void Preparer::run()
         if (name.isEmpty())
             return 1; // bound to nothing: printed once
         dataset = requireDataset(name, QStringLiteral("la banda %1").arg(bandKindName(bands.front()->kind)));
-        return m_tables[size_t(dataset)]->recordCount();
+        return m_tables[size_t(dataset)]->rowCount();
     };
 
     const auto masterHeaders = bandsOf(BandKind::MasterHeader);

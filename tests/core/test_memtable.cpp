@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QLocale>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sqlite3.h>
@@ -60,6 +61,8 @@ private slots:
         QCOMPARE(handlerRuns, 3); // the handler runs for copied records too
         QCOMPARE(t.recNo(), 0);
         QCOMPARE(t.state(), MemTable::State::Browse);
+        QVERIFY(t.bof()); // on the first record, as after first()
+        QVERIFY(!t.eof());
 
         QCOMPARE(t.field("codigo").asString(), QString("ABCDE")); // cut to the field's size
         QCOMPARE(t.field("fecha").asDate(), QDate(2024, 3, 5));   // day first
@@ -121,6 +124,11 @@ private slots:
         QTest::newRow("time short") << "hora" << QVariant("8:05") << QVariant(QTime(8, 5)) << false;
         QTest::newRow("text cut") << "codigo" << QVariant("123456789") << QVariant("12345") << false;
         QTest::newRow("text empty stays empty") << "codigo" << QVariant("") << QVariant("") << false;
+        // The cut never leaves half of a character that takes two UTF-16 units.
+        QTest::newRow("text cut before a pair") << "codigo" << QVariant(QString::fromUtf8("abcd\U0001F697"))
+                                                << QVariant("abcd") << false;
+        QTest::newRow("text cut after a pair") << "codigo" << QVariant(QString::fromUtf8("abc\U0001F697xyz"))
+                                               << QVariant(QString::fromUtf8("abc\U0001F697")) << false;
     }
     void conversions()
     {
@@ -148,14 +156,139 @@ private slots:
         t.setValue("id", 1);
         t.post();
         t.append(); // no handler, nothing set
-        QCOMPARE(t.recordCount(), 2);
+        QCOMPARE(t.rowCount(), 2);
         t.first();
-        QCOMPARE(t.recordCount(), 1);
+        QCOMPARE(t.rowCount(), 1);
 
         t.setAfterInsert([](MemTable& m) { m.setValue("id", 9); });
         t.append(); // the handler's defaults count as a change
         t.first();
         QCOMPARE(t.recordCount(), 2);
+    }
+
+    // Every way of leaving a pending new record keeps it when something was set
+    // and drops it when nothing was, as moving does.
+    void leavingANewRecord_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("touched");
+        QTest::addColumn<int>("records");
+        for (const char* how : {"first", "next", "append", "load"}) {
+            const int added = QString(how) == "append" ? 1 : 0;
+            const int loaded = QString(how) == "load" ? 3 : 0;
+            QTest::addRow("%s untouched", how) << how << false << 1 + added + loaded;
+            QTest::addRow("%s touched", how) << how << true << 2 + added + loaded;
+        }
+    }
+    void leavingANewRecord()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, touched);
+        QFETCH(int, records);
+        MemTable t("t");
+        declare(t);
+        t.append();
+        t.setValue("id", 1);
+        t.post();
+        t.append();
+        if (touched)
+            t.setValue("codigo", "N");
+        if (how == "first") {
+            t.first();
+        } else if (how == "next") {
+            t.next();
+        } else if (how == "append") {
+            t.append();
+            t.setValue("id", 3);
+            t.post();
+        } else {
+            SqlQuery q(db, "SELECT id FROM a ORDER BY id");
+            q.open();
+            t.loadFrom(q);
+        }
+        QCOMPARE(t.recordCount(), records);
+        QCOMPARE(t.state(), MemTable::State::Browse);
+    }
+
+    void valueThatDoesNotFitKeepsTheRowsBeforeIt()
+    {
+        MemTable t("t");
+        t.addField("id", FieldKind::Integer);
+        t.addField("precio", FieldKind::Float);
+        QSignalSpy reset(&t, &MemTable::dataReset);
+        SqlQuery q(db, "SELECT 1 AS id, '10' AS precio UNION ALL SELECT 2, 'diez' UNION ALL SELECT 3, '30'");
+        q.open();
+        QVERIFY_THROWS_EXCEPTION(FieldError, t.loadFrom(q));
+        QCOMPARE(t.recordCount(), 1); // the half-copied record is not left behind
+        QCOMPARE(t.field("id").asInteger(), 1);
+        QCOMPARE(t.field("precio").asFloat(), 10.0);
+        QCOMPARE(t.state(), MemTable::State::Browse);
+        QCOMPARE(reset.count(), 1); // views learn of the rows that did arrive
+        t.next();
+        QVERIFY(t.eof());
+    }
+
+    // The ends of the table as loops see them: "while not eof: next" and
+    // "last; while not bof: prior" visit every record once, and none when empty.
+    void loopsVisitEveryRecordOnce_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::newRow("empty") << 0;
+        QTest::newRow("one") << 1;
+        QTest::newRow("three") << 3;
+    }
+    void loopsVisitEveryRecordOnce()
+    {
+        QFETCH(int, records);
+        MemTable t("t");
+        declare(t);
+        for (int i = 1; i <= records; ++i) {
+            t.append();
+            t.setValue("id", i);
+        }
+        t.post();
+        // Stepping off an empty table never leaves either end.
+        MemTable empty("e");
+        declare(empty);
+        empty.next();
+        QVERIFY(empty.eof() && empty.bof());
+        empty.prior();
+        QVERIFY(empty.eof() && empty.bof());
+
+        QList<int> forward, backward;
+        t.first();
+        while (!t.eof()) {
+            forward << t.field("id").asInteger();
+            t.next();
+        }
+        t.last();
+        while (!t.bof()) {
+            backward.prepend(t.field("id").asInteger());
+            t.prior();
+        }
+        QList<int> expected;
+        for (int i = 1; i <= records; ++i)
+            expected << i;
+        QCOMPARE(forward, expected);
+        QCOMPARE(backward, expected);
+    }
+
+    void recordCountLeavesOutANewRecordNotYetPosted()
+    {
+        MemTable t("t");
+        declare(t);
+        t.setAfterInsert([](MemTable& m) { m.setValue("id", 1); });
+        t.edit(); // an empty table appends
+        QCOMPARE(t.recordCount(), 0);
+        QCOMPARE(t.rowCount(), 1);
+        t.post();
+        QCOMPARE(t.recordCount(), 1);
+        t.append();
+        QCOMPARE(t.recordCount(), 1);
+        QCOMPARE(t.rowCount(), 2);
+        t.cancel();
+        QCOMPARE(t.recordCount(), 1);
+        QCOMPARE(t.rowCount(), 1);
     }
 
     void cancelRestoresAnEdit()
@@ -178,7 +311,7 @@ private slots:
         declare(t);
         t.setAfterInsert([](MemTable& m) { m.setValue("precio", 0.0); });
         t.edit();
-        QCOMPARE(t.recordCount(), 1);
+        QCOMPARE(t.rowCount(), 1);
         QCOMPARE(t.state(), MemTable::State::Insert);
         QCOMPARE(t.field("precio").asFloat(), 0.0);
         QVERIFY(t.field("id").isNull());

@@ -105,6 +105,18 @@ private slots:
         }
     }
 
+    void readOnlyFileIsNotReplaced()
+    {
+        write("ro.xml", "<Varendal CK_UPD=\"1\"/>");
+        QFile::setPermissions(path("ro.xml"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        XmlConfig config(path("ro.xml"), "Varendal");
+        config.load();
+        config.setValue("CK_UPD", 0);
+        QVERIFY_THROWS_EXCEPTION(ConfigError, config.flush());
+        QCOMPARE(read("ro.xml"), QByteArray("<Varendal CK_UPD=\"1\"/>"));
+        QVERIFY(config.isModified()); // still pending: nothing was written
+    }
+
     void failedWriteKeepsOldFile()
     {
         // The file sits in a folder that cannot take the temporary file.

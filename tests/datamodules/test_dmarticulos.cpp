@@ -79,7 +79,7 @@ private slots:
         seedArticles();
         TDM_Articulos dm;
         dm.CargarArticulo(id);
-        QCOMPARE(dm.tbArticulos.recordCount(), 1);
+        QCOMPARE(dm.tbArticulos.rowCount(), 1);
         QCOMPARE(dm.tbArticulos.state(), MemTable::State::Insert);
         QVERIFY(dm.tbArticulos.field("idArticulo").isNull());
         QCOMPARE(dm.tbArticulos.field("bVisible").asInteger(), 1);

@@ -141,7 +141,7 @@ private slots:
         seedCustomers();
         TDM_Clientes dm;
         dm.CargarCliente(id);
-        QCOMPARE(dm.tbClientes.recordCount(), 1);
+        QCOMPARE(dm.tbClientes.rowCount(), 1);
         QCOMPARE(dm.tbClientes.state(), MemTable::State::Insert);
         QVERIFY(dm.tbClientesidCliente.isNull());
         QCOMPARE(dm.tbClientesbVisible.asInteger(), 1);
@@ -255,12 +255,77 @@ private slots:
         QCOMPARE(dm.tbCondicionIVAbVisible.asInteger(), 0);
     }
 
-    void renamingAMissingConditionAddsIt()
+    void renamingAMissingConditionStoresNothing_data()
     {
+        QTest::addColumn<int>("id");
+        QTest::newRow("empty list's key") << 0;
+        QTest::newRow("negative") << -1;
+        QTest::newRow("no such row") << 999;
+    }
+    void renamingAMissingConditionStoresNothing()
+    {
+        QFETCH(int, id);
         TDM_Clientes dm;
-        dm.ModificarCondicionIVA(0, "Nueva");
-        QCOMPARE(fx->rows("SELECT condicionIVA, bvisible FROM CondicionIVA WHERE idCondicionIVA > 4"),
-                 QStringList{"Nueva|1"});
+        dm.ListarCondicionesIVA();
+        QVERIFY_THROWS_EXCEPTION(Error, dm.ModificarCondicionIVA(id, "Nueva"));
+        QCOMPARE(fx->count("CondicionIVA"), 4);
+        // The window's list still shows the stored conditions, none of them being edited.
+        QCOMPARE(dm.tbCondicionIVA.recordCount(), 4);
+        QCOMPARE(dm.tbCondicionIVA.state(), MemTable::State::Browse);
+        // A later write-back of the list stores no blank condition either.
+        dm.GuardarCondicionIVA();
+        QCOMPARE(fx->count("CondicionIVA"), 4);
+    }
+
+    void renamingADeletedConditionKeepsItDeleted()
+    {
+        fx->exec("UPDATE CondicionIVA SET bvisible = 0 WHERE idCondicionIVA = 4");
+        TDM_Clientes dm;
+        dm.ModificarCondicionIVA(4, "Exenta");
+        QCOMPARE(fx->rows("SELECT condicionIVA, bvisible FROM CondicionIVA WHERE idCondicionIVA = 4"),
+                 QStringList{"Exenta|0"});
+        QVERIFY(!columnInts(dm.tbCondicionIVA, "idCondicionIVA").contains(4));
+    }
+
+    // The customer editor only calls it for a customer never stored; whatever
+    // else stands in the table must not pick up another row's key.
+    void guardarClienteNuevoNeverTakesAnotherRowsKey_data()
+    {
+        QTest::addColumn<QString>("start"); // "empty" or "stored"
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<QString>("name601");
+        QTest::newRow("empty table") << "empty" << 0 << "José Pérez";
+        QTest::newRow("stored customer") << "stored" << 601 << "José P.";
+    }
+    void guardarClienteNuevoNeverTakesAnotherRowsKey()
+    {
+        QFETCH(QString, start);
+        QFETCH(int, expected);
+        QFETCH(QString, name601);
+        seedCustomers();
+        TDM_Clientes dm;
+        // The connection's last insert is a customer of its own.
+        TDM_Clientes other;
+        other.NuevoCliente();
+        other.tbClientes.setValue("nombre", QStringLiteral("Otro"));
+        const int otherId = other.GuardarClienteNuevo();
+        QVERIFY(otherId > 607);
+
+        if (start == "stored") {
+            dm.CargarCliente(601);
+            dm.tbClientes.setValue("nombre", QStringLiteral("José P."));
+        }
+        QCOMPARE(dm.GuardarClienteNuevo(), expected);
+        QCOMPARE(fx->count("Clientes"), 8); // seven seeded and the other one: nothing inserted
+        QCOMPARE(fx->scalar("SELECT nombre FROM Clientes WHERE idCliente = 601"), name601);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT nombre FROM Clientes WHERE idCliente = %1").arg(otherId)),
+                 QStringLiteral("Otro"));
+        if (expected > 0) {
+            QCOMPARE(dm.tbClientesidCliente.asInteger(), expected);
+            QCOMPARE(dm.tbClientes.state(), MemTable::State::Edit);
+        } else {
+            QVERIFY(dm.tbClientes.isEmpty());
+        }
     }
 };
 

@@ -218,7 +218,8 @@ private slots:
             dm.CargarModelo(id);
         else
             dm.CargarMarca(id);
-        QCOMPARE(table.recordCount(), 1);
+        QCOMPARE(table.rowCount(), 1);
+        QCOMPARE(table.recordCount(), found ? 1 : 0); // the new record is not counted until posted
         QCOMPARE(table.state(), found ? MemTable::State::Edit : MemTable::State::Insert);
         QCOMPARE(table.field(key).isNull(), !found);
         QCOMPARE(table.field("bVisible").asInteger(), visible);

@@ -142,7 +142,7 @@ private slots:
         TDM_OrdenesTrabajo dm;
         dm.CargarOT(id);
         MemTable& ot = dm.tbOrdenesDeTrabajo;
-        QCOMPARE(ot.recordCount(), 1);
+        QCOMPARE(ot.rowCount(), 1);
         QCOMPARE(ot.state(), MemTable::State::Insert);
         QVERIFY(ot.field("idOrdenDeTrabajo").isNull());
         QCOMPARE(ot.field("nroOrden").asInteger(), 31);
@@ -291,6 +291,8 @@ private slots:
         dm.CargarMontosPorOT(5);
         MemTable& m = dm.tbOTMontos;
         QCOMPARE(m.state(), MemTable::State::Insert);
+        QCOMPARE(m.recordCount(), 0); // the unsaved line is shown but not counted
+        QCOMPARE(m.rowCount(), 1);
         QVERIFY(m.field("idOTMonto").isNull());
         QCOMPARE(m.field("cantidad").asFloat(), 1.0);
         QCOMPARE(m.field("precioPublico").asFloat(), 0.0);

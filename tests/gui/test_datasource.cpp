@@ -392,7 +392,7 @@ void TestDataSource::typingIntoAnEmptyTableAppendsARecord()
     QVERIFY(cantidad->isEmpty());
 
     typeInto(codigo, QStringLiteral("N1"));
-    QCOMPARE(table->recordCount(), 1);
+    QCOMPARE(table->rowCount(), 1);
     QCOMPARE(table->state(), MemTable::State::Insert);
     QCOMPARE(codigo->text(), QStringLiteral("N1")); // the new record did not wipe the typing
     QCOMPARE(cantidad->value(), 1);                 // the other controls show the defaults

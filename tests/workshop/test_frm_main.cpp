@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest>
+#include <cerrno>
 #include <memory>
 
 class TestFrmMain : public QObject {
@@ -207,6 +208,23 @@ private slots:
         QCOMPARE(general->configXML.getValue("RestoredLeft", 0), 20);
         QCOMPARE(general->configXML.getValue("RestoredWidth", 0), 600);
         QCOMPARE(general->configXML.getValue("RestoredHeight", 0), 400);
+
+        w.show();
+        w.setWindowState(Qt::WindowNoState); // leaving the maximized state returns to the stored bounds
+        QTRY_COMPARE(w.size(), QSize(600, 400));
+        QCOMPARE(w.pos(), QPoint(20, 25));
+    }
+
+    void minimizedFromMaximizedIsStoredAsMinimized()
+    {
+        start("CK_UPD=\"0\" NormalLeft=\"40\" NormalTop=\"30\" NormalWidth=\"700\" NormalHeight=\"500\" WindowState=\"0\"");
+        TfrmMain w;
+        w.show();
+        w.setWindowState(Qt::WindowMaximized | Qt::WindowMinimized);
+        w.close();
+        QCOMPARE(general->configXML.getValue("WindowState", -1), 1);
+        QCOMPARE(general->configXML.getValue("RestoredLeft", 0), 40); // still the normal-state bounds
+        QCOMPARE(general->configXML.getValue("RestoredWidth", 0), 700);
     }
 
     void salirSavesPlacementOnce()
@@ -244,16 +262,34 @@ private slots:
         QVERIFY(w.findChild<QLabel*>("ImagenFondo")->pixmap().isNull());
     }
 
+    // The message names the command line and the system's error number.
+    void checkerThatCannotStartIsReported_data()
+    {
+        QTest::addColumn<QByteArray>("checker"); // empty: no checker at all
+        QTest::addColumn<int>("errorNumber");
+        QTest::newRow("missing") << QByteArray() << ENOENT;
+        QTest::newRow("not a program") << QByteArray("\x7f" "ELF roto") << ENOEXEC;
+    }
     void checkerThatCannotStartIsReported()
     {
+        QFETCH(QByteArray, checker);
+        QFETCH(int, errorNumber);
         start("");
-        TfrmMain::updaterFolders = [this] { return QStringList{db->path("vacio")}; };
+        QDir(db->dir()).mkdir("otra");
+        if (!checker.isEmpty()) {
+            QFile f(db->path("otra/actualizaciones"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(checker);
+            f.close();
+            f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        TfrmMain::updaterFolders = [this] { return QStringList{db->path("otra")}; };
         TfrmMain w;
         w.show();
-        QCOMPARE(prompts->errors(), QStringList{"Failed to execute actualizaciones a : 2"});
+        QCOMPARE(prompts->errors(), QStringList{QString("Failed to execute actualizaciones a : %1").arg(errorNumber)});
         QCOMPARE(statusText(w, "stVersion"), QString());
         w.action("autorChequearNovedades")->trigger();
-        QCOMPARE(prompts->errors().last(), QString("Failed to execute actualizaciones : 2"));
+        QCOMPARE(prompts->errors().last(), QString("Failed to execute actualizaciones : %1").arg(errorNumber));
         installFakeUpdater();
     }
 

@@ -137,7 +137,7 @@ private slots:
         QCOMPARE(a.tb.field("bVisible").asInteger(), 0);
 
         a.load(999); // no such row: one new record with the defaults
-        QCOMPARE(a.tb.recordCount(), 1);
+        QCOMPARE(a.tb.rowCount(), 1);
         QCOMPARE(a.tb.state(), MemTable::State::Insert);
         QVERIFY(a.tb.field("idArticulo").isNull());
         QCOMPARE(a.tb.field("bVisible").asInteger(), 1);

@@ -7,7 +7,7 @@ build=build
 
 bash .ci/install-deps.sh
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" --parallel --target quimbral dravonel actualizaciones starting_database
+cmake --build "$build" --parallel --target quimbral dravonel actualizaciones starting_database report_templates
 
 run="$PWD/$build/bin"
 # A first start gets a settings file naming the starting database, so it opens

@@ -267,12 +267,5 @@ int run(int& argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    try {
-        return run(argc, argv);
-    } catch (const Error& e) {
-        std::fprintf(stderr, "bench_datamodules: %s\n", qPrintable(e.message()));
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "bench_datamodules: %s\n", e.what());
-    }
-    return 2;
+    return bench::runGuarded("bench_datamodules", run, argc, argv);
 }

@@ -132,4 +132,16 @@ bool report(const QString& what, const Timing& timing, double target)
     return met;
 }
 
+int runGuarded(const char* program, int (*run)(int&, char**), int& argc, char** argv)
+{
+    try {
+        return run(argc, argv);
+    } catch (const Error& e) {
+        std::fprintf(stderr, "%s: %s\n", program, qPrintable(e.message()));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", program, e.what());
+    }
+    return 2;
+}
+
 } // namespace bench

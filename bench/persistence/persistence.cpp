@@ -371,12 +371,5 @@ int run(int& argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    try {
-        return run(argc, argv);
-    } catch (const Error& e) {
-        std::fprintf(stderr, "bench_persistence: %s\n", qPrintable(e.message()));
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "bench_persistence: %s\n", e.what());
-    }
-    return 2;
+    return bench::runGuarded("bench_persistence", run, argc, argv);
 }

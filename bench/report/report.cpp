@@ -148,12 +148,5 @@ int run(int& argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    try {
-        return run(argc, argv);
-    } catch (const Error& e) {
-        std::fprintf(stderr, "bench_report: %s\n", qPrintable(e.message()));
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "bench_report: %s\n", e.what());
-    }
-    return 1;
+    return bench::runGuarded("bench_report", run, argc, argv);
 }

@@ -6,6 +6,7 @@
 //   bench_persistence DATABASE.db [RUNS]
 #include "benchsupport.h"
 #include "dmGeneral.h"
+#include "dmordenesTrabajo.h"
 #include "errors.h"
 #include "memtable.h"
 #include "sqlquery.h"
@@ -41,33 +42,6 @@ const char* const kUpdOTMontos =
     "cantidad = :cantidad, precioPublico = :precioPublico, precioCosto = :precioCosto, precioTotal = :precioTotal, "
     "bVisible = :bVisible, precioCostoTotal = :precioCostoTotal, refArticulo = :refArticulo "
     "WHERE idOTMonto = :idOTMonto";
-
-// tbOTMontos as the work-order module declares it.
-void declareLines(MemTable& table)
-{
-    table.addField(QStringLiteral("idOTMonto"), FieldKind::Integer);
-    table.addField(QStringLiteral("refOT"), FieldKind::Integer);
-    table.addField(QStringLiteral("codigo"), FieldKind::FixedText, 50);
-    table.addField(QStringLiteral("descripcion"), FieldKind::FixedText, 1000).displayWidth = 1000;
-    table.addField(QStringLiteral("cantidad"), FieldKind::Float).displayFormat = QStringLiteral("###############.####");
-    for (const char* money : {"precioPublico", "precioCosto", "precioTotal", "precioCostoTotal"})
-        table.addField(QString::fromLatin1(money), FieldKind::Float).currency = true;
-    table.addField(QStringLiteral("refArticulo"), FieldKind::Integer);
-    table.addField(QStringLiteral("bVisible"), FieldKind::Integer);
-}
-
-// The amount-line defaults of the work-order module, set the way it sets them.
-void lineDefaults(MemTable& t)
-{
-    t.setValue(QStringLiteral("codigo"), QStringLiteral(""));
-    t.setValue(QStringLiteral("descripcion"), QStringLiteral(""));
-    t.setValue(QStringLiteral("cantidad"), 1.0);
-    t.setValue(QStringLiteral("precioPublico"), 0.0);
-    t.setValue(QStringLiteral("precioCosto"), 0.0);
-    t.setValue(QStringLiteral("precioTotal"), 0.0);
-    t.setValue(QStringLiteral("precioCostoTotal"), 0.0);
-    t.setValue(QStringLiteral("bVisible"), 1);
-}
 
 // ---- the raw side ------------------------------------------------------------
 
@@ -222,8 +196,10 @@ int run(int& argc, char** argv)
 
     // (a) copy-in ---------------------------------------------------------------
     {
-        MemTable table(QStringLiteral("tbOTMontos"));
-        declareLines(table);
+        // The work-order module's own amount-line table, first without its defaults handler.
+        TDM_OrdenesTrabajo ordenes;
+        MemTable& table = ordenes.tbOTMontos;
+        table.setAfterInsert({});
         SqlQuery select(cnx, QString::fromLatin1(kSelectLines));
         select.setParam(QStringLiteral("limite"), kCopyRows);
         int loaded = 0;
@@ -252,16 +228,15 @@ int run(int& argc, char** argv)
         allMet &= bench::report(QStringLiteral("copy-in of %1 rows into a MemTable").arg(loaded), plain, 3.0);
 
         // The same with the module's after-insert handler, which runs for every copied row.
-        table.setAfterInsert(lineDefaults);
+        table.setAfterInsert([&](MemTable& t) { ordenes.tbOTMontosAfterInsert(t); });
         const bench::Timing withDefaults = bench::compare(runs, ours, bare);
         bench::report(QStringLiteral("  the same, with the line defaults handler"), withDefaults, 0);
     }
 
     // (b) GuardarTabla ------------------------------------------------------------
     {
-        MemTable table(QStringLiteral("tbOTMontos"));
-        declareLines(table);
-        table.setAfterInsert(lineDefaults);
+        TDM_OrdenesTrabajo ordenes;
+        MemTable& table = ordenes.tbOTMontos;
         SqlQuery range(cnx, QString::fromLatin1(kSelectLineRange));
         SqlQuery sel(cnx, QString::fromLatin1(kSelOTMontos));
         SqlQuery ins(cnx, QString::fromLatin1(kInsOTMontos));

@@ -1,6 +1,6 @@
 # TVersionInfo: the fixed version numbers of the running program's version
 # block (cmake/VersionBlock.cmake makes the block). Include from
-# workshop/CMakeLists.txt and link quimbral's code to workshop_versioninfo.
+# workshop/general/CMakeLists.txt and link quimbral's code to workshop_versioninfo.
 include_guard(GLOBAL)
 
 add_library(workshop_versioninfo STATIC

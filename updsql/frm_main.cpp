@@ -5,6 +5,7 @@
 #include "errors.h"
 #include "guard.h"
 #include "prompts.h"
+#include "settingskeys.h"
 #include "sqlquery.h"
 
 #include <QCloseEvent>
@@ -180,9 +181,9 @@ void TfrmMain::Inicializar()
 
 void TfrmMain::ConectarBD()
 {
-    const QString folder = configXML.getValue(QStringLiteral("PATHBD"), "");
-    const QString databasePath = joinDataPath(folder, configXML.getValue(QStringLiteral("NAMEBD"), ""));
-    const QString libraryPath = joinDataPath(folder, configXML.getValue(QStringLiteral("NAMELIB"), ""));
+    const QString folder = Settings::read(configXML, Settings::PATHBD);
+    const QString databasePath = joinDataPath(folder, Settings::read(configXML, Settings::NAMEBD));
+    const QString libraryPath = joinDataPath(folder, Settings::read(configXML, Settings::NAMELIB));
 
     if (cnxBase.isOpen())
         cnxBase.close();

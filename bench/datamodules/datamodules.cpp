@@ -180,7 +180,7 @@ int run(int& argc, char** argv)
 
         // Loading an order also computes the next number (its append handler),
         // so the raw side runs that statement too.
-        Statement order(db, ordenes.SEL_OT.sql());
+        Statement order(db, ordenes.ordenes.select.sql());
         Statement maxima(db, ordenes.qMaximaOT.sql());
         Statement lines(db, ordenes.qMontosPorOT.sql());
         const int orderKey = order.param(":idOrdenDeTrabajo");
@@ -210,7 +210,7 @@ int run(int& argc, char** argv)
         allMet &= bench::report(
             QStringLiteral("CargarOT + CargarMontosPorOT (order %1, %2 lines)").arg(id).arg(lineRows.size()), t,
             kTarget);
-        printPlans(db, {&ordenes.SEL_OT, &ordenes.qMontosPorOT});
+        printPlans(db, {&ordenes.ordenes.select, &ordenes.qMontosPorOT});
     }
 
     // Customer search by a name fragment ----------------------------------------------------

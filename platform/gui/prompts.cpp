@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QImageReader>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <algorithm>
@@ -140,12 +141,28 @@ void QtPrompts::message(QWidget* parent, const QString& caption, const QString& 
     box.exec();
 }
 
-bool QtPrompts::question(QWidget* parent, const QString& caption, const QString& text, Icon icon)
+bool QtPrompts::question(QWidget* parent, const QString& caption, const QString& text, Icon icon, bool defaultNo)
 {
     QMessageBox box(boxIcon(icon), caption, text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setObjectName(QStringLiteral("promptQuestion"));
     box.setEscapeButton(QMessageBox::No);
+    box.setDefaultButton(defaultNo ? QMessageBox::No : QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<QString> QtPrompts::inputText(QWidget* parent, const QString& caption, const QString& prompt,
+                                            const QString& initial)
+{
+    QInputDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("promptInput"));
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(initial);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Cancelar"));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
 }
 
 QString QtPrompts::openFile(QWidget* parent, const FileRequest& request)

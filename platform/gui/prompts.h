@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <exception>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -34,8 +35,17 @@ public:
 
     // A message box with one OK button.
     virtual void message(QWidget* parent, const QString& caption, const QString& text, Icon icon) = 0;
-    // Yes/No box; true only for Yes (closing the box counts as No).
-    virtual bool question(QWidget* parent, const QString& caption, const QString& text, Icon icon) = 0;
+    // Yes/No box; true only for Yes (closing the box counts as No). With defaultNo
+    // the box opens with "No" as its default button.
+    virtual bool question(QWidget* parent, const QString& caption, const QString& text, Icon icon,
+                          bool defaultNo) = 0;
+    bool question(QWidget* parent, const QString& caption, const QString& text, Icon icon)
+    {
+        return question(parent, caption, text, icon, false);
+    }
+    // A one-line text box with OK and Cancel, starting from initial; nothing when cancelled.
+    virtual std::optional<QString> inputText(QWidget* parent, const QString& caption, const QString& prompt,
+                                             const QString& initial) = 0;
     // The chosen file's path, or an empty text when cancelled.
     virtual QString openFile(QWidget* parent, const FileRequest& request) = 0;
     virtual QString saveFile(QWidget* parent, const FileRequest& request) = 0;
@@ -66,7 +76,10 @@ public:
 class QtPrompts : public Prompts {
 public:
     void message(QWidget* parent, const QString& caption, const QString& text, Icon icon) override;
-    bool question(QWidget* parent, const QString& caption, const QString& text, Icon icon) override;
+    bool question(QWidget* parent, const QString& caption, const QString& text, Icon icon, bool defaultNo) override;
+    using Prompts::question;
+    std::optional<QString> inputText(QWidget* parent, const QString& caption, const QString& prompt,
+                                     const QString& initial) override;
     QString openFile(QWidget* parent, const FileRequest& request) override;
     QString saveFile(QWidget* parent, const FileRequest& request) override;
     QString chooseFolder(QWidget* parent, const QString& title, const QString& initialFolder) override;

@@ -13,6 +13,7 @@ ScriptedPrompts& ScriptedPrompts::install()
 void ScriptedPrompts::answerYes() { m_answers.push_back({Kind::Yes, QString()}); }
 void ScriptedPrompts::answerNo() { m_answers.push_back({Kind::No, QString()}); }
 void ScriptedPrompts::answerFile(const QString& path) { m_answers.push_back({Kind::File, path}); }
+void ScriptedPrompts::answerText(const QString& text) { m_answers.push_back({Kind::Text, text}); }
 void ScriptedPrompts::answerCancel() { m_answers.push_back({Kind::Cancel, QString()}); }
 
 QList<ScriptedPrompts::Shown> ScriptedPrompts::shown(const QString& kind) const
@@ -56,17 +57,17 @@ void ScriptedPrompts::fail(const QString& what)
 
 void ScriptedPrompts::message(QWidget*, const QString& caption, const QString& text, Icon icon)
 {
-    m_shown << Shown{QStringLiteral("message"), caption, text, icon, {}};
+    m_shown << Shown{QStringLiteral("message"), caption, text, icon, {}, false, {}};
 }
 
 void ScriptedPrompts::showError(QWidget*, const QString& text)
 {
-    m_shown << Shown{QStringLiteral("error"), applicationTitle(), text, Icon::Critical, {}};
+    m_shown << Shown{QStringLiteral("error"), applicationTitle(), text, Icon::Critical, {}, false, {}};
 }
 
-bool ScriptedPrompts::question(QWidget*, const QString& caption, const QString& text, Icon icon)
+bool ScriptedPrompts::question(QWidget*, const QString& caption, const QString& text, Icon icon, bool defaultNo)
 {
-    m_shown << Shown{QStringLiteral("question"), caption, text, icon, {}};
+    m_shown << Shown{QStringLiteral("question"), caption, text, icon, {}, defaultNo, {}};
     if (m_answers.empty() || (m_answers.front().kind != Kind::Yes && m_answers.front().kind != Kind::No)) {
         fail(QStringLiteral("no Yes/No answer scripted for the question \"%1\" (%2)").arg(text, caption));
         return false;
@@ -76,9 +77,24 @@ bool ScriptedPrompts::question(QWidget*, const QString& caption, const QString& 
     return yes;
 }
 
+std::optional<QString> ScriptedPrompts::inputText(QWidget*, const QString& caption, const QString& prompt,
+                                                 const QString& initial)
+{
+    m_shown << Shown{QStringLiteral("input"), caption, prompt, Icon::None, {}, false, initial};
+    if (m_answers.empty() || (m_answers.front().kind != Kind::Text && m_answers.front().kind != Kind::Cancel)) {
+        fail(QStringLiteral("no text answer scripted for the input box \"%1\" (%2)").arg(prompt, caption));
+        return std::nullopt;
+    }
+    const Answer answer = m_answers.front();
+    m_answers.pop_front();
+    if (answer.kind == Kind::Cancel)
+        return std::nullopt;
+    return answer.path;
+}
+
 QString ScriptedPrompts::fileAnswer(const QString& kind, const FileRequest& request)
 {
-    m_shown << Shown{kind, request.title, QString(), Icon::None, request};
+    m_shown << Shown{kind, request.title, QString(), Icon::None, request, false, {}};
     if (m_answers.empty() || (m_answers.front().kind != Kind::File && m_answers.front().kind != Kind::Cancel)) {
         fail(QStringLiteral("no file answer scripted for the %1 dialog \"%2\"").arg(kind, request.title));
         return QString();

@@ -13,11 +13,13 @@ class ScriptedPrompts : public Prompts {
 public:
     // What the window showed or asked.
     struct Shown {
-        QString kind; // "message", "question", "error", "openFile", "saveFile", "folder", "picture"
+        QString kind; // "message", "question", "input", "error", "openFile", "saveFile", "folder", "picture"
         QString caption;
         QString text;
         Icon icon = Icon::None;
         FileRequest request; // the file dialogs' request
+        bool defaultNo = false; // questions: "No" was the default button
+        QString initial;        // input boxes: the text they started from
     };
 
     // Installs a fresh instance in place of the current prompts and returns it.
@@ -26,7 +28,8 @@ public:
     void answerYes();
     void answerNo();
     void answerFile(const QString& path); // open, save, folder and picture dialogs
-    void answerCancel();                  // the next file dialog is cancelled
+    void answerText(const QString& text); // the next input box is confirmed with this text
+    void answerCancel();                  // the next file dialog or input box is cancelled
 
     // Answers not yet taken.
     int pendingAnswers() const { return int(m_answers.size()); }
@@ -41,7 +44,10 @@ public:
     void forget() { m_shown.clear(); }
 
     void message(QWidget* parent, const QString& caption, const QString& text, Icon icon) override;
-    bool question(QWidget* parent, const QString& caption, const QString& text, Icon icon) override;
+    bool question(QWidget* parent, const QString& caption, const QString& text, Icon icon, bool defaultNo) override;
+    using Prompts::question;
+    std::optional<QString> inputText(QWidget* parent, const QString& caption, const QString& prompt,
+                                     const QString& initial) override;
     QString openFile(QWidget* parent, const FileRequest& request) override;
     QString saveFile(QWidget* parent, const FileRequest& request) override;
     QString chooseFolder(QWidget* parent, const QString& title, const QString& initialFolder) override;
@@ -50,7 +56,7 @@ public:
     using Prompts::showError;
 
 private:
-    enum class Kind { Yes, No, File, Cancel };
+    enum class Kind { Yes, No, File, Text, Cancel };
     struct Answer {
         Kind kind;
         QString path;

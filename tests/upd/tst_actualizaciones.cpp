@@ -168,7 +168,12 @@ public:
     QStringList errores;
 
     void message(QWidget*, const QString&, const QString& text, Icon) override { mensajes << text; }
-    bool question(QWidget*, const QString&, const QString&, Icon) override { return false; }
+    bool question(QWidget*, const QString&, const QString&, Icon, bool) override { return false; }
+    using Prompts::question;
+    std::optional<QString> inputText(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        return std::nullopt;
+    }
     QString openFile(QWidget*, const FileRequest&) override { return archivo; }
     QString saveFile(QWidget*, const FileRequest&) override { return QString(); }
     QString chooseFolder(QWidget*, const QString&, const QString&) override { return QString(); }

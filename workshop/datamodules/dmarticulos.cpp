@@ -39,10 +39,7 @@ const QString kDELArticulos = QStringLiteral("UPDATE Articulos SET bVisible = 0 
 TDM_Articulos::TDM_Articulos(QObject* parent)
     : QObject(parent),
       tbArticulos(QStringLiteral("tbArticulos")),
-      SELArticulos(TDM_General::conexion(), kSELArticulos),
-      INSArticulos(TDM_General::conexion(), kINSArticulos),
-      UPDArticulos(TDM_General::conexion(), kUPDArticulos),
-      DELArticulos(TDM_General::conexion(), kDELArticulos),
+      articulos(tbArticulos, QStringLiteral("idArticulo"), kSELArticulos, kINSArticulos, kUPDArticulos, kDELArticulos),
       qTodosLosArticulos(TDM_General::conexion(), kTodosLosArticulos),
       qFiltrarCodigo(TDM_General::conexion(), kFiltrarCodigo),
       qFiltrarDescripcion(TDM_General::conexion(), kFiltrarDescripcion)
@@ -87,23 +84,22 @@ void TDM_Articulos::tbArticulosAfterInsert(MemTable& table)
 
 void TDM_Articulos::NuevoArticulo()
 {
-    DM_General->Refrescar(tbArticulos);
-    tbArticulos.append();
+    articulos.nuevo();
 }
 
 void TDM_Articulos::CargarArticulo(int id)
 {
-    DM_General->CargarRegistro(tbArticulos, SELArticulos, QStringLiteral("idArticulo"), id);
+    articulos.cargar(id);
 }
 
 void TDM_Articulos::GuardarArticulo()
 {
-    DM_General->GuardarTabla(SELArticulos, INSArticulos, UPDArticulos, tbArticulos, QStringLiteral("idArticulo"));
+    articulos.guardar();
 }
 
 void TDM_Articulos::BorrarArticulo(int id)
 {
-    DM_General->EjecutarPorClave(DELArticulos, QStringLiteral("idArticulo"), id);
+    articulos.borrar(id);
 }
 
 void TDM_Articulos::ListarArticulos()
@@ -118,18 +114,17 @@ void TDM_Articulos::SinFiltro()
 
 void TDM_Articulos::FiltrarPorCodigo(const QString& texto)
 {
-    DM_General->Llenar(tbArticulos, qFiltrarCodigo, QStringLiteral("codigo"), texto.isNull() ? QStringLiteral("") : texto);
+    DM_General->LlenarConTexto(tbArticulos, qFiltrarCodigo, QStringLiteral("codigo"), texto);
 }
 
 void TDM_Articulos::FiltrarPorDescripcion(const QString& texto)
 {
-    DM_General->Llenar(tbArticulos, qFiltrarDescripcion, QStringLiteral("descripcion"),
-                       texto.isNull() ? QStringLiteral("") : texto);
+    DM_General->LlenarConTexto(tbArticulos, qFiltrarDescripcion, QStringLiteral("descripcion"), texto);
 }
 
 void TDM_Articulos::SumarStock(int id, double cantidad)
 {
-    if (!DM_General->CargarRegistro(tbArticulos, SELArticulos, QStringLiteral("idArticulo"), id)) {
+    if (!articulos.cargar(id)) {
         // A blank record here would be inserted as a new article by the save
         // that follows every stock change.
         DM_General->Refrescar(tbArticulos);

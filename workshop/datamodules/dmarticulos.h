@@ -1,5 +1,6 @@
 #pragma once
 
+#include "keyedtable.h"
 #include "memtable.h"
 #include "sqlquery.h"
 
@@ -35,10 +36,7 @@ public:
 
     MemTable tbArticulos;
 
-    SqlQuery SELArticulos;
-    SqlQuery INSArticulos;
-    SqlQuery UPDArticulos;
-    SqlQuery DELArticulos;
+    KeyedTable articulos;
     SqlQuery qTodosLosArticulos;
     SqlQuery qFiltrarCodigo;
     SqlQuery qFiltrarDescripcion;

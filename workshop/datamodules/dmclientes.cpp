@@ -51,8 +51,6 @@ const QString kLevantarContactosCliente = QStringLiteral(
     " FROM contactos c LEFT JOIN tiposcontactos t on t.idTipoContacto = c.refTipoContacto"
     " WHERE (c.bVisible = 1) and (c.refCliente = :refCliente)");
 
-const QString kUltimaPK = QStringLiteral("SELECT last_insert_rowid() as UltimaPK;");
-
 // ---- Fiscal conditions ------------------------------------------------------------
 
 const QString kSEL_CondicionIVA = QStringLiteral(
@@ -76,21 +74,15 @@ TDM_Clientes::TDM_Clientes(QObject* parent)
       tbCondicionIVA(QStringLiteral("tbCondicionIVA")),
       tbVehiculosCliente(QStringLiteral("tbVehiculosCliente")),
       tbContactosCliente(QStringLiteral("tbContactosCliente")),
-      SELCliente(TDM_General::conexion(), kSELCliente),
-      INSCliente(TDM_General::conexion(), kINSCliente),
-      UPDCliente(TDM_General::conexion(), kUPDCliente),
-      DELClientes(TDM_General::conexion(), kDELClientes),
-      SEL_CondicionIVA(TDM_General::conexion(), kSEL_CondicionIVA),
-      INS_CondicionIVA(TDM_General::conexion(), kINS_CondicionIVA),
-      UPD_CondicionIVA(TDM_General::conexion(), kUPD_CondicionIVA),
-      DEL_CondicionIVA(TDM_General::conexion(), kDEL_CondicionIVA),
+      clientes(tbClientes, QStringLiteral("idCliente"), kSELCliente, kINSCliente, kUPDCliente, kDELClientes),
+      condicionesIVA(tbCondicionIVA, QStringLiteral("idCondicionIVA"), kSEL_CondicionIVA, kINS_CondicionIVA,
+                     kUPD_CondicionIVA, kDEL_CondicionIVA),
       qCondicionesIVA(TDM_General::conexion(), kCondicionesIVA),
       qBuscarNombre(TDM_General::conexion(), kBuscarNombre),
       qBuscarCUIT(TDM_General::conexion(), kBuscarCUIT),
       qBuscarDocumento(TDM_General::conexion(), kBuscarDocumento),
       qLevantarVehiculosPropietario(TDM_General::conexion(), kLevantarVehiculosPropietario),
-      qLevantarContactosCliente(TDM_General::conexion(), kLevantarContactosCliente),
-      qUltimaPK(TDM_General::conexion(), kUltimaPK)
+      qLevantarContactosCliente(TDM_General::conexion(), kLevantarContactosCliente)
 {
     DataModuleCreate();
 }
@@ -153,16 +145,14 @@ void TDM_Clientes::tbCondicionIVAAfterInsert(MemTable& table)
 
 void TDM_Clientes::NuevoCliente()
 {
-    DM_General->Refrescar(tbClientes);
-    tbClientes.append();
+    clientes.nuevo();
 }
 
 void TDM_Clientes::CargarCliente(int idCliente)
 {
-    DM_General->Llenar(tbClientes, SELCliente, QStringLiteral("idcliente"), idCliente);
+    clientes.cargar(idCliente);
     CargarVehiculosCliente(idCliente);
     CargarContactosCliente(idCliente);
-    tbClientes.edit(); // on an empty table this starts a new record
 }
 
 void TDM_Clientes::RecargarCliente(int idCliente)
@@ -172,34 +162,22 @@ void TDM_Clientes::RecargarCliente(int idCliente)
 
 void TDM_Clientes::GuardarCliente()
 {
-    DM_General->GuardarTabla(SELCliente, INSCliente, UPDCliente, tbClientes, QStringLiteral("idCliente"));
+    clientes.guardar();
 }
 
 int TDM_Clientes::GuardarClienteNuevo()
 {
-    const bool empty = tbClientes.isEmpty();
-    const int ownKey = tbClientesidCliente.asInteger(); // 0 while never stored
-    GuardarCliente();
-    // Nothing inserted: the connection's last key belongs to another row, and
-    // loading it would put someone else's record under the editor.
-    if (empty)
-        return 0;
-    if (ownKey > 0) {
-        CargarCliente(ownKey);
-        return ownKey;
-    }
-    // Closed again at once so that every call reads the key of its own insert.
-    qUltimaPK.close();
-    qUltimaPK.open();
-    const int id = qUltimaPK.value(QStringLiteral("UltimaPK")).toInt();
-    qUltimaPK.close();
-    CargarCliente(id);
+    const int id = clientes.guardarDevolviendoClave();
+    // Nothing saved from an empty table: loading "the last key" would put
+    // someone else's record under the editor.
+    if (id > 0)
+        CargarCliente(id);
     return id;
 }
 
 void TDM_Clientes::BorrarCliente(int idCliente)
 {
-    DM_General->EjecutarPorClave(DELClientes, QStringLiteral("idCliente"), idCliente);
+    clientes.borrar(idCliente);
 }
 
 void TDM_Clientes::CargarVehiculosCliente(int idPropietario)
@@ -214,8 +192,7 @@ void TDM_Clientes::CargarContactosCliente(int idCliente)
 
 void TDM_Clientes::BuscarClientes(SqlQuery& busqueda, const QString& texto)
 {
-    // Bound as text, never spliced into the statement; a null string searches for "".
-    DM_General->Llenar(tbClientes, busqueda, QStringLiteral("parametro"), texto.isNull() ? QStringLiteral("") : texto);
+    DM_General->LlenarConTexto(tbClientes, busqueda, QStringLiteral("parametro"), texto);
 }
 
 void TDM_Clientes::BuscarPorNombre(const QString& texto)
@@ -237,8 +214,7 @@ void TDM_Clientes::BuscarPorDocumento(const QString& texto)
 
 void TDM_Clientes::NuevaCondicionIVA()
 {
-    DM_General->Refrescar(tbCondicionIVA);
-    tbCondicionIVA.append();
+    condicionesIVA.nuevo();
 }
 
 void TDM_Clientes::AgregarCondicionIVA(const QString& nombre)
@@ -251,13 +227,12 @@ void TDM_Clientes::AgregarCondicionIVA(const QString& nombre)
 
 void TDM_Clientes::CargarCondicionIVA(int idCondicionIVA)
 {
-    DM_General->CargarRegistro(tbCondicionIVA, SEL_CondicionIVA, QStringLiteral("idcondicionIVA"), idCondicionIVA);
+    condicionesIVA.cargar(idCondicionIVA);
 }
 
 void TDM_Clientes::ModificarCondicionIVA(int idCondicionIVA, const QString& nombre)
 {
-    if (!DM_General->CargarRegistro(tbCondicionIVA, SEL_CondicionIVA, QStringLiteral("idcondicionIVA"),
-                                    idCondicionIVA)) {
+    if (!condicionesIVA.cargar(idCondicionIVA)) {
         // Renaming on an empty list passes no real key; the blank record left
         // by the load would be stored as a new condition nobody asked for.
         ListarCondicionesIVA();
@@ -271,13 +246,12 @@ void TDM_Clientes::ModificarCondicionIVA(int idCondicionIVA, const QString& nomb
 
 void TDM_Clientes::GuardarCondicionIVA()
 {
-    DM_General->GuardarTabla(SEL_CondicionIVA, INS_CondicionIVA, UPD_CondicionIVA, tbCondicionIVA,
-                             QStringLiteral("idCondicionIVA"));
+    condicionesIVA.guardar();
 }
 
 void TDM_Clientes::BorrarCondicionIVA(int idCondicionIVA)
 {
-    DM_General->EjecutarPorClave(DEL_CondicionIVA, QStringLiteral("idCondicionIVA"), idCondicionIVA);
+    condicionesIVA.borrar(idCondicionIVA);
 }
 
 void TDM_Clientes::ListarCondicionesIVA()

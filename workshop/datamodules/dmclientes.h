@@ -1,5 +1,6 @@
 #pragma once
 
+#include "keyedtable.h"
 #include "memtable.h"
 #include "sqlquery.h"
 
@@ -87,21 +88,14 @@ public:
     Field tbContactosClienteTipoContacto = tbContactosCliente.field(QStringLiteral("TipoContacto"));
     Field tbContactosClienteContacto = tbContactosCliente.field(QStringLiteral("Contacto"));
 
-    SqlQuery SELCliente;
-    SqlQuery INSCliente;
-    SqlQuery UPDCliente;
-    SqlQuery DELClientes;
-    SqlQuery SEL_CondicionIVA;
-    SqlQuery INS_CondicionIVA;
-    SqlQuery UPD_CondicionIVA;
-    SqlQuery DEL_CondicionIVA;
+    KeyedTable clientes;
+    KeyedTable condicionesIVA;
     SqlQuery qCondicionesIVA;
     SqlQuery qBuscarNombre;
     SqlQuery qBuscarCUIT;
     SqlQuery qBuscarDocumento;
     SqlQuery qLevantarVehiculosPropietario;
     SqlQuery qLevantarContactosCliente;
-    SqlQuery qUltimaPK;
 
 private:
     bool declareFields();

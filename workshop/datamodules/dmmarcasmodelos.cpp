@@ -68,15 +68,9 @@ TDM_MarcasModelos::TDM_MarcasModelos(QObject* parent)
       tbMarcas(QStringLiteral("tbMarcas")),
       tbModelos(QStringLiteral("tbModelos")),
       tbMarcasModelos(QStringLiteral("tbMarcasModelos")),
-      SEL_Marca(TDM_General::conexion(), kSEL_Marca),
-      INS_Marca(TDM_General::conexion(), kINS_Marca),
-      UPD_Marca(TDM_General::conexion(), kUPD_Marca),
-      DEL_Marcas(TDM_General::conexion(), kDEL_Marcas),
+      marcas(tbMarcas, QStringLiteral("idMarcaVehiculo"), kSEL_Marca, kINS_Marca, kUPD_Marca, kDEL_Marcas),
+      modelos(tbModelos, QStringLiteral("idModeloVehiculo"), kSEL_Modelo, kINS_Modelo, kUPD_Modelo, kDEL_Modelo),
       qTodasLasMarcas(TDM_General::conexion(), kTodasLasMarcas),
-      SEL_Modelo(TDM_General::conexion(), kSEL_Modelo),
-      INS_Modelo(TDM_General::conexion(), kINS_Modelo),
-      UPD_Modelo(TDM_General::conexion(), kUPD_Modelo),
-      DEL_Modelo(TDM_General::conexion(), kDEL_Modelo),
       qTodasMarcasModelos(TDM_General::conexion(), kTodasMarcasModelos),
       qFiltroMarca(TDM_General::conexion(), kFiltroMarca),
       qFiltroModelo(TDM_General::conexion(), kFiltroModelo),
@@ -128,23 +122,22 @@ void TDM_MarcasModelos::tbModelosAfterInsert(MemTable& table)
 
 void TDM_MarcasModelos::NuevaMarca()
 {
-    DM_General->Refrescar(tbMarcas);
-    tbMarcas.append();
+    marcas.nuevo();
 }
 
 void TDM_MarcasModelos::CargarMarca(int id)
 {
-    DM_General->CargarRegistro(tbMarcas, SEL_Marca, QStringLiteral("idMarcaVehiculo"), id);
+    marcas.cargar(id);
 }
 
 void TDM_MarcasModelos::GuardarMarca()
 {
-    DM_General->GuardarTabla(SEL_Marca, INS_Marca, UPD_Marca, tbMarcas, QStringLiteral("idMarcaVehiculo"));
+    marcas.guardar();
 }
 
 void TDM_MarcasModelos::BorrarMarca(int id)
 {
-    DM_General->EjecutarPorClave(DEL_Marcas, QStringLiteral("idMarcaVehiculo"), id);
+    marcas.borrar(id);
 }
 
 void TDM_MarcasModelos::ListarMarcas()
@@ -156,23 +149,22 @@ void TDM_MarcasModelos::ListarMarcas()
 
 void TDM_MarcasModelos::NuevoModelo()
 {
-    DM_General->Refrescar(tbModelos);
-    tbModelos.append();
+    modelos.nuevo();
 }
 
 void TDM_MarcasModelos::CargarModelo(int id)
 {
-    DM_General->CargarRegistro(tbModelos, SEL_Modelo, QStringLiteral("idModeloVehiculo"), id);
+    modelos.cargar(id);
 }
 
 void TDM_MarcasModelos::GuardarModelo()
 {
-    DM_General->GuardarTabla(SEL_Modelo, INS_Modelo, UPD_Modelo, tbModelos, QStringLiteral("idModeloVehiculo"));
+    modelos.guardar();
 }
 
 void TDM_MarcasModelos::BorrarModelo(int id)
 {
-    DM_General->EjecutarPorClave(DEL_Modelo, QStringLiteral("idModeloVehiculo"), id);
+    modelos.borrar(id);
 }
 
 // ---- Joined make/model lists -----------------------------------------------------
@@ -184,12 +176,12 @@ void TDM_MarcasModelos::ListarMarcasModelos()
 
 void TDM_MarcasModelos::FiltrarPorMarca(const QString& texto)
 {
-    DM_General->Llenar(tbMarcasModelos, qFiltroMarca, QStringLiteral("filtro"), texto.isNull() ? QStringLiteral("") : texto);
+    DM_General->LlenarConTexto(tbMarcasModelos, qFiltroMarca, QStringLiteral("filtro"), texto);
 }
 
 void TDM_MarcasModelos::FiltrarPorModelo(const QString& texto)
 {
-    DM_General->Llenar(tbMarcasModelos, qFiltroModelo, QStringLiteral("filtro"), texto.isNull() ? QStringLiteral("") : texto);
+    DM_General->LlenarConTexto(tbMarcasModelos, qFiltroModelo, QStringLiteral("filtro"), texto);
 }
 
 void TDM_MarcasModelos::FiltrarPorCilindrada(int valor)

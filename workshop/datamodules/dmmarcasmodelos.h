@@ -1,5 +1,6 @@
 #pragma once
 
+#include "keyedtable.h"
 #include "memtable.h"
 #include "sqlquery.h"
 
@@ -46,15 +47,9 @@ public:
     MemTable tbModelos;
     MemTable tbMarcasModelos;
 
-    SqlQuery SEL_Marca;
-    SqlQuery INS_Marca;
-    SqlQuery UPD_Marca;
-    SqlQuery DEL_Marcas;
+    KeyedTable marcas;
+    KeyedTable modelos;
     SqlQuery qTodasLasMarcas;
-    SqlQuery SEL_Modelo;
-    SqlQuery INS_Modelo;
-    SqlQuery UPD_Modelo;
-    SqlQuery DEL_Modelo;
     SqlQuery qTodasMarcasModelos;
     SqlQuery qFiltroMarca;
     SqlQuery qFiltroModelo;

@@ -2,6 +2,7 @@
 
 #include "dmGeneral.h"
 #include "errors.h"
+#include "settingskeys.h"
 
 namespace {
 
@@ -46,8 +47,6 @@ const QString kUPD_OT = QStringLiteral(
 const QString kDEL_OT =
     QStringLiteral("UPDATE OrdenesDeTrabajo SET bVisible = 0 WHERE (idOrdenDeTrabajo = :idOrdenDeTrabajo)");
 
-const QString kUltimaPK = QStringLiteral("SELECT last_insert_rowid() as UltimaPK;");
-
 // ---- Amount lines --------------------------------------------------------------
 
 #define MONTOS_COLUMNS                                                                                                \
@@ -86,8 +85,6 @@ const QString kDEL_OTImg = QStringLiteral("Delete from ImagenesOT WHERE IdImagen
 const QString kImagenesPorOT =
     QStringLiteral("SELECT idImagenOT, refOT, imagen, texto FROM ImagenesOT WHERE (refOT = :refOT)");
 
-const QString kConfigFloor = QStringLiteral("ULTIMAORDENTRABAJO");
-
 } // namespace
 
 TDM_OrdenesTrabajo::TDM_OrdenesTrabajo(QObject* parent)
@@ -95,22 +92,12 @@ TDM_OrdenesTrabajo::TDM_OrdenesTrabajo(QObject* parent)
       tbOrdenesDeTrabajo(QStringLiteral("tbOrdenesDeTrabajo")),
       tbOTMontos(QStringLiteral("tbOTMontos")),
       tbOTImg(QStringLiteral("tbOTImg")),
+      ordenes(tbOrdenesDeTrabajo, QStringLiteral("idOrdenDeTrabajo"), kSEL_OT, kINS_OT, kUPD_OT, kDEL_OT),
+      montos(tbOTMontos, QStringLiteral("idOTMonto"), kSEL_OTMontos, kINS_OTMontos, kUPD_OTMontos, kDEL_OTMontos),
+      imagenes(tbOTImg, QStringLiteral("idImagenOT"), kSEL_OTImg, kINS_OTImg, kUPD_OTImg, kDEL_OTImg),
       qMaximaOT(TDM_General::conexion(), kMaximaOT),
-      SEL_OT(TDM_General::conexion(), kSEL_OT),
       SEL_OTPorNro(TDM_General::conexion(), kSEL_OTPorNro),
-      INS_OT(TDM_General::conexion(), kINS_OT),
-      UPD_OT(TDM_General::conexion(), kUPD_OT),
-      DEL_OT(TDM_General::conexion(), kDEL_OT),
-      qUltimaPK_OT(TDM_General::conexion(), kUltimaPK),
-      SEL_OTMontos(TDM_General::conexion(), kSEL_OTMontos),
-      INS_OTMontos(TDM_General::conexion(), kINS_OTMontos),
-      UPD_OTMontos(TDM_General::conexion(), kUPD_OTMontos),
-      DEL_OTMontos(TDM_General::conexion(), kDEL_OTMontos),
       qMontosPorOT(TDM_General::conexion(), kMontosPorOT),
-      SEL_OTImg(TDM_General::conexion(), kSEL_OTImg),
-      INS_OTImg(TDM_General::conexion(), kINS_OTImg),
-      UPD_OTImg(TDM_General::conexion(), kUPD_OTImg),
-      DEL_OTImg(TDM_General::conexion(), kDEL_OTImg),
       qImagenesPorOT(TDM_General::conexion(), kImagenesPorOT)
 {
     declareFields();
@@ -201,7 +188,7 @@ void TDM_OrdenesTrabajo::tbOTMontosAfterInsert(MemTable& table)
 
 int TDM_OrdenesTrabajo::SiguienteNroOrden()
 {
-    const int floor = DM_General->configXML.getValue(kConfigFloor, 0);
+    const int floor = Settings::read(DM_General->configXML, Settings::ULTIMAORDENTRABAJO);
     qMaximaOT.close();
     qMaximaOT.open();
     int result = floor;
@@ -212,19 +199,18 @@ int TDM_OrdenesTrabajo::SiguienteNroOrden()
     }
     // Reading leaves no statement pending on the connection.
     qMaximaOT.close();
-    DM_General->configXML.setValue(kConfigFloor, result);
+    Settings::write(DM_General->configXML, Settings::ULTIMAORDENTRABAJO, result);
     return result;
 }
 
 void TDM_OrdenesTrabajo::NuevaOT()
 {
-    DM_General->Refrescar(tbOrdenesDeTrabajo);
-    tbOrdenesDeTrabajo.append();
+    ordenes.nuevo();
 }
 
 void TDM_OrdenesTrabajo::CargarOT(int idOrdenDeTrabajo)
 {
-    DM_General->CargarRegistro(tbOrdenesDeTrabajo, SEL_OT, QStringLiteral("idOrdenDeTrabajo"), idOrdenDeTrabajo);
+    ordenes.cargar(idOrdenDeTrabajo);
 }
 
 void TDM_OrdenesTrabajo::RecargarOT(int idOrdenDeTrabajo)
@@ -245,51 +231,35 @@ void TDM_OrdenesTrabajo::CargarOTPorNumero(int nroOrden)
 
 int TDM_OrdenesTrabajo::GuardarOT()
 {
-    const QVariant keyBefore = tbOrdenesDeTrabajo.value(QStringLiteral("idOrdenDeTrabajo"));
-    const bool isNew = keyBefore.isNull() || keyBefore.toInt() < 1;
-
-    DM_General->GuardarTabla(SEL_OT, INS_OT, UPD_OT, tbOrdenesDeTrabajo, QStringLiteral("idOrdenDeTrabajo"));
-
-    if (!isNew)
-        return tbOrdenesDeTrabajo.field(QStringLiteral("idOrdenDeTrabajo")).asInteger();
-    // An empty table saved nothing: the connection's last key belongs to some
-    // other insert and must not be taken for this order's.
-    if (tbOrdenesDeTrabajo.isEmpty())
-        return 0;
-    qUltimaPK_OT.close();
-    qUltimaPK_OT.open();
-    const int key = qUltimaPK_OT.value(QStringLiteral("UltimaPK")).toInt();
-    qUltimaPK_OT.close();
-    return key;
+    return ordenes.guardarDevolviendoClave();
 }
 
 void TDM_OrdenesTrabajo::BorrarOT(int idOrdenDeTrabajo)
 {
-    DM_General->EjecutarPorClave(DEL_OT, QStringLiteral("idOrdenDeTrabajo"), idOrdenDeTrabajo);
+    ordenes.borrar(idOrdenDeTrabajo);
 }
 
 // ---- Amount lines --------------------------------------------------------------
 
 void TDM_OrdenesTrabajo::NuevoMonto(int idOT)
 {
-    DM_General->Refrescar(tbOTMontos);
-    tbOTMontos.append();
+    montos.nuevo();
     tbOTMontos.setValue(QStringLiteral("refOT"), idOT);
 }
 
 void TDM_OrdenesTrabajo::CargarMonto(int idOTMonto)
 {
-    DM_General->CargarRegistro(tbOTMontos, SEL_OTMontos, QStringLiteral("idOTMonto"), idOTMonto);
+    montos.cargar(idOTMonto);
 }
 
 void TDM_OrdenesTrabajo::GuardarMonto()
 {
-    DM_General->GuardarTabla(SEL_OTMontos, INS_OTMontos, UPD_OTMontos, tbOTMontos, QStringLiteral("idOTMonto"));
+    montos.guardar();
 }
 
 void TDM_OrdenesTrabajo::BorrarMonto(int idOTMonto)
 {
-    DM_General->EjecutarPorClave(DEL_OTMontos, QStringLiteral("idOTMonto"), idOTMonto);
+    montos.borrar(idOTMonto);
 }
 
 void TDM_OrdenesTrabajo::CargarMontosPorOT(int idOT)
@@ -315,24 +285,23 @@ void TDM_OrdenesTrabajo::CalcularTotales(double& costos, double& aCobrar)
 
 void TDM_OrdenesTrabajo::NuevaImagen(int idOT)
 {
-    DM_General->Refrescar(tbOTImg);
-    tbOTImg.append();
+    imagenes.nuevo();
     tbOTImg.setValue(QStringLiteral("refOT"), idOT);
 }
 
 void TDM_OrdenesTrabajo::CargarImagen(int idImagenOT)
 {
-    DM_General->CargarRegistro(tbOTImg, SEL_OTImg, QStringLiteral("idImagenOT"), idImagenOT);
+    imagenes.cargar(idImagenOT);
 }
 
 void TDM_OrdenesTrabajo::GuardarImagen()
 {
-    DM_General->GuardarTabla(SEL_OTImg, INS_OTImg, UPD_OTImg, tbOTImg, QStringLiteral("idImagenOT"));
+    imagenes.guardar();
 }
 
 void TDM_OrdenesTrabajo::BorrarImagen(int idImagenOT)
 {
-    DM_General->EjecutarPorClave(DEL_OTImg, QStringLiteral("idImagenOT"), idImagenOT);
+    imagenes.borrar(idImagenOT);
 }
 
 void TDM_OrdenesTrabajo::CargarImagenesPorOT(int idOT)

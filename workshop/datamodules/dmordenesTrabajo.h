@@ -1,5 +1,6 @@
 #pragma once
 
+#include "keyedtable.h"
 #include "memtable.h"
 #include "sqlquery.h"
 
@@ -54,24 +55,12 @@ public:
     MemTable tbOTMontos;
     MemTable tbOTImg;
 
+    KeyedTable ordenes;
+    KeyedTable montos;
+    KeyedTable imagenes;
     SqlQuery qMaximaOT;
-    SqlQuery SEL_OT;
     SqlQuery SEL_OTPorNro;
-    SqlQuery INS_OT;
-    SqlQuery UPD_OT;
-    SqlQuery DEL_OT;
-    SqlQuery qUltimaPK_OT;
-
-    SqlQuery SEL_OTMontos;
-    SqlQuery INS_OTMontos;
-    SqlQuery UPD_OTMontos;
-    SqlQuery DEL_OTMontos;
     SqlQuery qMontosPorOT;
-
-    SqlQuery SEL_OTImg;
-    SqlQuery INS_OTImg;
-    SqlQuery UPD_OTImg;
-    SqlQuery DEL_OTImg;
     SqlQuery qImagenesPorOT;
 
 private:

@@ -4,6 +4,7 @@
 #include "errors.h"
 #include "imagelist.h"
 #include "prompts.h"
+#include "settingskeys.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -84,9 +85,9 @@ void TDM_General::DataModuleCreate()
 void TDM_General::ConectarBD()
 {
     for (;;) {
-        const QString folder = configXML.getValue(QStringLiteral("PATHBD"), QString());
-        const QString name = configXML.getValue(QStringLiteral("NAMEBD"), QString());
-        const QString library = configXML.getValue(QStringLiteral("NAMELIB"), QString());
+        const QString folder = Settings::read(configXML, Settings::PATHBD);
+        const QString name = Settings::read(configXML, Settings::NAMEBD);
+        const QString library = Settings::read(configXML, Settings::NAMELIB);
         const QString databasePath = joinDataPath(folder, name);
 
         if (cnxBase.isOpen())
@@ -110,9 +111,9 @@ void TDM_General::ConectarBD()
 
         const QFileInfo file(chosen);
         lastDatabaseFileName = file.fileName();
-        configXML.setValue(QStringLiteral("PATHBD"), QDir::cleanPath(file.absolutePath()) + QLatin1Char('/'));
-        configXML.setValue(QStringLiteral("NAMEBD"), file.fileName());
-        configXML.setValue(QStringLiteral("NAMELIB"), QStringLiteral("sqlite3.dll"));
+        Settings::write(configXML, Settings::PATHBD, QDir::cleanPath(file.absolutePath()) + QLatin1Char('/'));
+        Settings::write(configXML, Settings::NAMEBD, file.fileName());
+        Settings::write(configXML, Settings::NAMELIB, QStringLiteral("sqlite3.dll"));
     }
 }
 
@@ -155,6 +156,11 @@ void TDM_General::Llenar(MemTable& table, SqlQuery& query, const QString& param,
     table.loadFrom(query);
     // Closed at once: a query left on a row keeps a read lock on the file.
     query.close();
+}
+
+void TDM_General::LlenarConTexto(MemTable& table, SqlQuery& query, const QString& param, const QString& texto)
+{
+    Llenar(table, query, param, texto.isNull() ? QStringLiteral("") : texto);
 }
 
 bool TDM_General::CargarRegistro(MemTable& table, SqlQuery& selectByKey, const QString& keyName, int key)

@@ -40,6 +40,9 @@ public:
     // The list step: empties the table, runs the query (with one parameter
     // when a name is given) and copies its rows in; the query is closed after.
     void Llenar(MemTable& table, SqlQuery& query, const QString& param = QString(), const QVariant& value = QVariant());
+    // Llenar with a typed text, always bound as a parameter and never part of the
+    // statement; a null text is bound as "".
+    void LlenarConTexto(MemTable& table, SqlQuery& query, const QString& param, const QString& texto);
     // The load step: Llenar by key, then edit mode; a key no row has leaves one
     // new record with the table's defaults. Returns whether a row was found.
     bool CargarRegistro(MemTable& table, SqlQuery& selectByKey, const QString& keyName, int key);

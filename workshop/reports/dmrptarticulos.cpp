@@ -2,6 +2,7 @@
 
 #include "dmGeneral.h"
 #include "errors.h"
+#include "settingskeys.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -117,8 +118,8 @@ void TDM_RptArticulos::Listar(const QString& plantilla, SqlQuery& query)
 
 void TDM_RptArticulos::CargarLogo()
 {
-    const QString logo = general().configXML.getValue(QStringLiteral("LOGO_IMPRESION"), "--");
-    if (logo == QLatin1String("--"))
+    const QString logo = Settings::read(general().configXML, Settings::LOGO_IMPRESION);
+    if (logo == QLatin1String(Settings::SinImagen))
         return;
     QBuffer stream;
     TDM_General::Base64AStream(logo, stream);

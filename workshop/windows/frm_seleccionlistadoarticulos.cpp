@@ -2,14 +2,12 @@
 
 #include "dmGeneral.h"
 #include "dmrptarticulos.h"
-#include "guard.h"
 #include "ui_frm_seleccionlistadoarticulos.h"
 
 #include <QButtonGroup>
-#include <QShowEvent>
 
 TfrmSeleccionListadoArticulos::TfrmSeleccionListadoArticulos(QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TfrmSeleccionListadoArticulos>())
+    : Form(parent), ui(std::make_unique<Ui::TfrmSeleccionListadoArticulos>())
 {
     ui->setupUi(this);
     ui->grupoTipo->setId(ui->rbDebajoMinimo, 0);
@@ -23,12 +21,9 @@ TfrmSeleccionListadoArticulos::TfrmSeleccionListadoArticulos(QWidget* parent)
     ui->edFechaFin->setDialogTitle(QStringLiteral("Fin"));
     ui->PC_Parametros->setCurrentWidget(ui->tsVacio);
 
-    connect(ui->grupoTipo, &QButtonGroup::idToggled, this, [this](int, bool checked) {
-        if (checked)
-            guarded(this, [this] { AjustarParametros(); });
-    });
-    connect(ui->BtnImprimir, &QPushButton::clicked, this, guardedSlot(this, [this] { BtnImprimirClick(); }));
-    connect(ui->btnOK, &QPushButton::clicked, this, guardedSlot(this, [this] { btnOKClick(); }));
+    on(ui->grupoTipo, &QButtonGroup::idToggled, &TfrmSeleccionListadoArticulos::AjustarParametros);
+    on(ui->BtnImprimir, &TfrmSeleccionListadoArticulos::BtnImprimirClick);
+    on(ui->btnOK, &TfrmSeleccionListadoArticulos::btnOKClick);
 }
 
 TfrmSeleccionListadoArticulos::~TfrmSeleccionListadoArticulos() = default;
@@ -47,13 +42,6 @@ void TfrmSeleccionListadoArticulos::setSalida(int index)
 {
     if (QAbstractButton* button = ui->grupoSalida->button(index))
         button->setChecked(true);
-}
-
-void TfrmSeleccionListadoArticulos::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        guarded(this, [this] { FormShow(); });
 }
 
 void TfrmSeleccionListadoArticulos::FormShow()

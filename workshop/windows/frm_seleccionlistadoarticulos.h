@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "form.h"
+
 #include <memory>
 
 namespace Ui {
@@ -10,7 +11,7 @@ class TfrmSeleccionListadoArticulos;
 // Picks one of the four article listings, its output and, for the listing of
 // articles used in work orders, the period; each "Imprimir" produces one listing
 // and the window stays open for the next.
-class TfrmSeleccionListadoArticulos : public QDialog {
+class TfrmSeleccionListadoArticulos : public Form {
     Q_OBJECT
 public:
     explicit TfrmSeleccionListadoArticulos(QWidget* parent = nullptr);
@@ -22,13 +23,12 @@ public:
     int salida() const;
     void setSalida(int index);
 
-    void FormShow();
     void AjustarParametros();
+
+private:
+    void FormShow() override;
     void BtnImprimirClick();
     void btnOKClick();
 
     std::unique_ptr<Ui::TfrmSeleccionListadoArticulos> ui;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 };

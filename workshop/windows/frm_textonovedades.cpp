@@ -1,28 +1,21 @@
 #include "frm_textonovedades.h"
 
 #include "dmGeneral.h"
-#include "guard.h"
 #include "imagelist.h"
 #include "ui_frm_textonovedades.h"
 
 #include <QFile>
 #include <QStringDecoder>
 
-TfrmTextoNovedades::TfrmTextoNovedades(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmTextoNovedades>())
+TfrmTextoNovedades::TfrmTextoNovedades(QWidget* parent) : Form(parent), ui(std::make_unique<Ui::TfrmTextoNovedades>())
 {
     ui->setupUi(this);
     if (DM_General)
         ui->btnSalir->setIcon(DM_General->imgChica->icon(1));
-    connect(ui->btnSalir, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnSalirClick(); }); });
+    on(ui->btnSalir, &TfrmTextoNovedades::btnSalirClick);
 }
 
 TfrmTextoNovedades::~TfrmTextoNovedades() = default;
-
-void TfrmTextoNovedades::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    guarded(this, [this] { FormShow(); });
-}
 
 void TfrmTextoNovedades::FormShow()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "form.h"
+
 #include <memory>
 
 namespace Ui {
@@ -8,18 +9,15 @@ class TfrmTextoNovedades;
 }
 
 // Shows the change list delivered beside the program ("cambios.txt").
-class TfrmTextoNovedades : public QDialog {
+class TfrmTextoNovedades : public Form {
     Q_OBJECT
 public:
     explicit TfrmTextoNovedades(QWidget* parent = nullptr);
     ~TfrmTextoNovedades() override;
 
-    void FormShow();
+private:
+    void FormShow() override;
     void btnSalirClick();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
     std::unique_ptr<Ui::TfrmTextoNovedades> ui;
 };

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QGroupBox>
+#include <QStringList>
+
+class QAbstractButton;
+class QButtonGroup;
+class QGridLayout;
+
+// A captioned group of option buttons, one chosen at most, laid out in columns
+// (filled top to bottom). The items and the chosen one are set in code or in a
+// .ui file (properties "items", "columns", "itemIndex").
+class RadioGroup : public QGroupBox {
+    Q_OBJECT
+    Q_PROPERTY(QStringList items READ items WRITE setItems)
+    Q_PROPERTY(int columns READ columns WRITE setColumns)
+    Q_PROPERTY(int itemIndex READ itemIndex WRITE setItemIndex)
+public:
+    explicit RadioGroup(QWidget* parent = nullptr);
+
+    QStringList items() const { return m_items; }
+    void setItems(const QStringList& items);
+    int columns() const { return m_columns; }
+    void setColumns(int columns);
+    // The chosen item, -1 when none; -1 (or any index out of range) clears the choice.
+    int itemIndex() const;
+    void setItemIndex(int index);
+    // The option button of an item, named "<group name>_<index>".
+    QAbstractButton* button(int index) const;
+
+signals:
+    // The user chose an item (not emitted for setItemIndex).
+    void itemClicked(int index);
+
+private:
+    void rebuild();
+
+    QStringList m_items;
+    int m_columns = 1;
+    QButtonGroup* m_group;
+    QGridLayout* m_layout;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "dbgrid.h"
+#include "form.h"
+
+#include <QList>
+#include <functional>
+
+// A search or pick dialog: a result grid over one memory table, criteria that
+// each run one data-module call with the typed text, and a choice made by OK
+// or a double click on a row. OK on an empty grid chooses nothing.
+class SearchForm : public Form {
+    Q_OBJECT
+public:
+    explicit SearchForm(QWidget* parent = nullptr);
+
+protected:
+    using Criterion = std::function<void(const QString& text)>;
+
+    // The grid shows the table with these columns; a double click on a row runs choose.
+    template <class Window>
+    void setUpResults(DBGrid* grid, MemTable& table, const QList<GridColumn>& columns, void (Window::*choose)())
+    {
+        m_results = &table;
+        grid->setDataSource(dataSource(table));
+        grid->setColumns(columns);
+        on(grid, &DBGrid::rowDoubleClicked, choose);
+    }
+    // Enter in the criterion edit and a click on the button run search.
+    template <class Window>
+    void setUpSearch(QWidget* criterionEdit, QAbstractButton* button, void (Window::*search)())
+    {
+        onEnter(criterionEdit, search);
+        on(button, search);
+    }
+    // The criteria in the order of their option buttons.
+    void setCriteria(QList<Criterion> criteria) { m_criteria = std::move(criteria); }
+    // Runs the criterion of that index with the text; an index with no criterion
+    // (no option chosen) does nothing.
+    void searchBy(int index, const QString& text);
+
+    // The results hold at least one row.
+    bool hasResults() const;
+    MemTable& results() const { return *m_results; }
+
+private:
+    MemTable* m_results = nullptr;
+    QList<Criterion> m_criteria;
+};

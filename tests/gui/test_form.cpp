@@ -1,0 +1,262 @@
+// The window bases: first show, guarded handlers, close query, Enter key,
+// placement within the screen, save and close; the option group; the search base.
+#include "dbgrid.h"
+#include "errors.h"
+#include "form.h"
+#include "memtable.h"
+#include "radiogroup.h"
+#include "scriptedprompts.h"
+#include "searchform.h"
+#include "windowdriver.h"
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+// A dialog with an edit bound to a one-field table, an OK button whose save can
+// be made to fail, a handler that raises, and a close query.
+class SampleForm : public Form {
+public:
+    MemTable table;
+    int shows = 0;
+    int searches = 0;
+    bool failSave = false;
+    bool failShow = false;
+    bool mayClose = true;
+    QString saved;
+    QLineEdit* edNombre;
+    QPushButton* btnOK;
+    QPushButton* btnFalla;
+
+    explicit SampleForm(QWidget* parent = nullptr) : Form(parent)
+    {
+        table.addField(QStringLiteral("nombre"), FieldKind::FixedText, 20);
+        auto* layout = new QVBoxLayout(this);
+        edNombre = new QLineEdit(this);
+        btnOK = new QPushButton(QStringLiteral("OK"), this);
+        btnOK->setDefault(true);
+        btnFalla = new QPushButton(QStringLiteral("Falla"), this);
+        layout->addWidget(edNombre);
+        layout->addWidget(btnOK);
+        layout->addWidget(btnFalla);
+        dataSource(table)->bind(edNombre, QStringLiteral("nombre"));
+        on(btnOK, &SampleForm::btnOKClick);
+        on(btnFalla, &SampleForm::btnFallaClick);
+        onEnter(edNombre, &SampleForm::Buscar);
+    }
+
+    void FormShow() override
+    {
+        ++shows;
+        if (failShow)
+            throw Error(QStringLiteral("no se pudo cargar"));
+        table.append();
+    }
+    bool FormCloseQuery() override { return mayClose; }
+    void btnOKClick()
+    {
+        saveAndClose([this] {
+            if (failSave)
+                throw Error(QStringLiteral("Error Grabar Datos - disco lleno"));
+            saved = table.value(QStringLiteral("nombre")).toString();
+        });
+    }
+    void btnFallaClick() { throw Error(QStringLiteral("falla del manejador")); }
+    void Buscar() { ++searches; }
+};
+
+// A search over a two-row table, by two criteria that note what they got.
+class SampleSearch : public SearchForm {
+public:
+    MemTable rows;
+    DBGrid* grid;
+    QLineEdit* edBuscar;
+    QPushButton* btnBuscar;
+    QStringList calls;
+    int chosen = -1;
+
+    SampleSearch() : SearchForm(nullptr)
+    {
+        rows.addField(QStringLiteral("id"), FieldKind::Integer);
+        auto* layout = new QVBoxLayout(this);
+        edBuscar = new QLineEdit(this);
+        btnBuscar = new QPushButton(QStringLiteral("Buscar"), this);
+        grid = new DBGrid(this);
+        layout->addWidget(edBuscar);
+        layout->addWidget(btnBuscar);
+        layout->addWidget(grid);
+        setUpResults(grid, rows, {{QStringLiteral("id"), QStringLiteral("Id")}}, &SampleSearch::btnOKClick);
+        setUpSearch(edBuscar, btnBuscar, &SampleSearch::Buscar);
+        setCriteria({[this](const QString& t) { calls << QStringLiteral("nombre:") + t; },
+                     [this](const QString& t) { calls << QStringLiteral("cuit:") + t; }});
+    }
+    int criterion = 0;
+    void Buscar() { searchBy(criterion, edBuscar->text().trimmed()); }
+    void btnOKClick()
+    {
+        if (!hasResults())
+            return;
+        chosen = results().value(QStringLiteral("id")).toInt();
+        accept();
+    }
+    void fill(int count)
+    {
+        rows.clear();
+        for (int i = 1; i <= count; ++i) {
+            rows.append();
+            rows.setValue(QStringLiteral("id"), i * 10);
+            rows.post();
+        }
+        rows.first();
+    }
+};
+
+} // namespace
+
+class TestForm : public QObject {
+    Q_OBJECT
+    ScriptedPrompts* prompts = nullptr;
+
+private slots:
+    void init() { prompts = &ScriptedPrompts::install(); }
+
+    void firstShowRunsOnceInsideTheGuard()
+    {
+        SampleForm w;
+        w.failShow = true;
+        w.show();
+        QCOMPARE(w.shows, 1);
+        QCOMPARE(prompts->errors(), QStringList{QStringLiteral("no se pudo cargar")});
+        QVERIFY(w.isVisible()); // the error does not close the window
+        w.hide();
+        w.show();
+        QCOMPARE(w.shows, 1);
+    }
+
+    void handlerErrorsAreShownAndTheWindowStays()
+    {
+        SampleForm w;
+        w.show();
+        w.btnFalla->click();
+        QCOMPARE(prompts->errors(), QStringList{QStringLiteral("falla del manejador")});
+        QVERIFY(w.isVisible());
+    }
+
+    void saveAndCloseCommitsTheTypedValueFirst()
+    {
+        SampleForm w;
+        w.show();
+        driver::type(w.edNombre, QStringLiteral("Acme"));
+        w.btnOK->click(); // the edit never lost the focus: the save still sees the text
+        QCOMPARE(w.saved, QStringLiteral("Acme"));
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QVERIFY(!w.isVisible());
+    }
+
+    void aFailedSaveKeepsTheDialogOpenWithItsText()
+    {
+        SampleForm w;
+        w.show();
+        w.failSave = true;
+        driver::type(w.edNombre, QStringLiteral("Acme"));
+        w.btnOK->click();
+        QCOMPARE(prompts->errors(), QStringList{QStringLiteral("Error Grabar Datos - disco lleno")});
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.edNombre->text(), QStringLiteral("Acme"));
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+    }
+
+    void closeQueryCanKeepTheWindowOpen()
+    {
+        SampleForm w;
+        w.show();
+        w.mayClose = false;
+        QVERIFY(!w.close());
+        QVERIFY(w.isVisible());
+        w.mayClose = true;
+        QVERIFY(w.close());
+    }
+
+    void enterRunsItsHandlerAndNotTheDefaultButton()
+    {
+        SampleForm w;
+        w.show();
+        driver::pressEnter(w.edNombre);
+        QCOMPARE(w.searches, 1);
+        QVERIFY(w.isVisible()); // the default OK button did not fire
+        QVERIFY(w.saved.isEmpty());
+    }
+
+    void aTallWindowOpensWithinTheScreen()
+    {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        SampleForm w;
+        w.resize(area.width() + 300, area.height() + 400);
+        w.show();
+        QVERIFY2(w.width() <= area.width() && w.height() <= area.height(),
+                 qPrintable(QStringLiteral("%1x%2 on %3x%4").arg(w.width()).arg(w.height()).arg(area.width()).arg(area.height())));
+        QVERIFY(area.contains(w.geometry().topLeft()));
+    }
+
+    void radioGroupItemsAndChoice()
+    {
+        RadioGroup group;
+        group.setObjectName(QStringLiteral("rgFiltro"));
+        group.setColumns(2);
+        group.setItems({QStringLiteral("Marca"), QStringLiteral("Modelo"), QStringLiteral("Cilindrada"),
+                        QStringLiteral("Sin Filtro")});
+        QCOMPARE(group.itemIndex(), -1);
+        group.setItemIndex(3);
+        QCOMPARE(group.itemIndex(), 3);
+        QCOMPARE(group.button(3)->text(), QStringLiteral("Sin Filtro"));
+        QCOMPARE(group.findChild<QRadioButton*>(QStringLiteral("rgFiltro_1"))->text(), QStringLiteral("Modelo"));
+
+        QSignalSpy clicked(&group, &RadioGroup::itemClicked);
+        group.button(1)->click();
+        QCOMPARE(group.itemIndex(), 1);
+        QCOMPARE(clicked.size(), 1);
+        QCOMPARE(clicked.first().first().toInt(), 1);
+
+        group.setItemIndex(-1);
+        QCOMPARE(group.itemIndex(), -1);
+        QCOMPARE(clicked.size(), 1); // choices made in code are not clicks
+    }
+
+    void searchRunsTheChosenCriterionWithTheText()
+    {
+        SampleSearch w;
+        w.show();
+        driver::type(w.edBuscar, QStringLiteral("  gon  "));
+        driver::pressEnter(w.edBuscar);
+        w.criterion = 1;
+        w.btnBuscar->click();
+        w.criterion = -1; // no option chosen: nothing runs
+        w.btnBuscar->click();
+        QCOMPARE(w.calls, QStringList({QStringLiteral("nombre:gon"), QStringLiteral("cuit:gon")}));
+    }
+
+    void okAndDoubleClickChooseOnlyFromRows()
+    {
+        SampleSearch w;
+        w.show();
+        w.fill(0);
+        w.btnOKClick();
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.chosen, -1);
+
+        w.fill(2);
+        driver::doubleClickRow(w.grid, 1);
+        QCOMPARE(w.chosen, 20);
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+    }
+};
+
+QTEST_MAIN(TestForm)
+#include "test_form.moc"

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "dbgrid.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+// Helpers to drive windows as a user does: find controls by their names, type
+// into them, and act inside a modal window once it is open.
+namespace driver {
+
+// The named child of a window; fails the running test when there is none.
+template <class T = QWidget>
+T* child(const QWidget& window, const QString& name)
+{
+    T* found = window.findChild<T*>(name);
+    if (!found)
+        QTest::qFail(qPrintable(QStringLiteral("%1 has no %2").arg(window.objectName(), name)), __FILE__, __LINE__);
+    return found;
+}
+
+// The visible top-level window of that type, or null.
+template <class W>
+W* shown()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<W*>(w); window && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+// Runs act on the window of type W as soon as it is shown (typically inside the
+// modal loop that the code under test is about to start). Fails the running
+// test when no such window shows within five seconds.
+template <class W>
+void whenShown(std::function<void(W&)> act)
+{
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [clock, poll, act] {
+        if (W* window = shown<W>()) {
+            act(*window);
+            *poll = nullptr; // breaks the cycle of shared pointers
+            return;
+        }
+        if (clock->elapsed() > 5000) {
+            QTest::qFail("the expected window did not open", __FILE__, __LINE__);
+            *poll = nullptr;
+            return;
+        }
+        QTimer::singleShot(10, *poll);
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+inline bool isAscii(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() > 0x7e)
+            return false;
+    return true;
+}
+
+// Replaces the text of an edit as typing would (the data source sees a user
+// edit). Key events carry ASCII text only; other text arrives as one edit.
+inline void type(QLineEdit* edit, const QString& text)
+{
+    edit->selectAll();
+    edit->del();
+    if (isAscii(text)) {
+        QTest::keyClicks(edit, text);
+    } else {
+        edit->insert(text);
+        Q_EMIT edit->textEdited(edit->text());
+    }
+}
+inline void type(QPlainTextEdit* memo, const QString& text)
+{
+    memo->selectAll();
+    memo->textCursor().removeSelectedText();
+    if (isAscii(text))
+        QTest::keyClicks(memo, text);
+    else
+        memo->insertPlainText(text);
+}
+
+inline void click(const QWidget& window, const QString& buttonName)
+{
+    if (auto* button = child<QAbstractButton>(window, buttonName))
+        button->click();
+}
+
+// Double-clicks the grid's row (in the order shown), as a user picks it.
+inline void doubleClickRow(DBGrid* grid, int row)
+{
+    const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+inline void pressEnter(QWidget* control)
+{
+    QTest::keyClick(control, Qt::Key_Return);
+}
+
+} // namespace driver

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -39,7 +40,8 @@ W* shown()
 
 // Runs act on the window of type W as soon as it is shown (typically inside the
 // modal loop that the code under test is about to start). Fails the running
-// test when no such window shows within five seconds.
+// test when no such window shows within five seconds. When a check inside act
+// fails, the window is closed, so the modal loop ends and the test goes on.
 template <class W>
 void whenShown(std::function<void(W&)> act)
 {
@@ -49,6 +51,12 @@ void whenShown(std::function<void(W&)> act)
     *poll = [clock, poll, act] {
         if (W* window = shown<W>()) {
             act(*window);
+            if (QTest::currentTestFailed() && window->isVisible()) {
+                if (auto* dialog = qobject_cast<QDialog*>(window))
+                    dialog->reject();
+                else
+                    window->close();
+            }
             *poll = nullptr; // breaks the cycle of shared pointers
             return;
         }

@@ -1,0 +1,42 @@
+// A developer's viewer: opens one window of quimbral on a fresh copy of the
+// starting database, to look at it (for instance under the screenshot tool).
+//   ventana NAME [ID] [SQL]   NAME a window below, ID its input (default -1),
+//                             SQL statements run on the copy first.
+#include "dmfixture.h"
+#include "frm_marcavehiculoae.h"
+#include "guard.h"
+
+#include <QMap>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+using Opener = std::function<void(int id)>;
+
+const QMap<QString, Opener>& windows()
+{
+    static const QMap<QString, Opener> all{
+        {QStringLiteral("TfrmMarcaVehiculoAE"), [](int id) { TfrmMarcaVehiculoAE::Editar(nullptr, id); }},
+    };
+    return all;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    GuardedApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Gestión del taller"));
+    const QStringList args = QApplication::arguments().mid(1);
+    if (args.isEmpty() || !windows().contains(args.first())) {
+        std::fprintf(stderr, "usage: ventana NAME [ID] [SQL]\nNAME: %s\n",
+                     qPrintable(QStringList(windows().keys()).join(QStringLiteral(", "))));
+        return 2;
+    }
+    DmFixture fx;
+    if (args.size() > 2)
+        fx.exec(args.at(2));
+    windows().value(args.first())(args.size() > 1 ? args.at(1).toInt() : -1);
+    return 0;
+}

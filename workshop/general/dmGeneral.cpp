@@ -178,11 +178,23 @@ void TDM_General::EjecutarPorClave(SqlQuery& statement, const QString& keyName, 
     statement.exec();
 }
 
-SqlConnection& TDM_General::conexion()
+namespace {
+TDM_General& existing()
 {
     if (!DM_General)
         throw Error(QStringLiteral("El módulo de datos general no está creado"));
-    return DM_General->cnxBase;
+    return *DM_General;
+}
+} // namespace
+
+SqlConnection& TDM_General::conexion()
+{
+    return existing().cnxBase;
+}
+
+XmlConfig& TDM_General::configuracion()
+{
+    return existing().configXML;
 }
 
 void TDM_General::CopiarParametros(SqlQuery& statement, MemTable& table)

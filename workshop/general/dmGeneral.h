@@ -49,8 +49,10 @@ public:
     // Runs a statement whose one parameter is a key (the deletes).
     void EjecutarPorClave(SqlQuery& statement, const QString& keyName, int key);
 
-    // The connection of the global data module; raises Error when it does not exist yet.
+    // The connection and the settings of the global data module; raise Error
+    // when it does not exist yet.
     static SqlConnection& conexion();
+    static XmlConfig& configuracion();
     // Writes every record of the table in one transaction: update where the
     // select-by-key finds the row, insert otherwise. Raises Error("Error Grabar Datos - " + cause)
     // after rolling back; the table then stands on the failing record.

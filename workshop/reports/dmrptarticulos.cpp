@@ -1,12 +1,7 @@
 #include "dmrptarticulos.h"
 
 #include "dmGeneral.h"
-#include "errors.h"
-#include "settingskeys.h"
 
-#include <QBuffer>
-#include <QFileInfo>
-#include <QWidget>
 
 namespace {
 
@@ -30,21 +25,14 @@ const char* const kArticulosPorOT =
     "and (OT.ingFecha >= :fIni) and ( OT.ingFecha <= :fFin) "
     "ORDER BY  a.codigo , a.descripcion, OT.NroOrden";
 
-TDM_General& general()
-{
-    if (!DM_General)
-        throw Error(QStringLiteral("El módulo de datos general no está creado"));
-    return *DM_General;
-}
-
 } // namespace
 
 TDM_RptArticulos::TDM_RptArticulos(QObject* parent)
-    : QObject(parent),
+    : ReportModule(QStringLiteral("ListadoArticulos"), parent),
       tbListArticulos(QStringLiteral("tbListArticulos")),
-      qDebajoMinimo(general().cnxBase, QString::fromLatin1(kDebajoMinimo)),
-      qTodosLosArticulos(general().cnxBase, QString::fromLatin1(kTodosLosArticulos)),
-      qArticulosPorOT(general().cnxBase, QString::fromLatin1(kArticulosPorOT))
+      qDebajoMinimo(TDM_General::conexion(), QString::fromLatin1(kDebajoMinimo)),
+      qTodosLosArticulos(TDM_General::conexion(), QString::fromLatin1(kTodosLosArticulos)),
+      qArticulosPorOT(TDM_General::conexion(), QString::fromLatin1(kArticulosPorOT))
 {
     DataModuleCreate();
 }
@@ -65,9 +53,6 @@ void TDM_RptArticulos::DataModuleCreate()
     elReporte.addDataset(QStringLiteral("RP_DSArticulos"), &tbListArticulos);
     elReporte.setMainDataset(QStringLiteral("RP_DSArticulos"));
     elReporte.setGetValue([this](const QString& nombre, QVariant& valor) { return elReporteGetValue(nombre, valor); });
-
-    SD.defaultExtension = QStringLiteral(".pdf");
-    SD.filter = QStringLiteral("Archivos PDF|*.pdf|Todos los archivos|*.*");
 }
 
 void TDM_RptArticulos::ListarDebajoMinimo(int salida)
@@ -104,7 +89,7 @@ void TDM_RptArticulos::Listar(const QString& plantilla, SqlQuery& query)
     elReporte.loadFromFile(plantilla);
     elReporte.definition().title = QStringLiteral("Listado Artículos");
     elReporte.setMainDataset(QStringLiteral("RP_DSArticulos"));
-    general().Refrescar(tbListArticulos);
+    DM_General->Refrescar(tbListArticulos);
     query.open();
     try {
         tbListArticulos.loadFrom(query);
@@ -114,45 +99,6 @@ void TDM_RptArticulos::Listar(const QString& plantilla, SqlQuery& query)
     }
     query.close();
     CargarLogo();
-}
-
-void TDM_RptArticulos::CargarLogo()
-{
-    const QString logo = Settings::read(general().configXML, Settings::LOGO_IMPRESION);
-    if (logo == QLatin1String(Settings::SinImagen))
-        return;
-    QBuffer stream;
-    TDM_General::Base64AStream(logo, stream);
-    if (report::PictureObject* picture = elReporte.findPicture(QStringLiteral("LogoPagina")))
-        picture->loadFromStream(stream);
-}
-
-QWidget* TDM_RptArticulos::ventana() const { return qobject_cast<QWidget*>(parent()); }
-
-void TDM_RptArticulos::Emitir(int salida)
-{
-    switch (salida) {
-    case VistaPreliminar:
-        elReporte.showReport(ventana());
-        break;
-    case Impresora:
-        if (elReporte.prepareReport())
-            elReporte.printPreparedReport({}, 1);
-        break;
-    case ArchivoPDF: {
-        SD.fileName = TDM_General::MarcaTiempo(QStringLiteral("ListadoArticulos"));
-        QString archivo = Prompts::instance().saveFile(ventana(), SD);
-        if (archivo.isEmpty())
-            return;
-        if (QFileInfo(archivo).suffix().isEmpty())
-            archivo += SD.defaultExtension;
-        if (elReporte.prepareReport())
-            elReporte.exportToPdf(archivo);
-        break;
-    }
-    default:
-        break;
-    }
 }
 
 bool TDM_RptArticulos::elReporteGetValue(const QString& nombre, QVariant& valor) const

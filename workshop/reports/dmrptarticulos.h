@@ -1,8 +1,7 @@
 #pragma once
 
 #include "memtable.h"
-#include "prompts.h"
-#include "report.h"
+#include "reportmodule.h"
 #include "sqlquery.h"
 
 #include <QDate>
@@ -12,12 +11,9 @@
 // The four article listings: fills the listing table from the database, loads
 // the listing's template, puts the print logo into it and sends it to the
 // preview, the printer or a PDF file.
-class TDM_RptArticulos : public QObject {
+class TDM_RptArticulos : public ReportModule {
     Q_OBJECT
 public:
-    // Outputs, the item index of the window's "Salida" choice.
-    enum Salida { VistaPreliminar = 0, Impresora = 1, ArchivoPDF = 2 };
-
     // Needs the global data module connected.
     explicit TDM_RptArticulos(QObject* parent = nullptr);
     ~TDM_RptArticulos() override;
@@ -31,25 +27,18 @@ public:
     void ListarTodosPrecioPublico(int salida);
     void ListarUsadosEnOT(const QDate& desde, const QDate& hasta, int salida);
 
-    // The configured print logo into the picture object "LogoPagina", when both exist.
-    void CargarLogo();
-    // Sends the loaded report to the output; any other value does nothing.
-    void Emitir(int salida);
     // Answers the report variable "Periodo" (case ignored).
     bool elReporteGetValue(const QString& nombre, QVariant& valor) const;
 
     const QString& periodo() const { return m_periodo; }
 
-    report::Report elReporte;
     MemTable tbListArticulos;
     SqlQuery qDebajoMinimo;
     SqlQuery qTodosLosArticulos;
     SqlQuery qArticulosPorOT;
-    FileRequest SD; // the PDF file dialog
 
 private:
     void Listar(const QString& plantilla, SqlQuery& query);
-    QWidget* ventana() const;
 
     QString m_periodo;
 };

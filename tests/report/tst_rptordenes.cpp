@@ -1,0 +1,252 @@
+// Work-order printing: the print record, the lines, the logo and the five sheets.
+#include "dmfixture.h"
+#include "dmrptordenesdetrabajo.h"
+#include "pdftools.h"
+#include "previewwindow.h"
+#include "scriptedprompts.h"
+#include "settingskeys.h"
+#include "windowdriver.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+constexpr int kNada = 99; // an output that emits nothing, leaving the tables filled
+
+QString pngBase64()
+{
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QString::fromLatin1(buffer.data().toBase64());
+}
+
+// Order 1 (number 501): a full order of customer 1 with vehicle 1 (Ford
+// Fiesta), three lines of which one is deleted; order 2 (502): no vehicle, no
+// customer, no flag set, no exit date.
+void seedOrders(DmFixture& fx)
+{
+    fx.exec("INSERT INTO Clientes (idCliente, nombre, bvisible) VALUES (1, 'Transportes Gómez S.A.', 1);"
+            "INSERT INTO Vehiculos (idVehiculo, refModelo, patente, modelo, refPropietario, bvisible) VALUES"
+            " (1, 1, 'AB123CD', 2018, 1, 1);"
+            "INSERT INTO OrdenesDeTrabajo (idOrdenDeTrabajo, nroOrden, refVehiculo, refCliente, ingFecha, ingHora,"
+            " ingKm, ingAndando, ingGrua, entregaDocumentacion, entregaLlaves, entregaCasco, entregaOtro,"
+            " solicitudServicio, detallesTrabajo, InformeTecnico, egresoFecha, bVisible) VALUES"
+            " (1, 501, 1, 1, '2024-03-04', '09:15:00', 123456, 1, 0, 1, 1, 1, 'Rueda de auxilio',"
+            "  'Ruido en el tren delantero', 'Nota interna del taller', 'Se cambiaron las bujías', '2024-03-05', 1),"
+            " (2, 502, 0, 0, '2024-03-05', '10:00:00', 0, 0, 0, 0, 0, 0, NULL, NULL, NULL, NULL, NULL, 1);"
+            "INSERT INTO OrdenesDeTrabajoMontos (refOT, codigo, descripcion, cantidad, precioPublico, precioCosto,"
+            " precioTotal, precioCostoTotal, bVisible) VALUES"
+            " (1, 'B-01', 'Bujía de encendido', 4, 2500, 1500, 10000, 6000, 1),"
+            " (1, 'MO', 'Mano de obra', 1, 1234567.89, 0, 1234567.89, 0, 1),"
+            " (1, 'X', 'Línea borrada', 1, 99, 0, 99, 0, 0)");
+}
+
+void copyTemplates(const QString& folder)
+{
+    const QDir source(TestDatabase::sourceDir() + QStringLiteral("/data/reports"));
+    for (const QString& name : source.entryList({QStringLiteral("ot_*.lrf")}))
+        QFile::copy(source.filePath(name), QDir(folder).filePath(name));
+}
+
+using Print = void (TDM_rptOrdenesDeTrabajo::*)(int, int);
+
+} // namespace
+
+class TestRptOrdenes : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DmFixture> fx;
+    ScriptedPrompts* prompts = nullptr;
+
+private slots:
+    void init()
+    {
+        fx = std::make_unique<DmFixture>();
+        seedOrders(*fx);
+        copyTemplates(QDir::currentPath());
+        prompts = &ScriptedPrompts::install();
+    }
+    void cleanup() { fx.reset(); }
+
+    void printRecordOfAFullOrder()
+    {
+        TDM_rptOrdenesDeTrabajo dm;
+        dm.LlenarDatosOT(1);
+        MemTable& r = dm.tbOT;
+        QCOMPARE(r.recordCount(), 1);
+        QCOMPARE(r.field("Nro").asInteger(), 501);
+        QCOMPARE(r.field("VehiculoMarca").asString(), QStringLiteral("Ford"));
+        QCOMPARE(r.field("VehiculoModelo").asString(), QStringLiteral("Fiesta"));
+        QCOMPARE(r.field("VehiculoPatente").asString(), QStringLiteral("AB123CD"));
+        QCOMPARE(r.field("VehiculoAnio").asInteger(), 2018);
+        QCOMPARE(r.field("VehiculoKm").asFloat(), 123456.0);
+        QCOMPARE(r.field("PropietarioNombre").asString(), QStringLiteral("Transportes Gómez S.A."));
+        QCOMPARE(r.field("IngresoFecha").asDate(), QDate(2024, 3, 4));
+        QCOMPARE(r.field("IngresoHora").asTime(), QTime(9, 15));
+        QCOMPARE(r.field("IngresoAndando").asString(), QStringLiteral("SI"));
+        QCOMPARE(r.field("IngresoGrua").asString(), QStringLiteral("NO"));
+        QCOMPARE(r.field("Entrega").asString(), QStringLiteral(" CASCO   DOCUMENTACIÓN   LLAVES  "));
+        QCOMPARE(r.field("EntregaOtras").asString(), QStringLiteral("Rueda de auxilio"));
+        QCOMPARE(r.field("SolicitudServicio").asString(), QStringLiteral("Ruido en el tren delantero"));
+        QCOMPARE(r.field("DetallesTrabajo").asString(), QStringLiteral("Nota interna del taller"));
+        QCOMPARE(r.field("EgresoFecha").asDate(), QDate(2024, 3, 5));
+        QCOMPARE(r.field("InformeTecnico").asString(), QStringLiteral("Se cambiaron las bujías"));
+    }
+
+    void handedOverText_data()
+    {
+        QTest::addColumn<QString>("flags"); // casco, documentación, llaves as SQL values
+        QTest::addColumn<QString>("entrega");
+        QTest::newRow("none") << "0, 0, 0" << "";
+        QTest::newRow("keys only") << "0, 0, 1" << " LLAVES  ";
+        QTest::newRow("empty values are not set") << "NULL, NULL, NULL" << "";
+        QTest::newRow("only 1 counts") << "2, 1, 0" << " DOCUMENTACIÓN  ";
+    }
+    void handedOverText()
+    {
+        QFETCH(QString, flags);
+        QFETCH(QString, entrega);
+        fx->exec(QStringLiteral("UPDATE OrdenesDeTrabajo SET (entregaCasco, entregaDocumentacion, entregaLlaves) = (%1)"
+                                " WHERE idOrdenDeTrabajo = 1")
+                     .arg(flags));
+        TDM_rptOrdenesDeTrabajo dm;
+        dm.LlenarDatosOT(1);
+        QCOMPARE(dm.tbOT.field("Entrega").asString(), entrega);
+    }
+
+    void anOrderWithoutVehicleOrCustomer()
+    {
+        TDM_rptOrdenesDeTrabajo dm;
+        dm.LlenarDatosOT(2);
+        MemTable& r = dm.tbOT;
+        QCOMPARE(r.field("VehiculoMarca").asString(), QString());
+        QCOMPARE(r.field("VehiculoModelo").asString(), QString());
+        QCOMPARE(r.field("VehiculoPatente").asString(), QString());
+        QCOMPARE(r.field("VehiculoAnio").asInteger(), 0);
+        QCOMPARE(r.field("PropietarioNombre").asString(), QString());
+        QCOMPARE(r.field("IngresoAndando").asString(), QStringLiteral("NO"));
+        QVERIFY(r.field("EgresoFecha").isNull()); // an open order has no exit date, not a zero date
+    }
+
+    void onlyTheSheetsWithLinesLoadTheVisibleLines_data()
+    {
+        QTest::addColumn<Print>("print");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("Ingreso") << &TDM_rptOrdenesDeTrabajo::ImprimirIngreso << 0;
+        QTest::newRow("Notas de uso interno") << &TDM_rptOrdenesDeTrabajo::ImprimirUsoInterno << 0;
+        QTest::newRow("Solo montos") << &TDM_rptOrdenesDeTrabajo::ImprimirSoloMontos << 2;
+        QTest::newRow("Egreso sin montos") << &TDM_rptOrdenesDeTrabajo::ImprimirEgresoSinMontos << 0;
+        QTest::newRow("Egreso con montos") << &TDM_rptOrdenesDeTrabajo::ImprimirEgreso << 2;
+    }
+    void onlyTheSheetsWithLinesLoadTheVisibleLines()
+    {
+        QFETCH(Print, print);
+        QFETCH(int, lines);
+        TDM_rptOrdenesDeTrabajo dm;
+        (dm.*print)(1, kNada);
+        QCOMPARE(dm.tbOTMontos.recordCount(), lines);
+        QCOMPARE(dm.elReporte.pageCount(), 0); // nothing emitted
+    }
+
+    void everySheetToPdf_data()
+    {
+        QTest::addColumn<Print>("print");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QStringList>("absent");
+        const QStringList common{"501", "Transportes Gómez S.A.", "Ford", "Fiesta", "AB123CD"};
+        QTest::newRow("Ingreso") << &TDM_rptOrdenesDeTrabajo::ImprimirIngreso
+                                 << (common + QStringList{"Ruido en el tren delantero", "04/03/2024"})
+                                 << QStringList{"Bujía de encendido"};
+        QTest::newRow("Notas de uso interno") << &TDM_rptOrdenesDeTrabajo::ImprimirUsoInterno
+                                              << (common + QStringList{"Nota interna del taller"})
+                                              << QStringList{"Bujía de encendido"};
+        QTest::newRow("Solo montos") << &TDM_rptOrdenesDeTrabajo::ImprimirSoloMontos
+                                     << (common + QStringList{"Bujía de encendido", "1.244.567,89"})
+                                     << QStringList{"Línea borrada"};
+        QTest::newRow("Egreso sin montos") << &TDM_rptOrdenesDeTrabajo::ImprimirEgresoSinMontos
+                                           << (common + QStringList{"Se cambiaron las bujías"})
+                                           << QStringList{"Bujía de encendido"};
+        QTest::newRow("Egreso con montos")
+            << &TDM_rptOrdenesDeTrabajo::ImprimirEgreso
+            << (common + QStringList{"Se cambiaron las bujías", "Bujía de encendido", "1.244.567,89"})
+            << QStringList{"Línea borrada"};
+    }
+    void everySheetToPdf()
+    {
+        QFETCH(Print, print);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, absent);
+        Settings::write(DM_General->configXML, Settings::LOGO_IMPRESION, pngBase64());
+        const QString pdf = QDir::current().filePath(QStringLiteral("hoja.pdf"));
+        prompts->answerFile(pdf);
+        TDM_rptOrdenesDeTrabajo dm;
+        (dm.*print)(1, ReportModule::ArchivoPDF);
+
+        const auto asked = prompts->shown(QStringLiteral("saveFile"));
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().request.fileName, QStringLiteral("IngresoOT20240305143007")); // whatever the sheet
+        QCOMPARE(asked.first().request.filter, QStringLiteral("Archivos PDF|*.pdf|Todos los archivos|*.*"));
+        const QString text = pdftools::text(pdf);
+        for (const QString& piece : expected)
+            QVERIFY2(text.contains(piece), qPrintable(piece + QStringLiteral(" missing from:\n") + text));
+        for (const QString& piece : absent)
+            QVERIFY2(!text.contains(piece), qPrintable(piece));
+        QVERIFY2(pdftools::images(pdf) >= 1, "the logo is missing");
+    }
+
+    void aCancelledPdfDialogPreparesAndWritesNothing()
+    {
+        prompts->answerCancel();
+        TDM_rptOrdenesDeTrabajo dm;
+        dm.ImprimirEgreso(1, ReportModule::ArchivoPDF);
+        QCOMPARE(dm.elReporte.pageCount(), 0);
+        QVERIFY(QDir::current().entryList({QStringLiteral("*.pdf")}).isEmpty());
+    }
+
+    void previewShowsTheOrder()
+    {
+        bool seen = false;
+        driver::whenShown<report::PreviewWindow>([&seen](report::PreviewWindow& preview) {
+            seen = preview.findNext(QStringLiteral("AB123CD"));
+            driver::click(preview, "btnClose");
+        });
+        TDM_rptOrdenesDeTrabajo dm;
+        dm.ImprimirIngreso(1, ReportModule::VistaPreliminar);
+        QVERIFY(seen);
+    }
+
+    void oneSheetThroughThePrintQueue()
+    {
+        if (report::Report::defaultPrinterName().isEmpty())
+            QSKIP("No printer is configured on this machine (tests/report/start-cups.sh sets one up)");
+        const QString outDir =
+            qEnvironmentVariable("TALLER_CUPS_PDF_DIR", QStringLiteral("/var/spool/cups-pdf/taller"));
+        const QStringList before = QDir(outDir).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        TDM_rptOrdenesDeTrabajo dm;
+        dm.ImprimirEgreso(1, ReportModule::Impresora);
+        QCOMPARE(dm.elReporte.pageCount(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (const QString& name : QDir(outDir).entryList({QStringLiteral("*.pdf")}, QDir::Files)) {
+                    if (before.contains(name))
+                        continue;
+                    const QString printed = QDir(outDir).filePath(name);
+                    if (pdftools::text(printed).contains(QStringLiteral("Bujía de encendido"))) {
+                        QFile::remove(printed);
+                        return true;
+                    }
+                }
+                return false;
+            }(),
+            60000);
+    }
+};
+
+QTEST_MAIN(TestRptOrdenes)
+#include "tst_rptordenes.moc"

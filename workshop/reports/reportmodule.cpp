@@ -1,0 +1,56 @@
+#include "reportmodule.h"
+
+#include "dmGeneral.h"
+#include "settingskeys.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QWidget>
+
+ReportModule::ReportModule(const QString& pdfPrefix, QObject* parent) : QObject(parent), m_pdfPrefix(pdfPrefix)
+{
+    SD.defaultExtension = QStringLiteral(".pdf");
+    SD.filter = QStringLiteral("Archivos PDF|*.pdf|Todos los archivos|*.*");
+}
+
+QWidget* ReportModule::ventana() const
+{
+    return qobject_cast<QWidget*>(parent());
+}
+
+void ReportModule::CargarLogo()
+{
+    const QString logo = Settings::read(TDM_General::configuracion(), Settings::LOGO_IMPRESION);
+    if (logo == QLatin1String(Settings::SinImagen))
+        return;
+    QBuffer stream;
+    TDM_General::Base64AStream(logo, stream);
+    if (report::PictureObject* picture = elReporte.findPicture(QStringLiteral("LogoPagina")))
+        picture->loadFromStream(stream);
+}
+
+void ReportModule::Emitir(int salida)
+{
+    switch (salida) {
+    case VistaPreliminar:
+        elReporte.showReport(ventana());
+        break;
+    case Impresora:
+        if (elReporte.prepareReport())
+            elReporte.printPreparedReport({}, 1);
+        break;
+    case ArchivoPDF: {
+        SD.fileName = TDM_General::MarcaTiempo(m_pdfPrefix);
+        QString archivo = Prompts::instance().saveFile(ventana(), SD);
+        if (archivo.isEmpty())
+            return;
+        if (QFileInfo(archivo).suffix().isEmpty())
+            archivo += SD.defaultExtension;
+        if (elReporte.prepareReport())
+            elReporte.exportToPdf(archivo);
+        break;
+    }
+    default:
+        break;
+    }
+}

@@ -3,6 +3,7 @@
 //   ventana NAME [ID] [SQL]   NAME a window below, ID its input (default -1),
 //                             SQL statements run on the copy first.
 #include "dmfixture.h"
+#include "frm_configuracion.h"
 #include "frm_marcavehiculoae.h"
 #include "guard.h"
 
@@ -17,6 +18,7 @@ using Opener = std::function<void(int id)>;
 const QMap<QString, Opener>& windows()
 {
     static const QMap<QString, Opener> all{
+        {QStringLiteral("TfrmConfiguracion"), [](int) { TfrmConfiguracion::Editar(nullptr); }},
         {QStringLiteral("TfrmMarcaVehiculoAE"), [](int id) { TfrmMarcaVehiculoAE::Editar(nullptr, id); }},
     };
     return all;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+// Pictures read from files or stored bytes within a size limit, so that a
+// damaged or hostile file (a tiny file that claims 50,000 x 50,000 pixels) is
+// refused with a clear error instead of taking the program's memory.
+namespace pictures {
+
+// Larger pictures are refused: 64 megapixels (256 MB decoded, the image
+// reader's own allocation limit), far above a phone's 12-megapixel photo.
+constexpr qint64 kMaxPixels = 64'000'000;
+
+// The picture in the bytes, its format recognised from the content. Raises
+// Error(failure) when they hold no picture the reader knows, or one too large.
+QImage decode(const QByteArray& bytes, const QString& failure);
+
+// A picture file, its format chosen by the extension, else by the content.
+// upright: turned as the file's orientation tag says (photos from phones).
+// Raises Error naming the file when it cannot be read, holds no picture or one
+// too large. bytes, when given, receives the file's own bytes.
+QImage readFile(const QString& path, bool upright, QByteArray* bytes = nullptr);
+
+} // namespace pictures

@@ -1,0 +1,83 @@
+// Pictures read from files and stored bytes, within the size limit.
+#include "errors.h"
+#include "pictures.h"
+#include "samplepictures.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace samplepictures;
+
+class TestPictures : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        QFile f(dir.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return f.fileName();
+    }
+    static QString failure(const std::function<void()>& read)
+    {
+        try {
+            read();
+        } catch (const Error& e) {
+            return e.message();
+        }
+        return QString();
+    }
+
+private slots:
+    void readsEveryFormatAndKeepsTheFileBytes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("format");
+        for (const char* f : {"png", "jpg", "bmp", "tiff", "ppm", "pgm"})
+            QTest::newRow(f) << QStringLiteral("foto.%1").arg(QLatin1String(f)) << QByteArray(f);
+        QTest::newRow("extension that lies") << QStringLiteral("foto.jpg") << QByteArray("png");
+        QTest::newRow("no extension") << QStringLiteral("foto") << QByteArray("png");
+    }
+    void readsEveryFormatAndKeepsTheFileBytes()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, format);
+        const QByteArray bytes = encoded(filled(8, 6), format.constData());
+        QByteArray read;
+        const QImage image = pictures::readFile(write(name, bytes), false, &read);
+        QCOMPARE(image.size(), QSize(8, 6));
+        QCOMPARE(read, bytes);
+    }
+
+    void refusesWhatIsNotAReadablePicture_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("text") << QByteArray("no es una imagen") << QStringLiteral("no es una imagen");
+        QTest::newRow("empty") << QByteArray() << QStringLiteral("no es una imagen");
+        QTest::newRow("damaged png") << encoded(filled(40, 40), "PNG").left(60) << QStringLiteral("dañada");
+        QTest::newRow("claims 50000 x 50000") << pngClaiming(50000, 50000) << QStringLiteral("demasiado grande");
+    }
+    void refusesWhatIsNotAReadablePicture()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        const QString path = write(QStringLiteral("mala.png"), bytes);
+        const QString message = failure([&] { pictures::readFile(path, false); });
+        QVERIFY2(message.startsWith(QStringLiteral("No se pudo leer la imagen \"mala.png\"")), qPrintable(message));
+        QVERIFY2(message.contains(reason), qPrintable(message));
+        QCOMPARE(failure([&] { pictures::decode(bytes, QStringLiteral("Unknown picture format")); }),
+                 QStringLiteral("Unknown picture format"));
+    }
+
+    void aMissingFileNamesItself()
+    {
+        const QString message = failure([&] { pictures::readFile(dir.filePath("no-existe.png"), false); });
+        QVERIFY2(message.contains(QStringLiteral("no-existe.png")), qPrintable(message));
+    }
+};
+
+QTEST_MAIN(TestPictures)
+#include "test_pictures.moc"

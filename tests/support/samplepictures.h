@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QtEndian>
+
+// Picture files for tests: real ones in any format the reader writes, and a
+// hostile PNG whose header claims a size its few bytes do not hold.
+namespace samplepictures {
+
+inline QByteArray encoded(const QImage& image, const char* format, int quality = -1)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, quality);
+    return bytes;
+}
+
+inline QImage filled(int width, int height, QColor color = Qt::darkGreen)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
+
+inline quint32 crc32(const QByteArray& data)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char byte : data) {
+        crc ^= quint8(byte);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A valid 1x1 PNG whose header is rewritten to claim width x height pixels.
+inline QByteArray pngClaiming(quint32 width, quint32 height)
+{
+    QByteArray png = encoded(filled(1, 1), "PNG");
+    // Signature (8 bytes), then the IHDR chunk: length (4), type (4), data (13), CRC (4).
+    qToBigEndian(width, png.data() + 16);
+    qToBigEndian(height, png.data() + 20);
+    const quint32 crc = crc32(png.mid(12, 4 + 13));
+    qToBigEndian(crc, png.data() + 29);
+    return png;
+}
+
+} // namespace samplepictures

@@ -1,0 +1,183 @@
+#include "frm_configuracion.h"
+
+#include "dmGeneral.h"
+#include "errors.h"
+#include "imagelist.h"
+#include "pictures.h"
+#include "settingskeys.h"
+#include "ui_frm_configuracion.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QStyle>
+
+namespace {
+
+const char kFiltroImagenes[] =
+    "Gráfico (*.png;*.xpm;*.bmp;*.cur;*.ico;*.icns;*.jpeg;*.jpg;*.jpe;*.jfif;*.tif;*.tiff;*.gif;*.pbm;*.pgm;*.ppm)|"
+    "*.png;*.xpm;*.bmp;*.cur;*.ico;*.icns;*.jpeg;*.jpg;*.jpe;*.jfif;*.tif;*.tiff;*.gif;*.pbm;*.pgm;*.ppm|"
+    "PNG Files (*.png)|*.png|Pixmap Files (*.xpm)|*.xpm|Archivos Bitmap (*.bmp)|*.bmp|"
+    "Archivos de cursor (*.cur)|*.cur|Archivos de íconos (*.ico)|*.ico|"
+    "archivos de Ícono de macOS (*.icns)|*.icns|JPEG Files (*.jpeg;*.jpg;*.jpe;*.jfif)|*.jpeg;*.jpg;*.jpe;*.jfif|"
+    "Tagged Image File Format Files (*.tif;*.tiff)|*.tif;*.tiff|Graphics Interchange Format Files (*.gif)|*.gif|"
+    "Archivo portable PixMap (*.pbm;*.pgm;*.ppm)|*.pbm;*.pgm;*.ppm|Todos los archivos (*.*)|*.*";
+
+XmlConfig& config()
+{
+    return TDM_General::configuracion();
+}
+
+} // namespace
+
+TfrmConfiguracion::TfrmConfiguracion(QWidget* parent) : Form(parent), ui(std::make_unique<Ui::TfrmConfiguracion>())
+{
+    ui->setupUi(this);
+    ui->btnOK->setIcon(DM_General->imgChica->icon(1));
+    ui->btnCancelar->setIcon(DM_General->imgChica->icon(2));
+    ui->btnEditarRPT->setIcon(DM_General->imgGrande->icon(3));
+    // The folder edit: its button opens a folder chooser.
+    QAction* carpeta = ui->edRutaBD->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
+    carpeta->setObjectName(QStringLiteral("btnRutaBD"));
+    carpeta->setToolTip(QStringLiteral("Elegir la carpeta"));
+
+    OPD.title = QStringLiteral("Cargar imagen");
+    OPD.filter = QString::fromUtf8(kFiltroImagenes);
+    OD.title = QStringLiteral("Abrir reporte");
+    OD.defaultExtension = QStringLiteral(".lrf");
+    OD.filter = QStringLiteral("Archivos de reporte|*.lrf|Todos los archivos|*.*");
+
+    on(carpeta, &TfrmConfiguracion::elegirCarpeta);
+    on(ui->btnOK, &TfrmConfiguracion::btnOKClick);
+    on(ui->btnCancelar, &TfrmConfiguracion::btnCancelarClick);
+    on(ui->btnImagenLogo, &TfrmConfiguracion::btnImagenLogoClick);
+    on(ui->btnImagenFondo, &TfrmConfiguracion::btnImagenFondoClick);
+    on(ui->btnEditarRPT, &TfrmConfiguracion::btnEditarRPTClick);
+}
+
+TfrmConfiguracion::~TfrmConfiguracion() = default;
+
+bool TfrmConfiguracion::Editar(QWidget* parent)
+{
+    TfrmConfiguracion dialog(parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+QString TfrmConfiguracion::StreamABase64(QIODevice& stream)
+{
+    stream.seek(0);
+    return QString::fromLatin1(stream.readAll().toBase64());
+}
+
+void TfrmConfiguracion::FormShow()
+{
+    CargarConfiguracion();
+}
+
+void TfrmConfiguracion::CargarConfiguracion()
+{
+    ui->edRutaBD->setText(Settings::read(config(), Settings::PATHBD));
+    ui->edNombreBD->setText(Settings::read(config(), Settings::NAMEBD));
+    ui->edNombreLib->setText(Settings::read(config(), Settings::NAMELIB));
+    ui->edUltOrdenTrabajo->setValue(Settings::read(config(), Settings::ULTIMAORDENTRABAJO));
+    ui->ckUpd->setChecked(Settings::read(config(), Settings::CK_UPD) == 1);
+    // A stored picture that does not decode is reported once both were tried,
+    // so every other control shows its value and the dialog stays usable.
+    const bool logo = cargarImagen(Settings::LOGO_IMPRESION, m_logo, ui->ImagenLogo);
+    const bool fondo = cargarImagen(Settings::IMG_FONDO, m_fondo, ui->ImagenFondo);
+    if (!logo || !fondo)
+        throw Error(QStringLiteral("Unknown picture format"));
+}
+
+bool TfrmConfiguracion::cargarImagen(const PictureSetting& clave, Imagen& imagen, QLabel* caja)
+{
+    imagen = Imagen{Settings::read(config(), clave), {}, false};
+    if (imagen.guardada == QLatin1String(Settings::SinImagen))
+        return true; // the box keeps whatever it shows
+    QBuffer stream;
+    TDM_General::Base64AStream(imagen.guardada, stream);
+    try {
+        caja->setPixmap(QPixmap::fromImage(pictures::decode(stream.data(), QStringLiteral("Unknown picture format"))));
+    } catch (const Error&) {
+        return false;
+    }
+    return true;
+}
+
+void TfrmConfiguracion::GuardarConfiguracion()
+{
+    Settings::write(config(), Settings::PATHBD, ui->edRutaBD->text());
+    Settings::write(config(), Settings::NAMEBD, ui->edNombreBD->text());
+    Settings::write(config(), Settings::NAMELIB, ui->edNombreLib->text());
+    Settings::write(config(), Settings::ULTIMAORDENTRABAJO, ui->edUltOrdenTrabajo->value());
+    Settings::write(config(), Settings::CK_UPD, ui->ckUpd->isChecked() ? 1 : 0);
+    guardarImagen(Settings::LOGO_IMPRESION, m_logo);
+    guardarImagen(Settings::IMG_FONDO, m_fondo);
+}
+
+void TfrmConfiguracion::guardarImagen(const PictureSetting& clave, const Imagen& imagen)
+{
+    if (!imagen.cambiada) {
+        // The stored text goes back as it was: unchanged settings stay unchanged,
+        // and a value that did not decode is not lost.
+        Settings::write(config(), clave, imagen.guardada);
+        return;
+    }
+    QBuffer stream;
+    stream.setData(imagen.nueva);
+    stream.open(QIODevice::ReadOnly);
+    Settings::write(config(), clave,
+                    stream.size() == 0 ? QString::fromLatin1(Settings::SinImagen) : StreamABase64(stream));
+}
+
+void TfrmConfiguracion::btnOKClick()
+{
+    GuardarConfiguracion();
+    accept();
+}
+
+void TfrmConfiguracion::btnCancelarClick()
+{
+    // Nothing is written; the next showing reads the settings afresh.
+    cancelAndClose();
+}
+
+void TfrmConfiguracion::elegirImagen(Imagen& imagen, QLabel* caja)
+{
+    const QString archivo = Prompts::instance().openPicture(this, OPD);
+    if (archivo.isEmpty())
+        return;
+    QByteArray bytes;
+    const QImage leida = pictures::readFile(archivo, false, &bytes); // raises: the box keeps its picture
+    caja->setPixmap(QPixmap::fromImage(leida));
+    imagen.nueva = bytes;
+    imagen.cambiada = true;
+}
+
+void TfrmConfiguracion::btnImagenLogoClick()
+{
+    elegirImagen(m_logo, ui->ImagenLogo);
+}
+
+void TfrmConfiguracion::btnImagenFondoClick()
+{
+    elegirImagen(m_fondo, ui->ImagenFondo);
+}
+
+void TfrmConfiguracion::btnEditarRPTClick()
+{
+    OD.initialFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    const QString plantilla = Prompts::instance().openFile(this, OD);
+    if (plantilla.isEmpty())
+        return;
+    elReporte.loadFromFile(plantilla); // raises: the designer does not open
+    elReporte.designReport(this);
+}
+
+void TfrmConfiguracion::elegirCarpeta()
+{
+    const QString carpeta =
+        Prompts::instance().chooseFolder(this, QStringLiteral("Ruta a la base de datos"), ui->edRutaBD->text());
+    if (!carpeta.isEmpty())
+        ui->edRutaBD->setText(carpeta);
+}

@@ -8,7 +8,10 @@ RadioGroup::RadioGroup(QWidget* parent)
     : QGroupBox(parent), m_group(new QButtonGroup(this)), m_layout(new QGridLayout(this))
 {
     m_group->setExclusive(true);
-    connect(m_group, &QButtonGroup::idClicked, this, &RadioGroup::itemClicked);
+    connect(m_group, &QButtonGroup::idClicked, this, [this](int index) {
+        m_chosen = index;
+        emit itemClicked(index);
+    });
 }
 
 void RadioGroup::setItems(const QStringList& items)
@@ -30,6 +33,7 @@ int RadioGroup::itemIndex() const
 
 void RadioGroup::setItemIndex(int index)
 {
+    m_chosen = index; // kept for items set later (a .ui file sets the index first)
     if (QAbstractButton* chosen = m_group->button(index)) {
         chosen->setChecked(true);
         return;
@@ -49,7 +53,6 @@ QAbstractButton* RadioGroup::button(int index) const
 
 void RadioGroup::rebuild()
 {
-    const int chosen = itemIndex();
     for (QAbstractButton* old : m_group->buttons()) {
         m_group->removeButton(old);
         delete old;
@@ -61,5 +64,5 @@ void RadioGroup::rebuild()
         m_group->addButton(option, i);
         m_layout->addWidget(option, rows ? i % rows : 0, rows ? i / rows : 0);
     }
-    setItemIndex(chosen);
+    setItemIndex(m_chosen);
 }

@@ -37,6 +37,7 @@ private:
 
     QStringList m_items;
     int m_columns = 1;
+    int m_chosen = -1;
     QButtonGroup* m_group;
     QGridLayout* m_layout;
 };

@@ -229,6 +229,14 @@ private slots:
         QCOMPARE(clicked.size(), 1); // choices made in code are not clicks
     }
 
+    void radioGroupKeepsAnIndexSetBeforeItsItems()
+    {
+        RadioGroup group; // a .ui file sets the chosen index before the items
+        group.setItemIndex(2);
+        group.setItems({QStringLiteral("Nombre"), QStringLiteral("CUIT"), QStringLiteral("Documento")});
+        QCOMPARE(group.itemIndex(), 2);
+    }
+
     void searchRunsTheChosenCriterionWithTheText()
     {
         SampleSearch w;

@@ -3,6 +3,8 @@
 //   ventana NAME [ID] [SQL]   NAME a window below, ID its input (default -1),
 //                             SQL statements run on the copy first.
 #include "dmfixture.h"
+#include "frm_buscarCliente.h"
+#include "frm_buscarvehiculo.h"
 #include "frm_configuracion.h"
 #include "frm_marcavehiculoae.h"
 #include "guard.h"
@@ -18,6 +20,8 @@ using Opener = std::function<void(int id)>;
 const QMap<QString, Opener>& windows()
 {
     static const QMap<QString, Opener> all{
+        {QStringLiteral("TfrmBuscarCliente"), [](int) { TfrmBuscarCliente::Elegir(nullptr); }},
+        {QStringLiteral("TfrmBuscarVehiculo"), [](int) { TfrmBuscarVehiculo::Elegir(nullptr); }},
         {QStringLiteral("TfrmConfiguracion"), [](int) { TfrmConfiguracion::Editar(nullptr); }},
         {QStringLiteral("TfrmMarcaVehiculoAE"), [](int id) { TfrmMarcaVehiculoAE::Editar(nullptr, id); }},
     };

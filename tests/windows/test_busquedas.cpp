@@ -1,0 +1,148 @@
+// The customer and vehicle searches, driven through their controls.
+#include "dbgrid.h"
+#include "dmfixture.h"
+#include "frm_buscarCliente.h"
+#include "frm_buscarvehiculo.h"
+#include "radiogroup.h"
+#include "scriptedprompts.h"
+#include "windowdriver.h"
+
+#include <QLineEdit>
+#include <QtTest>
+
+namespace {
+
+void seed(DmFixture& fx)
+{
+    fx.exec("INSERT INTO Clientes (idCliente, nombre, cuit, documento, bvisible) VALUES"
+            " (1, 'José Pérez', '20-12345678-9', '12345678', 1),"
+            " (2, 'Josefina Ruiz', NULL, '87654321', 1),"
+            " (3, 'Pérez Borrado', '20-1', '1', 0),"
+            " (4, NULL, '20-4', '4', 1),"
+            " (5, 'O''Connor 100%', '30-5', '5', 1);"
+            "INSERT INTO Vehiculos (idVehiculo, refModelo, patente, modelo, refPropietario, bvisible) VALUES"
+            " (1, 1, 'AB123CD', 2019, 1, 1), (2, 14, 'XY987ZW', 2015, 2, 1), (3, 14, 'GOL000', 2010, 3, 0)");
+}
+
+// The keys of the grid's rows, in the order shown.
+QList<int> shownKeys(DBGrid* grid, const QString& key)
+{
+    QList<int> keys;
+    const int field = grid->table()->fieldIndex(key);
+    for (int row : grid->visibleRecords())
+        keys << grid->table()->valueAt(row, field).toInt();
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+} // namespace
+
+class TestBusquedas : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DmFixture> fx;
+    ScriptedPrompts* prompts = nullptr;
+
+private slots:
+    void init()
+    {
+        fx = std::make_unique<DmFixture>();
+        prompts = &ScriptedPrompts::install();
+        seed(*fx);
+    }
+    void cleanup() { fx.reset(); }
+
+    void customerSearchOpensListingEveryNamedLiveCustomer()
+    {
+        driver::whenShown<TfrmBuscarCliente>([](TfrmBuscarCliente& w) {
+            QCOMPARE(w.windowTitle(), QStringLiteral("Buscar cliente"));
+            QCOMPARE(driver::child<RadioGroup>(w, "rgCriterio")->itemIndex(), 0);
+            QCOMPARE(shownKeys(driver::child<DBGrid>(w, "RxDBGrid1"), "idCliente"), (QList<int>{1, 2, 5}));
+            driver::click(w, "btnCancelar");
+        });
+        QCOMPARE(TfrmBuscarCliente::Elegir(nullptr), -1);
+    }
+
+    void customerSearchCriteria_data()
+    {
+        QTest::addColumn<int>("criterion");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("expected");
+        QTest::newRow("name, blanks around") << 0 << "  pérez " << QList<int>{1};
+        QTest::newRow("name, many") << 0 << "jos" << QList<int>{1, 2};
+        QTest::newRow("name, none") << 0 << "zzz" << QList<int>{};
+        QTest::newRow("name, quote") << 0 << "O'C" << QList<int>{5};
+        QTest::newRow("name, percent is a wildcard") << 0 << "%" << QList<int>{1, 2, 5};
+        QTest::newRow("name, only blanks") << 0 << "   " << QList<int>{1, 2, 5};
+        QTest::newRow("CUIT, empty leaves out a null one") << 1 << "" << QList<int>{1, 4, 5};
+        QTest::newRow("CUIT, underscore is a wildcard") << 1 << "0_5" << QList<int>{5};
+        QTest::newRow("document") << 2 << "8765" << QList<int>{2};
+    }
+    void customerSearchCriteria()
+    {
+        QFETCH(int, criterion);
+        QFETCH(QString, text);
+        QFETCH(QList<int>, expected);
+        driver::whenShown<TfrmBuscarCliente>([&](TfrmBuscarCliente& w) {
+            driver::child<RadioGroup>(w, "rgCriterio")->button(criterion)->click();
+            auto* edBuscar = driver::child<QLineEdit>(w, "edBuscar");
+            driver::type(edBuscar, text);
+            driver::pressEnter(edBuscar);
+            QCOMPARE(shownKeys(driver::child<DBGrid>(w, "RxDBGrid1"), "idCliente"), expected);
+            QVERIFY(w.isVisible()); // Enter searched, it did not choose
+            driver::click(w, "btnCancelar");
+        });
+        QCOMPARE(TfrmBuscarCliente::Elegir(nullptr), -1);
+        QVERIFY(prompts->errors().isEmpty());
+    }
+
+    void okOnAnEmptyGridDoesNothingThenADoubleClickChooses()
+    {
+        driver::whenShown<TfrmBuscarCliente>([](TfrmBuscarCliente& w) {
+            auto* edBuscar = driver::child<QLineEdit>(w, "edBuscar");
+            driver::type(edBuscar, QStringLiteral("nadie"));
+            driver::click(w, "btnBuscar");
+            driver::click(w, "btnOK");
+            QVERIFY(w.isVisible());
+            driver::type(edBuscar, QStringLiteral("josefina"));
+            driver::child<RadioGroup>(w, "rgCriterio")->button(2)->click(); // choosing alone does not search
+            QCOMPARE(driver::child<DBGrid>(w, "RxDBGrid1")->visibleRowCount(), 0);
+            driver::child<RadioGroup>(w, "rgCriterio")->button(0)->click();
+            driver::click(w, "btnBuscar");
+            driver::doubleClickRow(driver::child<DBGrid>(w, "RxDBGrid1"), 0);
+        });
+        QCOMPARE(TfrmBuscarCliente::Elegir(nullptr), 2);
+    }
+
+    void vehicleSearchStartsEmptyAndFindsByEachCriterion()
+    {
+        driver::whenShown<TfrmBuscarVehiculo>([](TfrmBuscarVehiculo& w) {
+            QCOMPARE(w.windowTitle(), QStringLiteral("Buscar vehiculo"));
+            auto* grid = driver::child<DBGrid>(w, "RxDBGrid1");
+            QCOMPARE(grid->visibleRowCount(), 0);
+            driver::click(w, "btnOK"); // nothing to choose yet
+            QVERIFY(w.isVisible());
+
+            auto* rg = driver::child<RadioGroup>(w, "rgCriterio");
+            auto* dato = driver::child<QLineEdit>(w, "edDato");
+            QCOMPARE(rg->itemIndex(), 0);
+            driver::type(dato, QStringLiteral(" volks "));
+            driver::pressEnter(dato);
+            QCOMPARE(shownKeys(grid, "idVehiculo"), QList<int>{2}); // the deleted Gol stays out
+            rg->button(3)->click();
+            driver::type(dato, QStringLiteral("pérez"));
+            driver::click(w, "btnCliente");
+            QCOMPARE(shownKeys(grid, "idVehiculo"), QList<int>{1});
+            rg->button(2)->click();
+            driver::type(dato, QString());
+            driver::click(w, "btnCliente");
+            QCOMPARE(shownKeys(grid, "idVehiculo"), (QList<int>{1, 2}));
+            driver::type(dato, QStringLiteral("XY9"));
+            driver::pressEnter(dato);
+            driver::click(w, "btnOK");
+        });
+        QCOMPARE(TfrmBuscarVehiculo::Elegir(nullptr), 2);
+    }
+};
+
+QTEST_MAIN(TestBusquedas)
+#include "test_busquedas.moc"

@@ -1,0 +1,58 @@
+#include "frm_buscarCliente.h"
+
+#include "dmGeneral.h"
+#include "imagelist.h"
+#include "ui_frm_buscarCliente.h"
+
+TfrmBuscarCliente::TfrmBuscarCliente(QWidget* parent)
+    : SearchForm(parent), ui(std::make_unique<Ui::TfrmBuscarCliente>())
+{
+    ui->setupUi(this);
+    ui->btnBuscar->setIcon(DM_General->imgGrande->icon(11));
+    ui->btnOK->setIcon(DM_General->imgChica->icon(1));
+    ui->btnCancelar->setIcon(DM_General->imgChica->icon(2));
+    setUpResults(ui->RxDBGrid1, DMC.tbClientes,
+                 {{QStringLiteral("nombre"), QStringLiteral("Nombre"), 360},
+                  {QStringLiteral("cuit"), QStringLiteral("CUIT"), 150},
+                  {QStringLiteral("documento"), QStringLiteral("Documento"), 120}},
+                 &TfrmBuscarCliente::btnOKClick);
+    ui->RxDBGrid1->setAutoFillColumns(true);
+    setUpSearch(ui->edBuscar, ui->btnBuscar, &TfrmBuscarCliente::Buscar);
+    setCriteria({[this](const QString& texto) { DMC.BuscarPorNombre(texto); },
+                 [this](const QString& texto) { DMC.BuscarPorCUIT(texto); },
+                 [this](const QString& texto) { DMC.BuscarPorDocumento(texto); }});
+    on(ui->btnOK, &TfrmBuscarCliente::btnOKClick);
+    on(ui->btnCancelar, &TfrmBuscarCliente::btnCancelarClick);
+}
+
+TfrmBuscarCliente::~TfrmBuscarCliente() = default;
+
+int TfrmBuscarCliente::Elegir(QWidget* parent)
+{
+    TfrmBuscarCliente search(parent);
+    return search.exec() == QDialog::Accepted ? search.idCliente : -1;
+}
+
+void TfrmBuscarCliente::FormShow()
+{
+    // Opens listing every live customer that has a name.
+    Buscar();
+}
+
+void TfrmBuscarCliente::Buscar()
+{
+    searchBy(ui->rgCriterio->itemIndex(), ui->edBuscar->text().trimmed());
+}
+
+void TfrmBuscarCliente::btnOKClick()
+{
+    if (!hasResults())
+        return;
+    idCliente = DMC.tbClientesidCliente.asInteger();
+    accept();
+}
+
+void TfrmBuscarCliente::btnCancelarClick()
+{
+    cancelAndClose();
+}

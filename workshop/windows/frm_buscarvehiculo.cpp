@@ -1,0 +1,54 @@
+#include "frm_buscarvehiculo.h"
+
+#include "dmGeneral.h"
+#include "imagelist.h"
+#include "ui_frm_buscarvehiculo.h"
+
+TfrmBuscarVehiculo::TfrmBuscarVehiculo(QWidget* parent)
+    : SearchForm(parent), ui(std::make_unique<Ui::TfrmBuscarVehiculo>())
+{
+    ui->setupUi(this);
+    ui->btnCliente->setIcon(DM_General->imgChica->icon(11));
+    ui->btnOK->setIcon(DM_General->imgChica->icon(1));
+    ui->btnCancelar->setIcon(DM_General->imgChica->icon(2));
+    setUpResults(ui->RxDBGrid1, DMBV.tbBuscarVehiculo,
+                 {{QStringLiteral("Marca"), QStringLiteral("Marca"), 150},
+                  {QStringLiteral("Modelo"), QStringLiteral("Modelo"), 170},
+                  {QStringLiteral("Patente"), QStringLiteral("Patente"), 110},
+                  {QStringLiteral("Propietario"), QStringLiteral("Propietario"), 240}},
+                 &TfrmBuscarVehiculo::btnOKClick);
+    ui->RxDBGrid1->setAutoFillColumns(true);
+    setUpSearch(ui->edDato, ui->btnCliente, &TfrmBuscarVehiculo::Buscar);
+    setCriteria({[this](const QString& texto) { DMBV.BuscarPorMarca(texto); },
+                 [this](const QString& texto) { DMBV.BuscarPorModelo(texto); },
+                 [this](const QString& texto) { DMBV.BuscarPorPatente(texto); },
+                 [this](const QString& texto) { DMBV.BuscarPorPropietario(texto); }});
+    on(ui->btnOK, &TfrmBuscarVehiculo::btnOKClick);
+    on(ui->btnCancelar, &TfrmBuscarVehiculo::btnCancelarClick);
+}
+
+TfrmBuscarVehiculo::~TfrmBuscarVehiculo() = default;
+
+int TfrmBuscarVehiculo::Elegir(QWidget* parent)
+{
+    TfrmBuscarVehiculo search(parent);
+    return search.exec() == QDialog::Accepted ? search.idVehiculo : -1;
+}
+
+void TfrmBuscarVehiculo::Buscar()
+{
+    searchBy(ui->rgCriterio->itemIndex(), ui->edDato->text().trimmed());
+}
+
+void TfrmBuscarVehiculo::btnOKClick()
+{
+    if (!hasResults())
+        return;
+    idVehiculo = DMBV.tbBuscarVehiculo.field(QStringLiteral("idVehiculo")).asInteger();
+    accept();
+}
+
+void TfrmBuscarVehiculo::btnCancelarClick()
+{
+    cancelAndClose();
+}

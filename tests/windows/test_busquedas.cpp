@@ -3,11 +3,15 @@
 #include "dmfixture.h"
 #include "frm_buscarCliente.h"
 #include "frm_buscarvehiculo.h"
+#include "frm_ordentrabajobuscar.h"
+#include "dateedit.h"
 #include "radiogroup.h"
 #include "scriptedprompts.h"
 #include "windowdriver.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QStackedWidget>
 #include <QtTest>
 
 namespace {
@@ -21,7 +25,16 @@ void seed(DmFixture& fx)
             " (4, NULL, '20-4', '4', 1),"
             " (5, 'O''Connor 100%', '30-5', '5', 1);"
             "INSERT INTO Vehiculos (idVehiculo, refModelo, patente, modelo, refPropietario, bvisible) VALUES"
-            " (1, 1, 'AB123CD', 2019, 1, 1), (2, 14, 'XY987ZW', 2015, 2, 1), (3, 14, 'GOL000', 2010, 3, 0)");
+            " (1, 1, 'AB123CD', 2019, 1, 1), (2, 14, 'XY987ZW', 2015, 2, 1), (3, 14, 'GOL000', 2010, 3, 0);"
+            // Orders: open ones (10, 12, 14 of a deleted customer and vehicle), a closed one (11), a
+            // deleted one (13). The fixture's clock says 5 March 2024.
+            "INSERT INTO OrdenesDeTrabajo (idOrdenDeTrabajo, nroOrden, refVehiculo, refCliente, ingFecha, egresoFecha,"
+            " bVisible) VALUES"
+            " (10, 100, 1, 1, '2024-03-01', NULL, 1),"
+            " (11, 101, 1, 1, '2024-02-20', '2024-03-04', 1),"
+            " (12, 102, 2, 2, '2024-03-05', NULL, 1),"
+            " (13, 103, 2, 2, '2024-03-05', NULL, 0),"
+            " (14, 104, 3, 3, '2023-12-24', NULL, 1)");
 }
 
 // The keys of the grid's rows, in the order shown.
@@ -141,6 +154,111 @@ private slots:
             driver::click(w, "btnOK");
         });
         QCOMPARE(TfrmBuscarVehiculo::Elegir(nullptr), 2);
+    }
+
+    void workOrderSearchOpensOnTheOpenOrders()
+    {
+        driver::whenShown<TfrmOrdenTrabajoBuscar>([](TfrmOrdenTrabajoBuscar& w) {
+            QCOMPARE(w.windowTitle(), QStringLiteral("Buscar Orden de Trabajo"));
+            QCOMPARE(driver::child<RadioGroup>(w, "rgCriterio")->itemIndex(), 5);
+            QCOMPARE(driver::child<QStackedWidget>(w, "pcBusqueda")->currentWidget()->objectName(),
+                     QStringLiteral("tabBlanco"));
+            QCOMPARE(shownKeys(driver::child<DBGrid>(w, "RxDBGrid1"), "idOrdenDeTrabajo"), (QList<int>{10, 12, 14}));
+            driver::click(w, "btnCancelar");
+        });
+        QCOMPARE(TfrmOrdenTrabajoBuscar::Elegir(nullptr), -1);
+    }
+
+    void workOrderSearchByNumberAndDates()
+    {
+        driver::whenShown<TfrmOrdenTrabajoBuscar>([](TfrmOrdenTrabajoBuscar& w) {
+            auto* rg = driver::child<RadioGroup>(w, "rgCriterio");
+            auto* grid = driver::child<DBGrid>(w, "RxDBGrid1");
+            rg->button(0)->click();
+            QCOMPARE(driver::child<QStackedWidget>(w, "pcBusqueda")->currentWidget()->objectName(),
+                     QStringLiteral("TabNroOrden"));
+            QCOMPARE(shownKeys(grid, "idOrdenDeTrabajo"), (QList<int>{10, 12, 14})); // choosing alone keeps the rows
+            auto* numero = driver::child<QLineEdit>(w, "edCritOT");
+            driver::type(numero, QStringLiteral("1o4")); // digits only
+            QCOMPARE(numero->text(), QStringLiteral("14"));
+            driver::type(numero, QStringLiteral("104"));
+            driver::pressEnter(numero);
+            QCOMPARE(shownKeys(grid, "idOrdenDeTrabajo"), QList<int>{14}); // a deleted customer's order, by number
+            driver::type(numero, QString());
+            driver::click(w, "btnBuscar");
+            QCOMPARE(grid->visibleRowCount(), 0); // empty searches for number 0
+
+            rg->button(3)->click();
+            auto* desde = driver::child<DateEdit>(w, "edFechaIni");
+            auto* hasta = driver::child<DateEdit>(w, "edFechaFin");
+            QCOMPARE(desde->date(), QDate(2024, 2, 4));
+            QCOMPARE(hasta->date(), QDate(2024, 3, 5));
+            desde->setDate(QDate(2024, 3, 5));
+            driver::click(w, "btnBuscarFechas");
+            QCOMPARE(shownKeys(grid, "idOrdenDeTrabajo"), QList<int>{12}); // one day, the deleted order left out
+            rg->button(4)->click(); // the range starts again
+            QCOMPARE(desde->date(), QDate(2024, 2, 4));
+            driver::click(w, "btnBuscarFechas");
+            QCOMPARE(shownKeys(grid, "idOrdenDeTrabajo"), QList<int>{11});
+            rg->button(0)->click(); // a criterion chosen without searching: OK takes the last result's row
+            driver::click(w, "btnOK");
+        });
+        QCOMPARE(TfrmOrdenTrabajoBuscar::Elegir(nullptr), 11);
+    }
+
+    void workOrderSearchByCustomerAndVehicle()
+    {
+        driver::whenShown<TfrmOrdenTrabajoBuscar>([](TfrmOrdenTrabajoBuscar& w) {
+            auto* rg = driver::child<RadioGroup>(w, "rgCriterio");
+            auto* grid = driver::child<DBGrid>(w, "RxDBGrid1");
+            rg->button(1)->click();
+            driver::whenShown<TfrmBuscarCliente>([](TfrmBuscarCliente& c) { driver::click(c, "btnCancelar"); });
+            driver::click(w, "btnCliente");
+            QCOMPARE(shownKeys(grid, "idOrdenDeTrabajo"), (QList<int>{10, 12, 14})); // a cancelled pick changes nothing
+
+            driver::whenShown<TfrmBuscarCliente>([](TfrmBuscarCliente& c) {
+                driver::type(driver::child<QLineEdit>(c, "edBuscar"), QStringLiteral("José"));
+                driver::click(c, "btnBuscar");
+                driver::click(c, "btnOK");
+            });
+            driver::click(w, "btnCliente");
+            QCOMPARE(driver::child<QLabel>(w, "nombre")->text(), QStringLiteral("José Pérez"));
+            QCOMPARE(driver::child<QLabel>(w, "cuit")->text(), QStringLiteral("20-12345678-9"));
+            QCOMPARE(shownKeys(grid, "idOrdenDeTrabajo"), (QList<int>{10, 11}));
+
+            rg->button(2)->click();
+            driver::whenShown<TfrmBuscarVehiculo>([](TfrmBuscarVehiculo& v) {
+                v.findChild<RadioGroup*>("rgCriterio")->button(2)->click();
+                driver::type(driver::child<QLineEdit>(v, "edDato"), QStringLiteral("XY9"));
+                driver::click(v, "btnCliente");
+                driver::click(v, "btnOK");
+            });
+            driver::click(w, "btnBusVehiculo");
+            QCOMPARE(driver::child<QLabel>(w, "Patente")->text(), QStringLiteral("XY987ZW"));
+            QCOMPARE(driver::child<QLabel>(w, "Marca")->text(), QStringLiteral("Volkswagen"));
+            QCOMPARE(shownKeys(grid, "idOrdenDeTrabajo"), QList<int>{12});
+            driver::doubleClickRow(grid, 0);
+        });
+        QCOMPARE(TfrmOrdenTrabajoBuscar::Elegir(nullptr), 12);
+    }
+
+    void aCustomerWithoutOrdersLeavesTheGridEmptyAndOkDoesNothing()
+    {
+        driver::whenShown<TfrmOrdenTrabajoBuscar>([](TfrmOrdenTrabajoBuscar& w) {
+            driver::child<RadioGroup>(w, "rgCriterio")->button(1)->click();
+            driver::whenShown<TfrmBuscarCliente>([](TfrmBuscarCliente& c) {
+                driver::type(driver::child<QLineEdit>(c, "edBuscar"), QStringLiteral("Connor"));
+                driver::click(c, "btnBuscar");
+                driver::click(c, "btnOK");
+            });
+            driver::click(w, "btnCliente");
+            QCOMPARE(driver::child<QLabel>(w, "nombre")->text(), QStringLiteral("O'Connor 100%"));
+            QCOMPARE(driver::child<DBGrid>(w, "RxDBGrid1")->visibleRowCount(), 0);
+            driver::click(w, "btnOK");
+            QVERIFY(w.isVisible());
+            driver::click(w, "btnCancelar");
+        });
+        QCOMPARE(TfrmOrdenTrabajoBuscar::Elegir(nullptr), -1);
     }
 };
 

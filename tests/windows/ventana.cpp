@@ -7,6 +7,7 @@
 #include "frm_buscarvehiculo.h"
 #include "frm_configuracion.h"
 #include "frm_marcavehiculoae.h"
+#include "frm_ordentrabajobuscar.h"
 #include "guard.h"
 
 #include <QMap>
@@ -24,6 +25,7 @@ const QMap<QString, Opener>& windows()
         {QStringLiteral("TfrmBuscarVehiculo"), [](int) { TfrmBuscarVehiculo::Elegir(nullptr); }},
         {QStringLiteral("TfrmConfiguracion"), [](int) { TfrmConfiguracion::Editar(nullptr); }},
         {QStringLiteral("TfrmMarcaVehiculoAE"), [](int id) { TfrmMarcaVehiculoAE::Editar(nullptr, id); }},
+        {QStringLiteral("TfrmOrdenTrabajoBuscar"), [](int) { TfrmOrdenTrabajoBuscar::Elegir(nullptr); }},
     };
     return all;
 }

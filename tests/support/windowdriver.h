@@ -107,11 +107,18 @@ inline void click(const QWidget& window, const QString& buttonName)
         button->click();
 }
 
-// Double-clicks the grid's row (in the order shown), as a user picks it.
-inline void doubleClickRow(DBGrid* grid, int row)
+// Clicks the grid's row (in the order shown), as a user makes it current.
+inline void clickRow(DBGrid* grid, int row)
 {
     const QRect cell = grid->visualRect(grid->model()->index(row, 0));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+// Double-clicks the grid's row (in the order shown), as a user picks it.
+inline void doubleClickRow(DBGrid* grid, int row)
+{
+    clickRow(grid, row);
+    const QRect cell = grid->visualRect(grid->model()->index(row, 0));
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
 }
 

@@ -22,7 +22,6 @@
 #include <sqlite3.h>
 #include <stdexcept>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace {

@@ -29,11 +29,13 @@ Environment::Environment(int& argc, char** argv, const QString& database) : m_pr
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
 #endif
-    // The global data module builds its image lists, which need a GUI application.
+    // The global data module builds its image lists, which need a GUI application;
+    // a benchmark of windows has made its widget application already.
     fixLocalTimeZone(); // as the program does at its start
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    m_app = std::make_unique<QGuiApplication>(argc, argv);
+    if (!QCoreApplication::instance())
+        m_app = std::make_unique<QGuiApplication>(argc, argv);
 
     if (!QFile::exists(database))
         throw std::runtime_error("no such database: " + database.toStdString());

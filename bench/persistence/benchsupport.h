@@ -14,7 +14,8 @@ namespace bench {
 // the command line; DM_General is created on it and connected.
 class Environment {
 public:
-    // Raises std::runtime_error when the database cannot be copied or connected.
+    // Makes the GUI application unless one exists. Raises std::runtime_error
+    // when the database cannot be copied or connected.
     Environment(int& argc, char** argv, const QString& database);
     ~Environment();
     Environment(const Environment&) = delete;

@@ -21,10 +21,15 @@ protected:
     template <class Window>
     void setUpResults(DBGrid* grid, MemTable& table, const QList<GridColumn>& columns, void (Window::*choose)())
     {
+        setUpResults(grid, table, columns);
+        on(grid, &DBGrid::rowDoubleClicked, choose);
+    }
+    // The same for a list whose rows are chosen with OK only: a double click does nothing.
+    void setUpResults(DBGrid* grid, MemTable& table, const QList<GridColumn>& columns)
+    {
         m_results = &table;
         grid->setDataSource(dataSource(table));
         grid->setColumns(columns);
-        on(grid, &DBGrid::rowDoubleClicked, choose);
     }
     // Enter in the criterion edit and a click on the button run search.
     template <class Window>

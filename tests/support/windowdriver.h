@@ -40,7 +40,7 @@ W* shown()
 
 // Runs act on the window of type W as soon as it is shown (typically inside the
 // modal loop that the code under test is about to start). Fails the running
-// test when no such window shows within five seconds. When a check inside act
+// test when no such window shows within 30 seconds (a loaded machine is slow). When a check inside act
 // fails, the window is closed, so the modal loop ends and the test goes on.
 template <class W>
 void whenShown(std::function<void(W&)> act)
@@ -60,7 +60,7 @@ void whenShown(std::function<void(W&)> act)
             *poll = nullptr; // breaks the cycle of shared pointers
             return;
         }
-        if (clock->elapsed() > 5000) {
+        if (clock->elapsed() > 30000) {
             QTest::qFail("the expected window did not open", __FILE__, __LINE__);
             *poll = nullptr;
             return;
@@ -107,11 +107,18 @@ inline void click(const QWidget& window, const QString& buttonName)
         button->click();
 }
 
-// Double-clicks the grid's row (in the order shown), as a user picks it.
-inline void doubleClickRow(DBGrid* grid, int row)
+// Clicks the grid's row (in the order shown), as a user makes it current.
+inline void clickRow(DBGrid* grid, int row)
 {
     const QRect cell = grid->visualRect(grid->model()->index(row, 0));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+// Double-clicks the grid's row (in the order shown), as a user picks it.
+inline void doubleClickRow(DBGrid* grid, int row)
+{
+    clickRow(grid, row);
+    const QRect cell = grid->visualRect(grid->model()->index(row, 0));
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
 }
 

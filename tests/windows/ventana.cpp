@@ -3,11 +3,14 @@
 //   ventana NAME [ID] [SQL]   NAME a window below, ID its input (default -1),
 //                             SQL statements run on the copy first.
 #include "dmfixture.h"
+#include "frm_articuloae.h"
 #include "frm_buscarCliente.h"
 #include "frm_buscarvehiculo.h"
 #include "frm_configuracion.h"
+#include "frm_listadoarticulos.h"
 #include "frm_marcavehiculoae.h"
 #include "frm_ordentrabajobuscar.h"
+#include "frm_otmontos_am.h"
 #include "guard.h"
 
 #include <QMap>
@@ -26,6 +29,11 @@ const QMap<QString, Opener>& windows()
         {QStringLiteral("TfrmConfiguracion"), [](int) { TfrmConfiguracion::Editar(nullptr); }},
         {QStringLiteral("TfrmMarcaVehiculoAE"), [](int id) { TfrmMarcaVehiculoAE::Editar(nullptr, id); }},
         {QStringLiteral("TfrmOrdenTrabajoBuscar"), [](int) { TfrmOrdenTrabajoBuscar::Elegir(nullptr); }},
+        {QStringLiteral("TfrmArticuloAE"), [](int id) { TfrmArticuloAE::Editar(nullptr, id); }},
+        // ID: the filter mode (0 by code, 1 by description, other none), with no text.
+        {QStringLiteral("TfrmListadoArticulos"), [](int id) { TfrmListadoArticulos::Elegir(nullptr, id); }},
+        // ID: the amount line (-1 a new line of order 1).
+        {QStringLiteral("TfrmOTMontos_AM"), [](int id) { TfrmOTMontos_AM::Editar(nullptr, 1, id); }},
     };
     return all;
 }

@@ -1,9 +1,12 @@
 // The main window: commands, placement, background picture, update check, status bar.
 #include "dmGeneral.h"
+#include "frm_articuloae.h"
+#include "frm_listadoarticulos.h"
 #include "frm_main.h"
 #include "scriptedprompts.h"
 #include "testdatabase.h"
 #include "versionresource.h"
+#include "windowdriver.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -13,6 +16,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest>
@@ -97,7 +101,7 @@ private slots:
                              "Archivo: Configuracion, -, &Salir",
                              "Listas: Articulos, Condiciones Fiscales, Marcas y Modelos, Tipos de Contacto",
                              "Ordenes Trabajo: &Nueva Orden, &Buscar Orden, -, Borrar Orden",
-                             "Articulos: Articulos, -, Listados",
+                             "Articulos: Articulos, Nuevo, -, Listados",
                              "&Clientes: Nuevo, Modificar, Borrar",
                              "Autor: Sitio Web, Comprobar versión nueva, Lista de cambios, -, Invitar un cafecito",
                          }));
@@ -361,6 +365,28 @@ private slots:
         });
         w.action("artListados")->trigger();
         QCOMPARE(opened, QString("TfrmSeleccionListadoArticulos"));
+    }
+
+    void articleCommandsOpenTheListAndTheEditor()
+    {
+        start("CK_UPD=\"0\"");
+        TfrmMain w;
+        QVERIFY(w.action("artListado")->isEnabled());
+        QVERIFY(w.action("artNuevo")->isEnabled());
+        bool listed = false;
+        driver::whenShown<TfrmListadoArticulos>([&](TfrmListadoArticulos& list) {
+            listed = list.parentWidget() == &w && driver::child<QRadioButton>(list, "rbSinFiltro")->isChecked();
+            driver::click(list, "btnCancelar");
+        });
+        w.action("artListado")->trigger();
+        QVERIFY(listed);
+
+        driver::whenShown<TfrmArticuloAE>([](TfrmArticuloAE& editor) {
+            driver::type(driver::child<QLineEdit>(editor, "dbCodigo"), "NUEVO-1");
+            driver::click(editor, "btnOK");
+        });
+        w.action("artNuevo")->trigger();
+        QCOMPARE(db->scalar("SELECT count(*) FROM Articulos WHERE codigo = 'NUEVO-1'"), QString("1"));
     }
 
     void versionBlockOfTheDeliveredProgram()

@@ -2,6 +2,8 @@
 
 #include "dmGeneral.h"
 #include "errors.h"
+#include "frm_articuloae.h"
+#include "frm_listadoarticulos.h"
 #include "frm_seleccionlistadoarticulos.h"
 #include "frm_textonovedades.h"
 #include "guard.h"
@@ -82,7 +84,7 @@ const MenuLayout menus[] = {
     {"Archivo", {"appConfig", nullptr, "appSalir"}},
     {"Listas", {"artListado", "ListCondicionesIVA", "ListadoMarcasModelos", "ListTiposContactos"}},
     {"Ordenes Trabajo", {"otNew", "otEdit", nullptr, "otDel"}},
-    {"Articulos", {"artListado", nullptr, "artListados"}},
+    {"Articulos", {"artListado", "artNuevo", nullptr, "artListados"}},
     {"&Clientes", {"newCliente", "editCliente", "delCliente"}},
     {"Autor", {"autorWeb", "autorChequearNovedades", "autorListaCambios", nullptr, "autorCafecito"}},
 };
@@ -195,6 +197,8 @@ void TfrmMain::buildCommands()
     wire("autorChequearNovedades", &TfrmMain::autorChequearNovedadesExecute);
     wire("autorListaCambios", &TfrmMain::autorListaCambiosExecute);
     wire("artListados", &TfrmMain::artListadosExecute);
+    wire("artListado", &TfrmMain::artListadoExecute);
+    wire("artNuevo", &TfrmMain::artNuevoExecute);
 }
 
 void TfrmMain::buildMenus()
@@ -419,4 +423,14 @@ void TfrmMain::artListadosExecute()
 {
     TfrmSeleccionListadoArticulos window(this);
     window.exec();
+}
+
+void TfrmMain::artListadoExecute()
+{
+    TfrmListadoArticulos::Elegir(this); // the article chosen is not used here
+}
+
+void TfrmMain::artNuevoExecute()
+{
+    TfrmArticuloAE::Editar(this, -1);
 }

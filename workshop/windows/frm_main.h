@@ -26,6 +26,8 @@ public:
     void autorChequearNovedadesExecute();
     void autorListaCambiosExecute();
     void artListadosExecute();
+    void artListadoExecute();
+    void artNuevoExecute();
 
     // Starts the update checker and waits for it to end. Raises Error when it
     // cannot be started.

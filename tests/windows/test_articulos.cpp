@@ -1,0 +1,403 @@
+// The article editor and the article list, driven through their controls.
+#include "dbgrid.h"
+#include "dmfixture.h"
+#include "frm_articuloae.h"
+#include "frm_listadoarticulos.h"
+#include "samplearticles.h"
+#include "scriptedprompts.h"
+#include "windowdriver.h"
+
+#include <QAction>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QtTest>
+#include <algorithm>
+
+namespace {
+
+// The article keys of the rows a list shows, in the order shown.
+QList<int> shownIds(const QWidget& w)
+{
+    auto* grid = driver::child<DBGrid>(w, "RxDBGrid1");
+    QList<int> ids;
+    const int key = grid->table()->fieldIndex(QStringLiteral("idArticulo"));
+    for (int row : grid->visibleRecords())
+        ids << grid->table()->valueAt(row, key).toInt();
+    return ids;
+}
+
+QList<int> sorted(QList<int> ids)
+{
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// The key of the list's current row; 0 when there is none.
+int currentId(const QWidget& w)
+{
+    auto* grid = driver::child<DBGrid>(w, "RxDBGrid1");
+    const int row = grid->currentRecord();
+    return row < 0 ? 0 : grid->table()->valueAt(row, grid->table()->fieldIndex(QStringLiteral("idArticulo"))).toInt();
+}
+
+void trigger(const QWidget& w, const char* action)
+{
+    auto* a = w.findChild<QAction*>(QString::fromLatin1(action));
+    QVERIFY2(a, action);
+    a->trigger();
+}
+
+// Chooses an option of "Filtrar", types the text and applies it with the button or Enter.
+void filter(const QWidget& w, const QString& option, const QString& text, bool byEnter = false)
+{
+    driver::child<QRadioButton>(w, option)->click();
+    auto* edit = driver::child<QLineEdit>(w, "edFiltro");
+    driver::type(edit, text);
+    if (byEnter)
+        driver::pressEnter(edit);
+    else
+        driver::click(w, "BitBtn1");
+}
+
+} // namespace
+
+class TestArticulos : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DmFixture> fx;
+    ScriptedPrompts* prompts = nullptr;
+
+private slots:
+    void init()
+    {
+        fx = std::make_unique<DmFixture>();
+        prompts = &ScriptedPrompts::install();
+        fx->exec(sampleArticlesSql());
+    }
+    void cleanup() { fx.reset(); }
+
+    // ---- the list ----------------------------------------------------------------
+
+    void listOpensWithEveryLiveArticleUnfiltered()
+    {
+        driver::whenShown<TfrmListadoArticulos>([](TfrmListadoArticulos& w) {
+            QCOMPARE(w.windowTitle(), QStringLiteral("Listado de articulos"));
+            QVERIFY(driver::child<QRadioButton>(w, "rbSinFiltro")->isChecked());
+            QVERIFY(driver::child<QLineEdit>(w, "edFiltro")->text().isEmpty());
+            QCOMPARE(shownIds(w), QList<int>({4, 6, 3, 1, 2, 7}));
+            auto* grid = driver::child<DBGrid>(w, "RxDBGrid1");
+            QStringList titles;
+            for (int c = 0; c < grid->model()->columnCount(); ++c)
+                titles << grid->model()->headerData(c, Qt::Horizontal).toString();
+            QCOMPARE(titles, QStringList({"Código", "Descripción", "Stock", "Precio Público"}));
+            driver::click(w, "btnCancelar");
+        });
+        QCOMPARE(TfrmListadoArticulos::Elegir(nullptr), -1);
+    }
+
+    void presetFilterShowsItsOptionAndText_data()
+    {
+        QTest::addColumn<int>("modo");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QList<int>>("ids");
+        QTest::newRow("by code, blanks dropped") << 0 << "  fil " << "rbcodigo" << "fil" << QList<int>{1, 2};
+        QTest::newRow("by description") << 1 << "FILTRO" << "rbDescripcion" << "FILTRO" << QList<int>{1};
+        QTest::newRow("any other mode: no filter") << 7 << "fil" << "rbSinFiltro" << "" << QList<int>{1, 2, 3, 4, 6, 7};
+    }
+    void presetFilterShowsItsOptionAndText()
+    {
+        QFETCH(int, modo);
+        QFETCH(QString, texto);
+        QFETCH(QString, option);
+        QFETCH(QString, edit);
+        QFETCH(QList<int>, ids);
+        int first = -1;
+        driver::whenShown<TfrmListadoArticulos>([&](TfrmListadoArticulos& w) {
+            QVERIFY(driver::child<QRadioButton>(w, option)->isChecked());
+            QCOMPARE(driver::child<QLineEdit>(w, "edFiltro")->text(), edit);
+            QCOMPARE(sorted(shownIds(w)), ids);
+            first = shownIds(w).first();
+            QCOMPARE(currentId(w), first);
+            driver::click(w, "btnOK");
+        });
+        const int chosen = TfrmListadoArticulos::Elegir(nullptr, modo, texto);
+        QCOMPARE(chosen, first);
+    }
+
+    void filtersMatchTextQuotesAndWildcards_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("byEnter");
+        QTest::addColumn<QList<int>>("ids");
+        QTest::newRow("code, any case") << "rbcodigo" << "fil" << false << QList<int>{1, 2};
+        QTest::newRow("code with a quote") << "rbcodigo" << "O'BRIEN" << true << QList<int>{6};
+        QTest::newRow("a quote alone") << "rbcodigo" << "'" << false << QList<int>{6, 7};
+        QTest::newRow("SQL in the text is only text") << "rbcodigo" << "X' OR 1=1 --" << true << QList<int>{7};
+        QTest::newRow("_ matches any character") << "rbcodigo" << "fil_" << false << QList<int>{1, 2};
+        QTest::newRow("% matches any run") << "rbDescripcion" << "de%o" << true << QList<int>{2, 6};
+        QTest::newRow("accents only in their case") << "rbDescripcion" << "ñandú" << false << QList<int>{};
+        QTest::newRow("accent in the same case") << "rbDescripcion" << "Ñandú" << false << QList<int>{7};
+        QTest::newRow("blanks around dropped") << "rbDescripcion" << "  filtro  " << true << QList<int>{1};
+        QTest::newRow("empty code: null codes left out") << "rbcodigo" << "" << false << QList<int>{1, 2, 3, 6, 7};
+        QTest::newRow("no filter") << "rbSinFiltro" << "fil" << false << QList<int>{1, 2, 3, 4, 6, 7};
+    }
+    void filtersMatchTextQuotesAndWildcards()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, text);
+        QFETCH(bool, byEnter);
+        QFETCH(QList<int>, ids);
+        driver::whenShown<TfrmListadoArticulos>([&](TfrmListadoArticulos& w) {
+            filter(w, option, text, byEnter);
+            QVERIFY(w.isVisible()); // Enter filters; it does not close the list
+            QCOMPARE(sorted(shownIds(w)), ids);
+            if (option == QLatin1String("rbSinFiltro"))
+                QVERIFY(driver::child<QLineEdit>(w, "edFiltro")->text().isEmpty());
+            driver::click(w, "btnCancelar");
+        });
+        TfrmListadoArticulos::Elegir(nullptr);
+    }
+
+    void okHandsBackTheClickedRowAndDoubleClickDoesNothing()
+    {
+        driver::whenShown<TfrmListadoArticulos>([](TfrmListadoArticulos& w) {
+            auto* grid = driver::child<DBGrid>(w, "RxDBGrid1");
+            driver::doubleClickRow(grid, 3);
+            QVERIFY(w.isVisible());
+            QCOMPARE(currentId(w), 1);
+            driver::click(w, "btnOK");
+        });
+        QCOMPARE(TfrmListadoArticulos::Elegir(nullptr), 1);
+    }
+
+    void okOnAnEmptyListGivesZero()
+    {
+        driver::whenShown<TfrmListadoArticulos>([](TfrmListadoArticulos& w) {
+            filter(w, "rbcodigo", "no existe");
+            QVERIFY(shownIds(w).isEmpty());
+            driver::click(w, "btnOK");
+        });
+        QCOMPARE(TfrmListadoArticulos::Elegir(nullptr), 0);
+    }
+
+    void addStoresANewArticleAndListsItAgain()
+    {
+        driver::whenShown<TfrmListadoArticulos>([](TfrmListadoArticulos& w) {
+            filter(w, "rbcodigo", "fil");
+            driver::whenShown<TfrmArticuloAE>([](TfrmArticuloAE& e) {
+                QVERIFY(driver::child<QLineEdit>(e, "dbCodigo")->text().isEmpty());
+                driver::type(driver::child<QLineEdit>(e, "dbCodigo"), "AMO-9");
+                driver::type(driver::child<QLineEdit>(e, "dbDescripcion"), "Amortiguador");
+                driver::click(e, "btnOK");
+            });
+            trigger(w, "artAdd");
+            // The whole list again, the filter controls as they were.
+            QCOMPARE(shownIds(w).size(), 7);
+            QVERIFY(driver::child<QRadioButton>(w, "rbcodigo")->isChecked());
+            QCOMPARE(driver::child<QLineEdit>(w, "edFiltro")->text(), QStringLiteral("fil"));
+            driver::click(w, "btnCancelar");
+        });
+        TfrmListadoArticulos::Elegir(nullptr);
+        QCOMPARE(fx->rows("SELECT codigo, descripcion, bVisible FROM Articulos WHERE idArticulo > 7"),
+                 QStringList{"AMO-9|Amortiguador|1"});
+    }
+
+    void editWithOKListsEverythingAndKeepsThePlace()
+    {
+        driver::whenShown<TfrmListadoArticulos>([](TfrmListadoArticulos& w) {
+            filter(w, "rbcodigo", "fil");
+            QCOMPARE(shownIds(w), QList<int>({1, 2}));
+            driver::clickRow(driver::child<DBGrid>(w, "RxDBGrid1"), 1);
+            QCOMPARE(currentId(w), 2);
+            driver::whenShown<TfrmArticuloAE>([](TfrmArticuloAE& e) {
+                auto* nombre = driver::child<QLineEdit>(e, "dbDescripcion");
+                QCOMPARE(nombre->text(), QStringLiteral("Pastilla de freno"));
+                driver::type(nombre, "Pastilla de freno trasera");
+                driver::click(e, "btnOK");
+            });
+            trigger(w, "artEdit");
+            // The full list, current on the second place again: now article 6.
+            QCOMPARE(shownIds(w), QList<int>({4, 6, 3, 1, 2, 7}));
+            QCOMPARE(currentId(w), 6);
+            QVERIFY(driver::child<QRadioButton>(w, "rbcodigo")->isChecked());
+            driver::click(w, "btnCancelar");
+        });
+        TfrmListadoArticulos::Elegir(nullptr);
+        QCOMPARE(fx->scalar("SELECT descripcion FROM Articulos WHERE idArticulo = 2"),
+                 QStringLiteral("Pastilla de freno trasera"));
+    }
+
+    void editWithCancelLeavesListFilterAndRow()
+    {
+        driver::whenShown<TfrmListadoArticulos>([](TfrmListadoArticulos& w) {
+            filter(w, "rbcodigo", "fil");
+            driver::clickRow(driver::child<DBGrid>(w, "RxDBGrid1"), 1);
+            driver::whenShown<TfrmArticuloAE>([](TfrmArticuloAE& e) {
+                driver::type(driver::child<QLineEdit>(e, "dbDescripcion"), "otra cosa");
+                driver::click(e, "btnCancelar");
+            });
+            trigger(w, "artEdit");
+            QCOMPARE(shownIds(w), QList<int>({1, 2}));
+            QCOMPARE(currentId(w), 2);
+            driver::click(w, "btnCancelar");
+        });
+        TfrmListadoArticulos::Elegir(nullptr);
+        QCOMPARE(fx->scalar("SELECT descripcion FROM Articulos WHERE idArticulo = 2"),
+                 QStringLiteral("Pastilla de freno"));
+    }
+
+    void deleteAsksAndOnlyYesDeletes()
+    {
+        driver::whenShown<TfrmListadoArticulos>([this](TfrmListadoArticulos& w) {
+            filter(w, "rbDescripcion", "filtro");
+            QCOMPARE(currentId(w), 1);
+            prompts->answerNo();
+            trigger(w, "artDelete");
+            QCOMPARE(prompts->last().caption, QStringLiteral("Confirmación"));
+            QCOMPARE(prompts->last().text, QStringLiteral("Elimino el artículo seleccionado?"));
+            QCOMPARE(prompts->last().icon, Prompts::Icon::Information);
+            QCOMPARE(shownIds(w), QList<int>({1}));
+            QCOMPARE(fx->scalar("SELECT bVisible FROM Articulos WHERE idArticulo = 1"), QStringLiteral("1"));
+
+            prompts->answerYes();
+            trigger(w, "artDelete");
+            QCOMPARE(fx->scalar("SELECT bVisible FROM Articulos WHERE idArticulo = 1"), QStringLiteral("0"));
+            // Every live article again, whatever the filter controls still show.
+            QCOMPARE(shownIds(w), QList<int>({4, 6, 3, 2, 7}));
+            QVERIFY(driver::child<QRadioButton>(w, "rbDescripcion")->isChecked());
+            QCOMPARE(driver::child<QLineEdit>(w, "edFiltro")->text(), QStringLiteral("filtro"));
+            driver::click(w, "btnCancelar");
+        });
+        TfrmListadoArticulos::Elegir(nullptr);
+    }
+
+    void onAnEmptyListEditAddsABlankArticleAndDeleteChangesNothing()
+    {
+        driver::whenShown<TfrmListadoArticulos>([this](TfrmListadoArticulos& w) {
+            filter(w, "rbcodigo", "no existe");
+            driver::whenShown<TfrmArticuloAE>([](TfrmArticuloAE& e) {
+                QVERIFY(driver::child<QLineEdit>(e, "dbCodigo")->text().isEmpty());
+                driver::click(e, "btnOK");
+            });
+            trigger(w, "artEdit");
+            QCOMPARE(shownIds(w).size(), 7);
+
+            filter(w, "rbcodigo", "no existe");
+            prompts->answerYes();
+            trigger(w, "artDelete");
+            QCOMPARE(prompts->shown("question").size(), 1);
+            QCOMPARE(shownIds(w).size(), 7);
+            driver::click(w, "btnCancelar");
+        });
+        TfrmListadoArticulos::Elegir(nullptr);
+        QCOMPARE(fx->rows("SELECT codigo, descripcion FROM Articulos WHERE idArticulo > 7"), QStringList{"-|-"});
+        QCOMPARE(fx->scalar("SELECT count(*) FROM Articulos WHERE bVisible = 0"), QStringLiteral("1"));
+    }
+
+    void contextMenuOffersTheThreeActions()
+    {
+        TfrmListadoArticulos w;
+        auto* grid = driver::child<DBGrid>(w, "RxDBGrid1");
+        QCOMPARE(grid->contextMenuPolicy(), Qt::ActionsContextMenu);
+        QStringList entries;
+        for (QAction* a : grid->actions())
+            entries << (a->isSeparator() ? QStringLiteral("-") : a->text() + " (" + a->toolTip() + ")");
+        QCOMPARE(entries, QStringList({"Agregar artículo (Agrega un nuevo artículo a la base)",
+                                       "Modificar articulo (Modifica el articulo seleccionado)", "-",
+                                       "Eliminar articulo (Borra el artículo de la base)"}));
+    }
+
+    // ---- the editor --------------------------------------------------------------
+
+    void editorStoresEveryField()
+    {
+        driver::whenShown<TfrmArticuloAE>([](TfrmArticuloAE& e) {
+            QCOMPARE(e.windowTitle(), QStringLiteral("Articulo"));
+            auto* fecha = driver::child<QLineEdit>(e, "dbFechaCosto");
+            QCOMPARE(fecha->text(), QStringLiteral("05/03/2024")); // today by default
+            driver::type(driver::child<QLineEdit>(e, "dbCodigo"), "ACE-5W30");
+            driver::type(driver::child<QLineEdit>(e, "dbDescripcion"), "Aceite sintético 5W30");
+            driver::type(driver::child<QLineEdit>(e, "dbStockActual"), "-2,5");
+            driver::type(driver::child<QLineEdit>(e, "dbStockMinimo"), "4");
+            driver::type(driver::child<QLineEdit>(e, "dbCosto"), "12,30");
+            fecha->setFocus();
+            fecha->selectAll();
+            QTest::keyClicks(fecha, "01022024");
+            driver::type(driver::child<QLineEdit>(e, "dbPrecioPublico"), "20.5");
+            driver::type(driver::child<QPlainTextEdit>(e, "dbNotas"), "Bidón de 4 litros");
+            driver::click(e, "btnOK");
+        });
+        QVERIFY(TfrmArticuloAE::Editar(nullptr, -1));
+        QCOMPARE(fx->rows("SELECT codigo, descripcion, stockActual, stockMinimo, costo, fechaCosto, notas, bVisible,"
+                          " precioPublico FROM Articulos WHERE idArticulo > 7"),
+                 QStringList{"ACE-5W30|Aceite sintético 5W30|-2.5|4|12.3|2024-02-01|Bidón de 4 litros|1|20.5"});
+    }
+
+    void editorOKWithNothingTypedStoresDashes()
+    {
+        driver::whenShown<TfrmArticuloAE>([](TfrmArticuloAE& e) { driver::click(e, "btnOK"); });
+        QVERIFY(TfrmArticuloAE::Editar(nullptr, -1));
+        QCOMPARE(fx->rows("SELECT codigo, descripcion, stockActual, stockMinimo, costo, fechaCosto, notas, bVisible,"
+                          " precioPublico FROM Articulos WHERE idArticulo > 7"),
+                 QStringList{"-|-|0|0|0|2024-03-05|NULL|1|0"});
+    }
+
+    void editorLoadsAStoredArticleAndCancelKeepsIt()
+    {
+        driver::whenShown<TfrmArticuloAE>([](TfrmArticuloAE& e) {
+            QCOMPARE(driver::child<QLineEdit>(e, "dbCodigo")->text(), QStringLiteral("FIL-100"));
+            QCOMPARE(driver::child<QLineEdit>(e, "dbFechaCosto")->text(), QStringLiteral("31/01/2024"));
+            QCOMPARE(driver::child<QPlainTextEdit>(e, "dbNotas")->toPlainText(), QStringLiteral("Marca Wega"));
+            driver::type(driver::child<QLineEdit>(e, "dbStockActual"), "99");
+            driver::click(e, "btnCancelar");
+        });
+        QVERIFY(!TfrmArticuloAE::Editar(nullptr, 1));
+        QCOMPARE(fx->scalar("SELECT stockActual FROM Articulos WHERE idArticulo = 1"), QStringLiteral("1"));
+
+        driver::whenShown<TfrmArticuloAE>([](TfrmArticuloAE& e) {
+            driver::type(driver::child<QLineEdit>(e, "dbStockActual"), "99");
+            driver::click(e, "btnOK");
+        });
+        QVERIFY(TfrmArticuloAE::Editar(nullptr, 1));
+        QCOMPARE(fx->rows("SELECT stockActual, codigo, fechaCosto, notas FROM Articulos WHERE idArticulo = 1"),
+                 QStringList{"99|FIL-100|2024-01-31|Marca Wega"});
+    }
+
+    void editorFailingSaveStaysOpenAndSavesOnceWhenMended()
+    {
+        fx->exec("CREATE TRIGGER falla BEFORE INSERT ON Articulos BEGIN SELECT RAISE(ABORT, 'falla'); END");
+        driver::whenShown<TfrmArticuloAE>([this](TfrmArticuloAE& e) {
+            driver::type(driver::child<QLineEdit>(e, "dbCodigo"), "NUEVO");
+            driver::click(e, "btnOK");
+            QCOMPARE(prompts->errors().size(), 1);
+            QVERIFY(prompts->errors().first().startsWith(QStringLiteral("Error Grabar Datos - ")));
+            QVERIFY(prompts->errors().first().contains(QStringLiteral("falla")));
+            QVERIFY(e.isVisible());
+            QCOMPARE(driver::child<QLineEdit>(e, "dbCodigo")->text(), QStringLiteral("NUEVO"));
+            fx->exec("DROP TRIGGER falla");
+            driver::click(e, "btnOK");
+        });
+        QVERIFY(TfrmArticuloAE::Editar(nullptr, -1));
+        QCOMPARE(fx->scalar("SELECT count(*) FROM Articulos WHERE codigo = 'NUEVO'"), QStringLiteral("1"));
+    }
+
+    void editorRefusesATextThatIsNoNumber()
+    {
+        driver::whenShown<TfrmArticuloAE>([this](TfrmArticuloAE& e) {
+            auto* stock = driver::child<QLineEdit>(e, "dbStockActual");
+            driver::type(stock, "doce");
+            driver::click(e, "btnOK");
+            QCOMPARE(prompts->errors().size(), 1);
+            QVERIFY(e.isVisible());
+            driver::type(stock, "12");
+            driver::click(e, "btnOK");
+        });
+        QVERIFY(TfrmArticuloAE::Editar(nullptr, 2));
+        QCOMPARE(fx->scalar("SELECT stockActual FROM Articulos WHERE idArticulo = 2"), QStringLiteral("12"));
+    }
+};
+
+QTEST_MAIN(TestArticulos)
+#include "test_articulos.moc"

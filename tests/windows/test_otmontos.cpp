@@ -1,0 +1,347 @@
+// The amount-line editor, driven through its controls: lines typed or drawn
+// from articles, totals, and the stock each OK moves.
+#include "currencyedit.h"
+#include "dbgrid.h"
+#include "dmfixture.h"
+#include "frm_listadoarticulos.h"
+#include "frm_otmontos_am.h"
+#include "scriptedprompts.h"
+#include "windowdriver.h"
+
+#include <QRadioButton>
+#include <QtTest>
+
+namespace {
+
+const QString kStockInicial = QStringLiteral("1=10 2=10 3=10 5=4");
+
+QLineEdit* box(const QWidget& w, const char* name)
+{
+    return driver::child<QLineEdit>(w, QString::fromLatin1(name));
+}
+
+// Types a code and presses Enter, which searches the articles by it.
+void searchCode(const QWidget& w, const QString& code)
+{
+    driver::type(box(w, "dbCodigo"), code);
+    driver::pressEnter(box(w, "dbCodigo"));
+}
+
+// In the article list that opens next: checks its preset filter, makes the
+// row of article id current (none when 0) and presses OK, or Cancel when id is -1.
+void inPicker(const QString& option, const QString& text, int id)
+{
+    driver::whenShown<TfrmListadoArticulos>([=](TfrmListadoArticulos& p) {
+        QVERIFY(driver::child<QRadioButton>(p, option)->isChecked());
+        QCOMPARE(driver::child<QLineEdit>(p, "edFiltro")->text(), text);
+        auto* grid = driver::child<DBGrid>(p, "RxDBGrid1");
+        const QList<int> rows = grid->visibleRecords();
+        for (int shown = 0; shown < rows.size(); ++shown)
+            if (grid->table()->valueAt(rows[shown], grid->table()->fieldIndex("idArticulo")).toInt() == id)
+                driver::clickRow(grid, shown);
+        driver::click(p, id < 0 ? "btnCancelar" : "btnOK");
+    });
+}
+
+} // namespace
+
+class TestOTMontos : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DmFixture> fx;
+    ScriptedPrompts* prompts = nullptr;
+
+    // Order 1 with four lines: 1 draws 3 of article 1 (its stored totals are
+    // stale), 2 is typed freely, 3 draws 2 of the deleted article 5, 4 draws 2
+    // of an article that is not stored.
+    void seed()
+    {
+        fx->exec(QStringLiteral(
+            "INSERT INTO OrdenesDeTrabajo (idOrdenDeTrabajo, nroOrden, refCliente, bvisible) VALUES (1, 1, 0, 1);"
+            "INSERT INTO Articulos (idArticulo, codigo, descripcion, stockActual, stockMinimo, costo, preciopublico,"
+            " bvisible) VALUES"
+            " (1, 'FIL-100', 'Filtro de aceite', 10, 0, 5.5, 9.75, 1),"
+            " (2, 'PAS-200', 'Pastilla de freno', 10, 0, 20, 35, 1),"
+            " (3, 'PAS-300', 'Pastilla trasera', 10, 0, 18, 30, 1),"
+            " (5, 'FIL-900', 'Filtro de aire', 4, 0, 7, 12, 0);"
+            "INSERT INTO OrdenesDeTrabajoMontos (idOTMonto, refOT, codigo, descripcion, cantidad, precioPublico,"
+            " precioCosto, precioTotal, bvisible, precioCostoTotal, refArticulo) VALUES"
+            " (1, 1, 'FIL-100', 'Filtro de aceite', 3, 9.75, 5.5, 0, 1, 0, 1),"
+            " (2, 1, 'MO', 'Mano de obra', 1, 100, 0, 100, 1, 0, NULL),"
+            " (3, 1, 'FIL-900', 'Filtro de aire', 2, 12, 7, 24, 1, 14, 5),"
+            " (4, 1, 'X', 'Viejo', 2, 1, 1, 2, 1, 2, 99)"));
+    }
+    QString stocks() const
+    {
+        return fx->scalar("SELECT group_concat(s, ' ') FROM (SELECT idArticulo || '=' || printf('%g', stockActual)"
+                          " AS s FROM Articulos ORDER BY idArticulo)");
+    }
+    QString line(int id) const
+    {
+        return fx->rows(QStringLiteral("SELECT codigo, printf('%g', cantidad), ifnull(refArticulo, 'NULL'),"
+                                       " printf('%g', precioTotal), printf('%g', precioCostoTotal)"
+                                       " FROM OrdenesDeTrabajoMontos WHERE idOTMonto = %1")
+                            .arg(id))
+            .value(0);
+    }
+
+private slots:
+    void init()
+    {
+        fx = std::make_unique<DmFixture>();
+        prompts = &ScriptedPrompts::install();
+        seed();
+    }
+    void cleanup() { fx.reset(); }
+
+    void newLineDrawsAnArticleFoundByCode()
+    {
+        driver::whenShown<TfrmOTMontos_AM>([](TfrmOTMontos_AM& w) {
+            QCOMPARE(w.windowTitle(), QStringLiteral("Montos Orden de Trabajo"));
+            QCOMPARE(box(w, "dbCantidad")->text(), QStringLiteral("1"));
+            searchCode(w, "fil-1"); // the deleted FIL-900 does not count
+            QCOMPARE(box(w, "dbCodigo")->text(), QStringLiteral("FIL-100"));
+            QCOMPARE(box(w, "dbDescripcion")->text(), QStringLiteral("Filtro de aceite"));
+            QCOMPARE(box(w, "dbPrecioPublico")->text(), QStringLiteral("9,75"));
+            QCOMPARE(box(w, "DBEdit5")->text(), QStringLiteral("5,5"));
+            QCOMPARE(box(w, "edPTP")->text(), QStringLiteral("9,75"));
+            driver::type(box(w, "dbCantidad"), "3");
+            driver::click(w, "btnOK");
+        });
+        QVERIFY(TfrmOTMontos_AM::Editar(nullptr, 1, -1));
+        QCOMPARE(fx->rows("SELECT refOT, codigo, descripcion, cantidad, precioTotal, precioCostoTotal, refArticulo,"
+                          " bVisible FROM OrdenesDeTrabajoMontos WHERE idOTMonto > 4"),
+                 QStringList{"1|FIL-100|Filtro de aceite|3|29.25|16.5|1|1"});
+        QCOMPARE(stocks(), QStringLiteral("1=7 2=10 3=10 5=4"));
+    }
+
+    void newLineTypedByHandTouchesNoStock()
+    {
+        driver::whenShown<TfrmOTMontos_AM>([](TfrmOTMontos_AM& w) {
+            driver::type(box(w, "dbCodigo"), "ALIN");
+            driver::type(box(w, "dbDescripcion"), "Alineación y balanceo");
+            driver::type(box(w, "dbPrecioPublico"), "5000");
+            driver::type(box(w, "DBEdit5"), "1200,50");
+            driver::click(w, "btnOK");
+        });
+        QVERIFY(TfrmOTMontos_AM::Editar(nullptr, 1, -1));
+        QCOMPARE(fx->rows("SELECT refOT, codigo, descripcion, cantidad, precioTotal, precioCostoTotal,"
+                          " ifnull(refArticulo, 'NULL') FROM OrdenesDeTrabajoMontos WHERE idOTMonto > 4"),
+                 QStringList{"1|ALIN|Alineación y balanceo|1|5000|1200.5|NULL"});
+        QCOMPARE(stocks(), kStockInicial);
+    }
+
+    // What the stock does for a stored line. The article a line drew when it was
+    // loaded gets its quantity back and the article it draws now gives its
+    // whole quantity: moving a line of 3 from article 1 to article 2 gives 1 its
+    // 3 back, and choosing article 1 again changes nothing.
+    void changedLineMovesTheStockItDraws_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("codigo");   // typed and searched with Enter; "" none
+        QTest::addColumn<QString>("cantidad"); // typed; "" unchanged
+        QTest::addColumn<QString>("stock");
+        QTest::addColumn<QString>("row");
+        QTest::newRow("3 to 5: falls by 2") << 1 << "" << "5" << "1=8 2=10 3=10 5=4" << "FIL-100|5|1|48.75|27.5";
+        QTest::newRow("3 to 1: rises by 2") << 1 << "" << "1" << "1=12 2=10 3=10 5=4" << "FIL-100|1|1|9.75|5.5";
+        QTest::newRow("unchanged: no stock, totals recomputed")
+            << 1 << "" << "" << kStockInicial << "FIL-100|3|1|29.25|16.5";
+        QTest::newRow("to 0: all of it back") << 1 << "" << "0" << "1=13 2=10 3=10 5=4" << "FIL-100|0|1|0|0";
+        QTest::newRow("other article, same 3") << 1 << "PAS-2" << "" << "1=13 2=7 3=10 5=4" << "PAS-200|3|2|105|60";
+        QTest::newRow("other article, 3 to 4") << 1 << "PAS-2" << "4" << "1=13 2=6 3=10 5=4" << "PAS-200|4|2|140|80";
+        QTest::newRow("same article again") << 1 << "FIL-1" << "" << kStockInicial << "FIL-100|3|1|29.25|16.5";
+        QTest::newRow("same article again, 3 to 5") << 1 << "FIL-1" << "5" << "1=8 2=10 3=10 5=4"
+                                                    << "FIL-100|5|1|48.75|27.5";
+        QTest::newRow("free line takes an article") << 2 << "PAS-3" << "" << "1=10 2=10 3=9 5=4" << "PAS-300|1|3|30|18";
+        QTest::newRow("free line, 1 to 3") << 2 << "" << "3" << kStockInicial << "MO|3|NULL|300|0";
+        QTest::newRow("deleted article still moves") << 3 << "" << "5" << "1=10 2=10 3=10 5=1" << "FIL-900|5|5|60|35";
+        QTest::newRow("deleted article gets its 2 back") << 3 << "FIL-1" << "" << "1=8 2=10 3=10 5=6"
+                                                         << "FIL-100|2|1|19.5|11";
+        QTest::newRow("article not stored: nothing") << 4 << "" << "5" << kStockInicial << "X|5|99|5|5";
+    }
+    void changedLineMovesTheStockItDraws()
+    {
+        QFETCH(int, id);
+        QFETCH(QString, codigo);
+        QFETCH(QString, cantidad);
+        QFETCH(QString, stock);
+        QFETCH(QString, row);
+        driver::whenShown<TfrmOTMontos_AM>([=](TfrmOTMontos_AM& w) {
+            if (!codigo.isEmpty())
+                searchCode(w, codigo);
+            if (!cantidad.isEmpty())
+                driver::type(box(w, "dbCantidad"), cantidad);
+            driver::click(w, "btnOK");
+        });
+        QVERIFY(TfrmOTMontos_AM::Editar(nullptr, 1, id));
+        QCOMPARE(stocks(), stock);
+        QCOMPARE(line(id), row);
+        QCOMPARE(fx->count("Articulos"), 4);
+    }
+
+    void lineLeftWithoutArticleGivesItsStockBack()
+    {
+        driver::whenShown<TfrmOTMontos_AM>([](TfrmOTMontos_AM& w) {
+            inPicker("rbcodigo", "zzz", 0); // nothing matches; OK on the empty list
+            searchCode(w, "zzz");
+            QVERIFY(box(w, "dbCodigo")->text().isEmpty());
+            QCOMPARE(box(w, "dbPrecioPublico")->text(), QStringLiteral("0"));
+            driver::click(w, "btnOK");
+        });
+        QVERIFY(TfrmOTMontos_AM::Editar(nullptr, 1, 1));
+        QCOMPARE(line(1), QStringLiteral("|3|0|0|0"));
+        QCOMPARE(stocks(), QStringLiteral("1=13 2=10 3=10 5=4"));
+    }
+
+    void enterOpensThePickerOnSeveralOrNoMatches_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<int>("chosen"); // -1: the picker is cancelled
+        QTest::addColumn<QString>("codigo");
+        QTest::newRow("code, several") << "dbCodigo" << "PAS" << "rbcodigo" << 3 << "PAS-300";
+        QTest::newRow("description, several") << "dbDescripcion" << "pastilla" << "rbDescripcion" << 2 << "PAS-200";
+        QTest::newRow("code, none, cancelled") << "dbCodigo" << "zzz" << "rbcodigo" << -1 << "zzz";
+        QTest::newRow("empty code: every visible article") << "dbCodigo" << "" << "rbcodigo" << 1 << "FIL-100";
+    }
+    void enterOpensThePickerOnSeveralOrNoMatches()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, text);
+        QFETCH(QString, option);
+        QFETCH(int, chosen);
+        QFETCH(QString, codigo);
+        driver::whenShown<TfrmOTMontos_AM>([=](TfrmOTMontos_AM& w) {
+            inPicker(option, text, chosen);
+            auto* edit = driver::child<QLineEdit>(w, control);
+            driver::type(edit, text);
+            driver::pressEnter(edit);
+            QVERIFY(w.isVisible()); // Enter does not press OK
+            driver::click(w, "btnOK");
+        });
+        QVERIFY(TfrmOTMontos_AM::Editar(nullptr, 1, -1));
+        QCOMPARE(fx->scalar("SELECT codigo FROM OrdenesDeTrabajoMontos WHERE idOTMonto > 4"), codigo);
+    }
+
+    void enterTakesTheOnlyMatchAtOnce_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("hide"); // articles hidden first
+        QTest::addColumn<QString>("codigo");
+        QTest::newRow("description fragment") << "dbDescripcion" << "ACEITE" << "" << "FIL-100";
+        QTest::newRow("empty code, one visible article") << "dbCodigo" << "" << "1, 3" << "PAS-200";
+    }
+    void enterTakesTheOnlyMatchAtOnce()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, text);
+        QFETCH(QString, hide);
+        QFETCH(QString, codigo);
+        if (!hide.isEmpty())
+            fx->exec(QStringLiteral("UPDATE Articulos SET bVisible = 0 WHERE idArticulo IN (%1)").arg(hide));
+        driver::whenShown<TfrmOTMontos_AM>([=](TfrmOTMontos_AM& w) {
+            auto* edit = driver::child<QLineEdit>(w, control);
+            driver::type(edit, text);
+            driver::pressEnter(edit);
+            QCOMPARE(box(w, "dbCodigo")->text(), codigo);
+            driver::click(w, "btnOK");
+        });
+        QVERIFY(TfrmOTMontos_AM::Editar(nullptr, 1, -1));
+        QCOMPARE(fx->scalar("SELECT codigo FROM OrdenesDeTrabajoMontos WHERE idOTMonto > 4"), codigo);
+    }
+
+    void listadoChoosesAnArticleAndCancelStoresNothing()
+    {
+        driver::whenShown<TfrmOTMontos_AM>([](TfrmOTMontos_AM& w) {
+            inPicker("rbSinFiltro", "", 2);
+            driver::click(w, "SpeedButton2");
+            QCOMPARE(box(w, "dbCodigo")->text(), QStringLiteral("PAS-200"));
+            driver::type(box(w, "dbCantidad"), "5");
+            driver::click(w, "btnCancelar");
+        });
+        QVERIFY(!TfrmOTMontos_AM::Editar(nullptr, 1, 1));
+        QCOMPARE(stocks(), kStockInicial);
+        QCOMPARE(line(1), QStringLiteral("FIL-100|3|1|0|0"));
+    }
+
+    void typedTotalsAreReplacedAndNeverStored()
+    {
+        driver::whenShown<TfrmOTMontos_AM>([](TfrmOTMontos_AM& w) {
+            QCOMPARE(box(w, "edPTP")->text(), QStringLiteral("100,00"));
+            driver::type(box(w, "edPTP"), "999");
+            driver::click(w, "SpeedButton1");
+            QCOMPARE(box(w, "edPTP")->text(), QStringLiteral("100,00"));
+            driver::type(box(w, "dbCantidad"), "4");
+            driver::type(box(w, "DBEdit5"), "2,5");
+            driver::click(w, "SpeedButton1");
+            QCOMPARE(box(w, "edPTP")->text(), QStringLiteral("400,00"));
+            QCOMPARE(box(w, "edCT")->text(), QStringLiteral("10,00"));
+            driver::type(box(w, "edCT"), "777");
+            driver::click(w, "btnOK");
+        });
+        QVERIFY(TfrmOTMontos_AM::Editar(nullptr, 1, 2));
+        QCOMPARE(line(2), QStringLiteral("MO|4|NULL|400|10"));
+    }
+
+    void aQuantityThatIsNoNumberIsRefused()
+    {
+        driver::whenShown<TfrmOTMontos_AM>([this](TfrmOTMontos_AM& w) {
+            driver::type(box(w, "dbCantidad"), "dos");
+            driver::click(w, "btnOK");
+            QCOMPARE(prompts->errors().size(), 1);
+            QVERIFY(w.isVisible());
+            driver::type(box(w, "dbCantidad"), "2");
+            driver::click(w, "btnOK");
+        });
+        QVERIFY(TfrmOTMontos_AM::Editar(nullptr, 1, 1));
+        QCOMPARE(stocks(), QStringLiteral("1=11 2=10 3=10 5=4"));
+    }
+
+    // A line that cannot be stored leaves the stock as it was, however often
+    // OK is pressed; once the fault is gone, one OK moves the stock once.
+    void failingLineSaveMovesNoStockAndARetryMovesItOnce_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<QString>("cantidad");
+        QTest::addColumn<QString>("stock");
+        QTest::newRow("new line") << -1 << "INSERT" << "FIL-1" << "3" << "1=7 2=10 3=10 5=4";
+        QTest::newRow("quantity changed") << 1 << "UPDATE" << "" << "5" << "1=8 2=10 3=10 5=4";
+        QTest::newRow("article swapped") << 1 << "UPDATE" << "PAS-2" << "4" << "1=13 2=6 3=10 5=4";
+    }
+    void failingLineSaveMovesNoStockAndARetryMovesItOnce()
+    {
+        QFETCH(int, id);
+        QFETCH(QString, event);
+        QFETCH(QString, codigo);
+        QFETCH(QString, cantidad);
+        QFETCH(QString, stock);
+        fx->exec(QStringLiteral("CREATE TRIGGER falla BEFORE %1 ON OrdenesDeTrabajoMontos"
+                                " BEGIN SELECT RAISE(ABORT, 'falla'); END")
+                     .arg(event));
+        const QStringList lines = fx->rows("SELECT * FROM OrdenesDeTrabajoMontos ORDER BY idOTMonto");
+        driver::whenShown<TfrmOTMontos_AM>([&](TfrmOTMontos_AM& w) {
+            if (!codigo.isEmpty())
+                searchCode(w, codigo);
+            driver::type(box(w, "dbCantidad"), cantidad);
+            for (int attempt = 1; attempt <= 2; ++attempt) {
+                driver::click(w, "btnOK");
+                QCOMPARE(prompts->errors().size(), attempt);
+                QVERIFY(prompts->errors().last().startsWith(QStringLiteral("Error Grabar Datos - ")));
+                QVERIFY(w.isVisible());
+                QCOMPARE(stocks(), kStockInicial);
+                QCOMPARE(fx->rows("SELECT * FROM OrdenesDeTrabajoMontos ORDER BY idOTMonto"), lines);
+            }
+            fx->exec("DROP TRIGGER falla");
+            driver::click(w, "btnOK");
+        });
+        QVERIFY(TfrmOTMontos_AM::Editar(nullptr, 1, id));
+        QCOMPARE(stocks(), stock);
+        QCOMPARE(fx->count("OrdenesDeTrabajoMontos"), id < 0 ? 5 : 4);
+    }
+};
+
+QTEST_MAIN(TestOTMontos)
+#include "test_otmontos.moc"

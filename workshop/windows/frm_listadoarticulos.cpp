@@ -1,0 +1,132 @@
+#include "frm_listadoarticulos.h"
+
+#include "dmGeneral.h"
+#include "frm_articuloae.h"
+#include "imagelist.h"
+#include "prompts.h"
+#include "ui_frm_listadoarticulos.h"
+
+#include <QAction>
+
+TfrmListadoArticulos::TfrmListadoArticulos(QWidget* parent)
+    : SearchForm(parent), ui(std::make_unique<Ui::TfrmListadoArticulos>())
+{
+    ui->setupUi(this);
+    ui->grupoFiltro->setId(ui->rbcodigo, 0);
+    ui->grupoFiltro->setId(ui->rbDescripcion, 1);
+    ui->grupoFiltro->setId(ui->rbSinFiltro, 2);
+    ui->BitBtn1->setIcon(DM_General->imgChica->icon(11));
+    ui->btnOK->setIcon(DM_General->imgChica->icon(1));
+    ui->btnCancelar->setIcon(DM_General->imgChica->icon(2));
+    ui->artAdd->setIcon(DM_General->imgGrande->icon(4));
+    ui->artEdit->setIcon(DM_General->imgGrande->icon(13));
+    ui->artDelete->setIcon(DM_General->imgGrande->icon(5));
+
+    setUpResults(ui->RxDBGrid1, DMA.tbArticulos,
+                 {{QStringLiteral("codigo"), QStringLiteral("Código"), 110},
+                  {QStringLiteral("descripcion"), QStringLiteral("Descripción"), 330},
+                  {QStringLiteral("stockActual"), QStringLiteral("Stock"), 70},
+                  {QStringLiteral("precioPublico"), QStringLiteral("Precio Público"), 100}});
+    ui->RxDBGrid1->setAutoFillColumns(true);
+    // The grid's context menu: add, edit, a separator, delete.
+    auto* separador = new QAction(this);
+    separador->setSeparator(true);
+    ui->RxDBGrid1->addActions({ui->artAdd, ui->artEdit, separador, ui->artDelete});
+    ui->RxDBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    setUpSearch(ui->edFiltro, ui->BitBtn1, &TfrmListadoArticulos::AplicarFiltro);
+    setCriteria({[this](const QString& texto) { DMA.FiltrarPorCodigo(texto); },
+                 [this](const QString& texto) { DMA.FiltrarPorDescripcion(texto); },
+                 [this](const QString&) {
+                     ui->edFiltro->clear();
+                     DMA.SinFiltro();
+                 }});
+    on(ui->grupoFiltro, &QButtonGroup::idClicked, &TfrmListadoArticulos::rbcodigoClick);
+    on(ui->artAdd, &TfrmListadoArticulos::artAddExecute);
+    on(ui->artEdit, &TfrmListadoArticulos::artEditExecute);
+    on(ui->artDelete, &TfrmListadoArticulos::artDeleteExecute);
+    on(ui->btnOK, &TfrmListadoArticulos::btnOKClick);
+    on(ui->btnCancelar, &TfrmListadoArticulos::btnCancelarClick);
+
+    DMA.ListarArticulos();
+}
+
+TfrmListadoArticulos::~TfrmListadoArticulos() = default;
+
+int TfrmListadoArticulos::Elegir(QWidget* parent, int modoFiltro, const QString& textoFiltro)
+{
+    TfrmListadoArticulos lista(parent);
+    lista.modoFiltro = modoFiltro;
+    lista.textoFiltro = textoFiltro;
+    return lista.exec() == QDialog::Accepted ? lista.idArticulo : -1;
+}
+
+void TfrmListadoArticulos::FormShow()
+{
+    // Any other mode keeps the whole list loaded at creation, "Sin Filtrar" chosen.
+    if (modoFiltro != 0 && modoFiltro != 1)
+        return;
+    (modoFiltro == 0 ? ui->rbcodigo : ui->rbDescripcion)->setChecked(true);
+    ui->edFiltro->setText(textoFiltro.trimmed());
+    rbcodigoClick();
+    AplicarFiltro();
+}
+
+void TfrmListadoArticulos::rbcodigoClick()
+{
+    // Choosing an option only readies the text for typing; the filter waits for the button or Enter.
+    ui->edFiltro->setFocus();
+}
+
+void TfrmListadoArticulos::AplicarFiltro()
+{
+    searchBy(ui->grupoFiltro->checkedId(), ui->edFiltro->text().trimmed());
+}
+
+int TfrmListadoArticulos::articuloActual() const
+{
+    return hasResults() ? results().field(QStringLiteral("idArticulo")).asInteger() : 0;
+}
+
+void TfrmListadoArticulos::EditarArticulo(int id)
+{
+    // The row's place in the fill, not its article: after the refill the row at
+    // the same place becomes current (the first one when the list got shorter).
+    const int marca = DMA.tbArticulos.recNo();
+    if (!TfrmArticuloAE::Editar(this, id))
+        return;
+    DMA.ListarArticulos();
+    if (marca >= 0 && marca < DMA.tbArticulos.rowCount())
+        DMA.tbArticulos.moveTo(marca);
+}
+
+void TfrmListadoArticulos::artAddExecute()
+{
+    EditarArticulo(-1);
+}
+
+void TfrmListadoArticulos::artEditExecute()
+{
+    EditarArticulo(articuloActual());
+}
+
+void TfrmListadoArticulos::artDeleteExecute()
+{
+    if (!Prompts::instance().question(this, QStringLiteral("Confirmación"),
+                                      QStringLiteral("Elimino el artículo seleccionado?"), Prompts::Icon::Information))
+        return;
+    DMA.BorrarArticulo(articuloActual());
+    // The whole list again, whatever filter the controls still show.
+    DMA.ListarArticulos();
+}
+
+void TfrmListadoArticulos::btnOKClick()
+{
+    idArticulo = articuloActual();
+    accept();
+}
+
+void TfrmListadoArticulos::btnCancelarClick()
+{
+    cancelAndClose();
+}

@@ -40,8 +40,9 @@ W* shown()
 
 // Runs act on the window of type W as soon as it is shown (typically inside the
 // modal loop that the code under test is about to start). Fails the running
-// test when no such window shows within 30 seconds (a loaded machine is slow). When a check inside act
-// fails, the window is closed, so the modal loop ends and the test goes on.
+// test when no such window shows within 30 seconds (a loaded machine is slow).
+// When a check inside act fails, the window is closed, so the modal loop ends
+// and the test goes on.
 template <class W>
 void whenShown(std::function<void(W&)> act)
 {

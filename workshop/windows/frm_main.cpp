@@ -6,6 +6,7 @@
 #include "frm_textonovedades.h"
 #include "guard.h"
 #include "imagelist.h"
+#include "placement.h"
 #include "versioninfo.h"
 
 #include <QAction>
@@ -256,14 +257,14 @@ void TfrmMain::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     if (windowState() == Qt::WindowNoState)
-        m_normalBounds = QRect(pos(), size());
+        m_normalBounds = windowBounds(this);
 }
 
 void TfrmMain::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
     if (windowState() == Qt::WindowNoState)
-        m_normalBounds = QRect(pos(), size());
+        m_normalBounds = windowBounds(this);
 }
 
 void TfrmMain::FormShow()
@@ -309,18 +310,14 @@ void TfrmMain::RestaurarPosicionVentana()
         const int top = config.getValue(QStringLiteral("RestoredTop"), m_normalBounds.y());
         const int width = config.getValue(QStringLiteral("RestoredWidth"), m_normalBounds.width());
         const int height = config.getValue(QStringLiteral("RestoredHeight"), m_normalBounds.height());
-        move(left, top);
-        resize(width, height);
-        m_normalBounds = QRect(left, top, width, height);
+        m_normalBounds = placeWindow(this, QRect(left, top, width, height));
         setWindowState(Qt::WindowMaximized);
     } else {
         const int left = config.getValue(QStringLiteral("NormalLeft"), x());
         const int top = config.getValue(QStringLiteral("NormalTop"), y());
         const int width = config.getValue(QStringLiteral("NormalWidth"), this->width());
         const int height = config.getValue(QStringLiteral("NormalHeight"), this->height());
-        move(left, top); // applied as stored, even off-screen
-        resize(width, height);
-        m_normalBounds = QRect(left, top, width, height);
+        m_normalBounds = placeWindow(this, QRect(left, top, width, height)); // kept on the screen
     }
 
     const QString picture = config.getValue(QStringLiteral("IMG_FONDO"), QStringLiteral("--"));
@@ -341,7 +338,7 @@ void TfrmMain::GuardarPosicionVentana()
 {
     XmlConfig& config = DM_General->configXML;
     const bool normal = windowStateNumber() == 0;
-    const QRect bounds(pos(), size());
+    const QRect bounds = windowBounds(this);
     config.setValue(QStringLiteral("NormalLeft"), bounds.x());
     config.setValue(QStringLiteral("NormalTop"), bounds.y());
     config.setValue(QStringLiteral("NormalWidth"), bounds.width());

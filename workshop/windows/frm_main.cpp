@@ -130,6 +130,9 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Quimbral"));
+    // No right-click menu: the window's own would offer to hide the tool bar,
+    // with no way to bring it back.
+    setContextMenuPolicy(Qt::NoContextMenu);
 
     ImagenFondo = new QLabel(this);
     ImagenFondo->setObjectName(QStringLiteral("ImagenFondo"));

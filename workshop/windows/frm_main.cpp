@@ -260,14 +260,14 @@ void TfrmMain::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     if (windowState() == Qt::WindowNoState)
-        m_normalBounds = windowBounds(this);
+        m_normalBounds = QRect(pos(), size());
 }
 
 void TfrmMain::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
     if (windowState() == Qt::WindowNoState)
-        m_normalBounds = windowBounds(this);
+        m_normalBounds = QRect(pos(), size());
 }
 
 void TfrmMain::FormShow()

@@ -175,10 +175,10 @@ private slots:
         XmlConfig config(file, "Varendal");
         config.load();
         config.setValue("CK_UPD", 0);
-        const auto readOnly = QFile::ReadOwner | QFile::ExeOwner;
+        const auto folderLocked = QFile::ReadOwner | QFile::ExeOwner;
         if (!writable)
             QFile::setPermissions(file, QFile::ReadOwner);
-        QFile::setPermissions(locked.path(), readOnly);
+        QFile::setPermissions(locked.path(), folderLocked);
         bool raised = false;
         {
             const WithoutPermissionOverride asAUser;
@@ -190,7 +190,7 @@ private slots:
                 QVERIFY(e.message().contains("KVO.XML"));
             }
         }
-        QFile::setPermissions(locked.path(), readOnly | QFile::WriteOwner);
+        QFile::setPermissions(locked.path(), folderLocked | QFile::WriteOwner);
         QCOMPARE(raised, !written);
         QCOMPARE(config.isModified(), !written); // still pending when nothing was written
         QCOMPARE(QDir(locked.path()).entryList(QDir::Files), present ? QStringList{"KVO.XML"} : QStringList());

@@ -3,6 +3,7 @@
 #include "frm_main.h"
 #include "scriptedprompts.h"
 #include "testdatabase.h"
+#include "translation.h"
 #include "versionresource.h"
 
 #include <QAction>
@@ -68,6 +69,8 @@ class TestFrmMain : public QObject {
     }
 
 private slots:
+    // As in the program: the toolkit speaks Spanish (its error texts included).
+    void initTestCase() { QVERIFY(loadToolkitTranslation()); }
     void init()
     {
         db = std::make_unique<TestDatabase>();

@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr int beyondAnyDesktop = 1 << 20;
+
 // Keeps a span [start, start + length) inside [low, low + room).
 void fit(int& start, int& length, int low, int room)
 {
@@ -48,11 +50,8 @@ QRect fitWindow(QWidget* window, const QRect& bounds)
 // applied again.
 class FrameWatch : public QObject {
 public:
-    static constexpr const char* name = "frameWatch";
-
     FrameWatch(QWidget* window, const QRect& applied) : QObject(window), m_window(window), m_applied(applied)
     {
-        setObjectName(QLatin1String(name));
         window->installEventFilter(this);
     }
     void setApplied(const QRect& applied) { m_applied = applied; }
@@ -96,13 +95,18 @@ QRect boundsWithin(const QRect& bounds, const QMargins& frame, const QRect& area
     return {left, top, std::max(1, width - frameWidth), std::max(1, height - frameHeight)};
 }
 
-QRect placeWindow(QWidget* window, const QRect& bounds)
+QRect placeWindow(QWidget* window, int left, int top, int width, int height)
 {
-    const QRect applied = fitWindow(window, bounds);
+    // Numbers beyond any desktop are cut first, so that no sum below overflows.
+    const auto cut = [](int value) { return std::clamp(value, -beyondAnyDesktop, beyondAnyDesktop); };
+    const QRect applied = fitWindow(window, QRect(cut(left), cut(top), cut(width), cut(height)));
     if (frameMargins(window).isNull()) {
-        // Only a watch carries that name.
-        if (QObject* watch = window->findChild<QObject*>(QLatin1String(FrameWatch::name), Qt::FindDirectChildrenOnly))
-            static_cast<FrameWatch*>(watch)->setApplied(applied);
+        FrameWatch* watch = nullptr;
+        for (QObject* child : window->children())
+            if ((watch = dynamic_cast<FrameWatch*>(child)))
+                break;
+        if (watch)
+            watch->setApplied(applied);
         else
             new FrameWatch(window, applied);
     }

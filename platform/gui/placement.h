@@ -14,9 +14,9 @@ class QWidget;
 QRect boundsWithin(const QRect& bounds, const QMargins& frame, const QRect& area);
 
 // Gives a top-level window the bounds, kept within the available area of the
-// screen they fall on (the window's own screen when they fall on none).
-// Returns the bounds applied.
-QRect placeWindow(QWidget* window, const QRect& bounds);
+// screen they fall on (the window's own screen when they fall on none), as
+// read from the settings file: any numbers. Returns the bounds applied.
+QRect placeWindow(QWidget* window, int left, int top, int width, int height);
 
 // A top-level window's bounds in the same terms: frame corner, inner size.
 QRect windowBounds(const QWidget* window);

@@ -9,6 +9,7 @@
 
 #include <QScreen>
 #include <QtTest>
+#include <climits>
 #include <memory>
 
 class TestPlacement : public QObject {
@@ -97,22 +98,29 @@ private slots:
     // (1366 x 768 here), and what was applied is what is saved.
     void storedBoundsAreKeptOnTheScreen_data()
     {
-        QTest::addColumn<QRect>("stored");
-        QTest::newRow("huge") << QRect(0, 0, 100000, 100000);
-        QTest::newRow("past the right and bottom edges") << QRect(1000, 600, 700, 500);
-        QTest::newRow("far off, up and left") << QRect(-5000, -3000, 700, 500);
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("top");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("huge") << 0 << 0 << 100000 << 100000;
+        QTest::newRow("past the right and bottom edges") << 1000 << 600 << 700 << 500;
+        QTest::newRow("far off, up and left") << -5000 << -3000 << 700 << 500;
+        QTest::newRow("largest numbers") << INT_MAX << INT_MIN << INT_MAX << INT_MAX;
     }
     void storedBoundsAreKeptOnTheScreen()
     {
-        QFETCH(QRect, stored);
-        writePlacement({stored.x(), stored.y(), stored.width(), stored.height()});
+        QFETCH(int, left);
+        QFETCH(int, top);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        writePlacement({left, top, width, height});
         QRect frame;
         QRect shown;
         runOnce(shown, &frame);
         if (QTest::currentTestFailed())
             return;
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-        if (stored.width() > area.width())
+        if (width > area.width())
             QCOMPARE(frame.width(), area.width()); // as large as the screen allows
         const Placement p = storedPlacement();
         QCOMPARE(QRect(p.left, p.top, p.width, p.height), shown);

@@ -313,14 +313,14 @@ void TfrmMain::RestaurarPosicionVentana()
         const int top = config.getValue(QStringLiteral("RestoredTop"), m_normalBounds.y());
         const int width = config.getValue(QStringLiteral("RestoredWidth"), m_normalBounds.width());
         const int height = config.getValue(QStringLiteral("RestoredHeight"), m_normalBounds.height());
-        m_normalBounds = placeWindow(this, QRect(left, top, width, height));
+        m_normalBounds = placeWindow(this, left, top, width, height);
         setWindowState(Qt::WindowMaximized);
     } else {
         const int left = config.getValue(QStringLiteral("NormalLeft"), x());
         const int top = config.getValue(QStringLiteral("NormalTop"), y());
         const int width = config.getValue(QStringLiteral("NormalWidth"), this->width());
         const int height = config.getValue(QStringLiteral("NormalHeight"), this->height());
-        m_normalBounds = placeWindow(this, QRect(left, top, width, height)); // kept on the screen
+        m_normalBounds = placeWindow(this, left, top, width, height); // kept on the screen
     }
 
     const QString picture = config.getValue(QStringLiteral("IMG_FONDO"), QStringLiteral("--"));

@@ -4,12 +4,12 @@
 set -euo pipefail
 PKGS=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins libqt6svg6
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins libqt6svg6 qt6-translations-l10n
   libqt6opengl6-dev libgl-dev
   libsqlite3-dev sqlite3
   poppler-utils openssl ca-certificates
   clang libclang-rt-14-dev
-  xvfb xauth
+  xvfb xauth openbox
   cups cups-bsd cups-client printer-driver-cups-pdf
   fonts-dejavu-core
 )

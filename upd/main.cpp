@@ -2,6 +2,7 @@
 
 #include "guard.h"
 #include "prompts.h"
+#include "translation.h"
 
 #include <csignal>
 #include <cstdio>
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
     // Quimbral may hand us a pipe it never reads; a closed one must not kill the check.
     std::signal(SIGPIPE, SIG_IGN);
     GuardedApplication app(argc, argv);
+    loadToolkitTranslation();
     Prompts::install(std::make_unique<PromptsConEco>());
 
     std::unique_ptr<TForm1> Form1;

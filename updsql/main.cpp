@@ -1,7 +1,9 @@
+#include "busycursor.h"
 #include "errors.h"
 #include "frm_main.h"
 #include "guard.h"
 #include "prompts.h"
+#include "translation.h"
 
 #include <cstdio>
 #include <memory>
@@ -9,6 +11,8 @@
 int main(int argc, char** argv)
 {
     GuardedApplication app(argc, argv);
+    loadToolkitTranslation();
+    installBusyCursor();
 
     std::unique_ptr<TfrmMain> frmMain;
     try {

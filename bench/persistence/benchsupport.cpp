@@ -1,5 +1,6 @@
 #include "benchsupport.h"
 
+#include "busycursor.h"
 #include "dmGeneral.h"
 #include "errors.h"
 
@@ -36,6 +37,7 @@ Environment::Environment(int& argc, char** argv, const QString& database) : m_pr
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!QCoreApplication::instance())
         m_app = std::make_unique<QGuiApplication>(argc, argv);
+    installBusyCursor(); // statements pay for the busy cursor, as in the program
 
     if (!QFile::exists(database))
         throw std::runtime_error("no such database: " + database.toStdString());

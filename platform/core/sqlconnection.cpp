@@ -1,5 +1,6 @@
 #include "sqlconnection.h"
 
+#include "busy.h"
 #include "errors.h"
 
 #include <QFileInfo>
@@ -59,6 +60,7 @@ QString SqlConnection::lastError() const
 
 void SqlConnection::execute(const QString& sql)
 {
+    markBusy();
     if (!m_db)
         throw DatabaseError(QStringLiteral("La base de datos no está abierta"));
     char* message = nullptr;

@@ -1,5 +1,6 @@
 #include "sqlquery.h"
 
+#include "busy.h"
 #include "errors.h"
 #include "names.h"
 #include "sqlconnection.h"
@@ -175,6 +176,7 @@ void SqlQuery::step()
 
 void SqlQuery::open()
 {
+    markBusy();
     prepare();
     bindAll();
     m_open = true;
@@ -198,6 +200,7 @@ void SqlQuery::close()
 
 void SqlQuery::exec()
 {
+    markBusy();
     prepare();
     bindAll();
     m_open = true;

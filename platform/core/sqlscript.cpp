@@ -1,5 +1,6 @@
 #include "sqlscript.h"
 
+#include "busy.h"
 #include "errors.h"
 #include "sqlconnection.h"
 
@@ -65,6 +66,7 @@ struct Statement {
 
 int SqlScript::execute(SqlConnection& connection) const
 {
+    markBusy();
     sqlite3* db = connection.handle();
     if (!db)
         throw DatabaseError(QStringLiteral("La base de datos no está abierta"));

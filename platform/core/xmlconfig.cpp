@@ -88,6 +88,20 @@ void XmlConfig::setValue(const QString& key, int value)
     setValue(key, QString::number(value));
 }
 
+QByteArray XmlConfig::document() const
+{
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeStartElement(m_rootName);
+    for (const auto& [key, value] : m_attributes)
+        xml.writeAttribute(key, value);
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return bytes;
+}
+
 void XmlConfig::flush()
 {
     if (!m_modified)
@@ -97,19 +111,23 @@ void XmlConfig::flush()
     const QFileInfo existing(m_fileName);
     if (existing.exists() && (!existing.isWritable() || !(existing.permissions() & QFileDevice::WriteOwner)))
         throw ConfigError(QStringLiteral("No se puede escribir %1: el archivo es de solo lectura").arg(m_fileName));
+    const QByteArray bytes = document();
+
     // QSaveFile writes beside the target and renames over it only on success.
     QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    if (file.open(QIODevice::WriteOnly)) {
+        if (file.write(bytes) != bytes.size() || !file.commit())
+            throw ConfigError(QStringLiteral("No se puede escribir %1: %2").arg(m_fileName, file.errorString()));
+    } else if (existing.exists()) {
+        // The folder refuses the temporary file, but the file itself may take
+        // the new text: written in place, a failure midway would damage it,
+        // yet the run's settings are not lost at every exit.
+        QFile inPlace(m_fileName);
+        if (!inPlace.open(QIODevice::WriteOnly | QIODevice::ExistingOnly) || inPlace.write(bytes) != bytes.size()
+            || !inPlace.flush())
+            throw ConfigError(QStringLiteral("No se puede escribir %1: %2").arg(m_fileName, inPlace.errorString()));
+    } else {
         throw ConfigError(QStringLiteral("No se puede escribir %1: %2").arg(m_fileName, file.errorString()));
-    QXmlStreamWriter xml(&file);
-    xml.setAutoFormatting(true);
-    xml.writeStartDocument();
-    xml.writeStartElement(m_rootName);
-    for (const auto& [key, value] : m_attributes)
-        xml.writeAttribute(key, value);
-    xml.writeEndElement();
-    xml.writeEndDocument();
-    if (xml.hasError() || !file.commit())
-        throw ConfigError(QStringLiteral("No se puede escribir %1: %2").arg(m_fileName, file.errorString()));
+    }
     m_modified = false;
 }

@@ -7,7 +7,8 @@
 // A settings document whose every key is an attribute of its root element.
 // Values change in memory only; flush() writes the file when anything changed,
 // through a temporary file renamed over the old one, so the old file survives
-// a failed write.
+// a failed write. Where the folder refuses the temporary file but the file
+// itself is writable, the file is written in place.
 class XmlConfig {
 public:
     XmlConfig(QString fileName, QString rootName);
@@ -31,11 +32,13 @@ public:
     const QString& fileName() const { return m_fileName; }
     void setFileName(const QString& fileName) { m_fileName = fileName; }
 
-    // Writes the file if modified. Raises ConfigError naming the file when it cannot be written.
+    // Writes the file if modified; a read-only file is never replaced. Raises
+    // ConfigError naming the file when it cannot be written.
     void flush();
 
 private:
     int indexOf(const QString& key) const;
+    QByteArray document() const; // the whole file's text
 
     QString m_fileName;
     QString m_rootName;

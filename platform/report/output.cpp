@@ -1,5 +1,6 @@
 #include "report.h"
 
+#include "busy.h"
 #include "designerwindow.h"
 #include "previewwindow.h"
 
@@ -72,6 +73,7 @@ void Report::printPreparedReport(const QList<int>& pageNumbers, int copies)
 
 void Report::printPreparedReport(QPrinter& printer, const QList<int>& pageNumbers, int copies)
 {
+    markBusy();
     if (m_pages.empty())
         throw ReportError(QStringLiteral("No hay páginas preparadas para imprimir"));
     const QList<int> pages = selectedPages(pageCount(), pageNumbers);
@@ -98,6 +100,7 @@ void Report::printPreparedReport(QPrinter& printer, const QList<int>& pageNumber
 
 void Report::exportToPdf(const QString& fileName)
 {
+    markBusy();
     if (m_pages.empty())
         throw ReportError(QStringLiteral("No hay páginas preparadas para exportar"));
     {

@@ -1,5 +1,6 @@
 #include "report.h"
 
+#include "busy.h"
 #include "expression.h"
 #include "layout.h"
 #include "memtable.h"
@@ -750,6 +751,7 @@ void Preparer::run()
 
 bool Report::prepareReport()
 {
+    markBusy();
     m_pages.clear();
     if (m_template.bands.empty())
         return false;

@@ -1,9 +1,40 @@
 #include "errors.h"
 #include "xmlconfig.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+// While it lives, this thread obeys file permissions as an ordinary user does:
+// root's override of them (CAP_DAC_OVERRIDE) is set aside, so that read-only
+// folders and files refuse writes even when the tests run as root, as in CI.
+class WithoutPermissionOverride {
+public:
+    WithoutPermissionOverride()
+    {
+        if (syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        reduced[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+        m_changed = syscall(SYS_capset, &m_header, reduced) == 0;
+    }
+    ~WithoutPermissionOverride()
+    {
+        if (m_changed)
+            syscall(SYS_capset, &m_header, m_saved);
+    }
+    WithoutPermissionOverride(const WithoutPermissionOverride&) = delete;
+    WithoutPermissionOverride& operator=(const WithoutPermissionOverride&) = delete;
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2] = {};
+    bool m_changed = false;
+};
 
 class TestXmlConfig : public QObject {
     Q_OBJECT
@@ -117,35 +148,62 @@ private slots:
         QVERIFY(config.isModified()); // still pending: nothing was written
     }
 
-    void failedWriteKeepsOldFile()
+    // A folder that refuses new files: the settings file is written in place
+    // when it is itself writable; a read-only one is never replaced.
+    void folderThatRefusesNewFiles_data()
     {
-        // The file sits in a folder that cannot take the temporary file.
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<bool>("writable");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("writable file: written in place") << true << true << true;
+        QTest::newRow("read-only file: kept") << true << false << false;
+        QTest::newRow("no file: nothing to write into") << false << true << false;
+    }
+    void folderThatRefusesNewFiles()
+    {
+        QFETCH(bool, present);
+        QFETCH(bool, writable);
+        QFETCH(bool, written);
         QTemporaryDir locked;
         const QString file = locked.filePath("KVO.XML");
-        {
+        const QByteArray before("<Varendal CK_UPD=\"1\"/>");
+        if (present) {
             QFile f(file);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("<Varendal CK_UPD=\"1\"/>");
+            f.write(before);
         }
         XmlConfig config(file, "Varendal");
         config.load();
         config.setValue("CK_UPD", 0);
-        QFile::setPermissions(locked.path(), QFile::ReadOwner | QFile::ExeOwner);
+        const auto folderLocked = QFile::ReadOwner | QFile::ExeOwner;
+        if (!writable)
+            QFile::setPermissions(file, QFile::ReadOwner);
+        QFile::setPermissions(locked.path(), folderLocked);
         bool raised = false;
-        try {
-            config.flush();
-        } catch (const ConfigError& e) {
-            raised = true;
-            QVERIFY(e.message().contains("KVO.XML"));
+        {
+            const WithoutPermissionOverride asAUser;
+            QVERIFY2(!QFile(locked.filePath("sonda")).open(QIODevice::WriteOnly), "the folder must refuse new files");
+            try {
+                config.flush();
+            } catch (const ConfigError& e) {
+                raised = true;
+                QVERIFY(e.message().contains("KVO.XML"));
+            }
         }
-        QFile::setPermissions(locked.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QByteArray after = f.readAll();
-        if (!raised) // running as root: the write may simply succeed, and must then be whole
-            QVERIFY(after.contains("CK_UPD=\"0\""));
-        else
-            QCOMPARE(after, QByteArray("<Varendal CK_UPD=\"1\"/>"));
+        QFile::setPermissions(locked.path(), folderLocked | QFile::WriteOwner);
+        QCOMPARE(raised, !written);
+        QCOMPARE(config.isModified(), !written); // still pending when nothing was written
+        QCOMPARE(QDir(locked.path()).entryList(QDir::Files), present ? QStringList{"KVO.XML"} : QStringList());
+        if (present && !written) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), before);
+        }
+        if (written) {
+            XmlConfig again(file, "Varendal");
+            again.load();
+            QCOMPARE(again.getValue("CK_UPD", -1), 0);
+        }
     }
 };
 

@@ -276,11 +276,13 @@ private slots:
         TDM_OrdenesTrabajo dm;
         dm.CargarMontosPorOT(1);
         QCOMPARE(columnInts(dm.tbOTMontos, "idOTMonto"), (QList<int>{10, 11}));
+        dm.tbOTMontos.moveTo(1);
         double costos = -1, aCobrar = -1;
         dm.CalcularTotales(costos, aCobrar);
         QCOMPARE(costos, 94.0);
         QCOMPARE(aCobrar, 121.0);
-        QVERIFY(dm.tbOTMontos.eof());
+        QCOMPARE(dm.tbOTMontos.recNo(), 1); // the grid's current line stays
+        QVERIFY(!dm.tbOTMontos.eof());
     }
 
     void orderWithoutLinesShowsOneUnsavedLine()
@@ -300,6 +302,10 @@ private slots:
         dm.CalcularTotales(costos, aCobrar);
         QCOMPARE(costos, 0.0);
         QCOMPARE(aCobrar, 0.0);
+        // The totals leave the unsaved line as it was: "Modificar" still finds no line.
+        QCOMPARE(m.state(), MemTable::State::Insert);
+        QCOMPARE(m.recordCount(), 0);
+        QCOMPARE(m.rowCount(), 1);
         QCOMPARE(fx->scalar("SELECT count(*) FROM OrdenesDeTrabajoMontos WHERE refOT = 5"), QStringLiteral("0"));
     }
 

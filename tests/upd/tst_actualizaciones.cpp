@@ -527,7 +527,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(c.lineas.size(), 2);
-        QVERIFY2(c.lineas[1].startsWith(errorDescarga + "SSL handshake failed"), qPrintable(c.lineas[1]));
+        QVERIFY2(c.lineas[1].startsWith(errorDescarga + QString::fromUtf8("Falló el handshake SSL")), qPrintable(c.lineas[1]));
         QVERIFY(m_servidor.pedidos.isEmpty()); // nothing was asked over the untrusted link
     }
 
@@ -544,8 +544,8 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(c.lineas.size(), 2);
-        QVERIFY2(c.lineas[1].startsWith(errorDescarga + "SSL handshake failed"), qPrintable(c.lineas[1]));
-        QVERIFY2(c.lineas[1].contains(QLatin1String("host name")), qPrintable(c.lineas[1]));
+        QVERIFY2(c.lineas[1].startsWith(errorDescarga + QString::fromUtf8("Falló el handshake SSL")), qPrintable(c.lineas[1]));
+        QVERIFY2(c.lineas[1].contains(QLatin1String("nombre de equipo")), qPrintable(c.lineas[1])); // the toolkit's own Spanish
         QVERIFY(otro.pedidos.isEmpty());
     }
 

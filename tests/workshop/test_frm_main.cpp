@@ -5,6 +5,7 @@
 #include "frm_main.h"
 #include "scriptedprompts.h"
 #include "testdatabase.h"
+#include "translation.h"
 #include "versionresource.h"
 #include "windowdriver.h"
 
@@ -13,6 +14,8 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -70,6 +73,8 @@ class TestFrmMain : public QObject {
     }
 
 private slots:
+    // As in the program: the toolkit speaks Spanish (its error texts included).
+    void initTestCase() { QVERIFY(loadToolkitTranslation()); }
     void init()
     {
         db = std::make_unique<TestDatabase>();
@@ -141,6 +146,42 @@ private slots:
             QCOMPARE(a->toolTip(), hint);
         QCOMPARE(a->property("imageIndex").toInt(), image);
         QCOMPARE(a->icon().isNull(), image < 0);
+    }
+
+    // No right-click menu, over the tool bar or elsewhere, offers to hide the
+    // tool bar (or anything else).
+    void noContextMenu_data()
+    {
+        QTest::addColumn<QString>("widget");
+        QTest::newRow("tool bar") << "toolBarMain";
+        QTest::newRow("menu bar") << "MainMenu1";
+        QTest::newRow("background") << "ImagenFondo";
+        QTest::newRow("status bar") << "st";
+    }
+    void noContextMenu()
+    {
+        QFETCH(QString, widget);
+        start("CK_UPD=\"0\"");
+        TfrmMain w;
+        w.show();
+        QWidget* target = w.findChild<QWidget*>(widget);
+        QVERIFY(target);
+        bool looked = false;
+        QStringList offered;
+        QTimer::singleShot(0, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* a : menu->actions())
+                    offered << a->text();
+                menu->close();
+            }
+            looked = true;
+        });
+        const QPoint at(4, 4);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+        QApplication::sendEvent(target, &event);
+        QTRY_VERIFY(looked);
+        QCOMPARE(offered, QStringList());
+        QVERIFY(w.findChild<QToolBar*>("toolBarMain")->isVisible());
     }
 
     void firstStartUsesDefaultsAndRunsTheCheck()

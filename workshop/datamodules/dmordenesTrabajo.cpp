@@ -269,15 +269,19 @@ void TDM_OrdenesTrabajo::CargarMontosPorOT(int idOT)
 
 void TDM_OrdenesTrabajo::CalcularTotales(double& costos, double& aCobrar)
 {
+    // The lines are read where they stand: moving through the table would post
+    // the unsaved blank line that loading an order without lines leaves, and
+    // lose the current line.
+    const MemTable& m = tbOTMontos;
+    const int cantidad = m.fieldIndex(QStringLiteral("cantidad"));
+    const int precioCosto = m.fieldIndex(QStringLiteral("precioCosto"));
+    const int precioPublico = m.fieldIndex(QStringLiteral("precioPublico"));
     costos = 0;
     aCobrar = 0;
-    if (tbOTMontos.recordCount() > 0)
-        tbOTMontos.first();
-    while (!tbOTMontos.eof()) {
-        const double cantidad = tbOTMontos.field(QStringLiteral("cantidad")).asFloat();
-        costos += cantidad * tbOTMontos.field(QStringLiteral("precioCosto")).asFloat();
-        aCobrar += cantidad * tbOTMontos.field(QStringLiteral("precioPublico")).asFloat();
-        tbOTMontos.next();
+    for (int row = 0; row < m.rowCount(); ++row) {
+        const double quantity = m.valueAt(row, cantidad).toDouble(); // null reads as 0
+        costos += quantity * m.valueAt(row, precioCosto).toDouble();
+        aCobrar += quantity * m.valueAt(row, precioPublico).toDouble();
     }
 }
 

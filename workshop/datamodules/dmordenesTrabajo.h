@@ -41,7 +41,8 @@ public:
     void GuardarMonto();
     void BorrarMonto(int idOTMonto); // soft delete; no stock goes back
     void CargarMontosPorOT(int idOT);
-    // Sums of quantity x unit cost and quantity x unit price over the lines in memory.
+    // Sums of quantity x unit cost and quantity x unit price over the lines in
+    // memory; the table is left as it was (state, current line, record count).
     void CalcularTotales(double& costos, double& aCobrar);
 
     // Pictures.

@@ -8,6 +8,7 @@
 #include "frm_textonovedades.h"
 #include "guard.h"
 #include "imagelist.h"
+#include "placement.h"
 #include "versioninfo.h"
 
 #include <QAction>
@@ -131,6 +132,9 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Quimbral"));
+    // No right-click menu: the window's own would offer to hide the tool bar,
+    // with no way to bring it back.
+    setContextMenuPolicy(Qt::NoContextMenu);
 
     ImagenFondo = new QLabel(this);
     ImagenFondo->setObjectName(QStringLiteral("ImagenFondo"));
@@ -313,18 +317,14 @@ void TfrmMain::RestaurarPosicionVentana()
         const int top = config.getValue(QStringLiteral("RestoredTop"), m_normalBounds.y());
         const int width = config.getValue(QStringLiteral("RestoredWidth"), m_normalBounds.width());
         const int height = config.getValue(QStringLiteral("RestoredHeight"), m_normalBounds.height());
-        move(left, top);
-        resize(width, height);
-        m_normalBounds = QRect(left, top, width, height);
+        m_normalBounds = placeWindow(this, left, top, width, height);
         setWindowState(Qt::WindowMaximized);
     } else {
         const int left = config.getValue(QStringLiteral("NormalLeft"), x());
         const int top = config.getValue(QStringLiteral("NormalTop"), y());
         const int width = config.getValue(QStringLiteral("NormalWidth"), this->width());
         const int height = config.getValue(QStringLiteral("NormalHeight"), this->height());
-        move(left, top); // applied as stored, even off-screen
-        resize(width, height);
-        m_normalBounds = QRect(left, top, width, height);
+        m_normalBounds = placeWindow(this, left, top, width, height); // kept on the screen
     }
 
     const QString picture = config.getValue(QStringLiteral("IMG_FONDO"), QStringLiteral("--"));
@@ -345,7 +345,7 @@ void TfrmMain::GuardarPosicionVentana()
 {
     XmlConfig& config = DM_General->configXML;
     const bool normal = windowStateNumber() == 0;
-    const QRect bounds(pos(), size());
+    const QRect bounds = windowBounds(this);
     config.setValue(QStringLiteral("NormalLeft"), bounds.x());
     config.setValue(QStringLiteral("NormalTop"), bounds.y());
     config.setValue(QStringLiteral("NormalWidth"), bounds.width());

@@ -30,6 +30,7 @@ int RadioGroup::itemIndex() const
 
 void RadioGroup::setItemIndex(int index)
 {
+    m_requested = index;
     if (QAbstractButton* chosen = m_group->button(index)) {
         chosen->setChecked(true);
         return;
@@ -49,7 +50,7 @@ QAbstractButton* RadioGroup::button(int index) const
 
 void RadioGroup::rebuild()
 {
-    const int chosen = itemIndex();
+    const int chosen = itemIndex() >= 0 ? itemIndex() : m_requested;
     for (QAbstractButton* old : m_group->buttons()) {
         m_group->removeButton(old);
         delete old;

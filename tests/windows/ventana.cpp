@@ -3,7 +3,13 @@
 //   ventana NAME [ID] [SQL]   NAME a window below, ID its input (default -1),
 //                             SQL statements run on the copy first.
 #include "dmfixture.h"
+#include "frm_condicionfiscalabm.h"
+#include "frm_contactoam.h"
+#include "frm_listadoMarcasModelos.h"
+#include "frm_listasdePrecios.h"
+#include "frm_marcamodelovehiculo.h"
 #include "frm_marcavehiculoae.h"
+#include "frm_tiposcontactoabm.h"
 #include "guard.h"
 
 #include <QMap>
@@ -18,6 +24,13 @@ const QMap<QString, Opener>& windows()
 {
     static const QMap<QString, Opener> all{
         {QStringLiteral("TfrmMarcaVehiculoAE"), [](int id) { TfrmMarcaVehiculoAE::Editar(nullptr, id); }},
+        {QStringLiteral("TfrmMarcaModeloVehiculo"), [](int id) { TfrmMarcaModeloVehiculo::Editar(nullptr, id); }},
+        {QStringLiteral("TfrmListadoMarcasModelos"), [](int) { TfrmListadoMarcasModelos::Elegir(nullptr); }},
+        {QStringLiteral("TfrmListasPreciosABM"), [](int) { TfrmListasPreciosABM::Editar(nullptr); }},
+        // ID: the contact to edit, of customer 1 when new.
+        {QStringLiteral("TfrmContactoAM"), [](int id) { TfrmContactoAM::Editar(nullptr, 1, id); }},
+        {QStringLiteral("TfrmTiposContactoABM"), [](int) { TfrmTiposContactoABM::Editar(nullptr); }},
+        {QStringLiteral("TfrmCondicionesFiscales"), [](int) { TfrmCondicionesFiscales::Editar(nullptr); }},
     };
     return all;
 }

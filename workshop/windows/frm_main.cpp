@@ -2,8 +2,12 @@
 
 #include "dmGeneral.h"
 #include "errors.h"
+#include "frm_condicionfiscalabm.h"
+#include "frm_listadoMarcasModelos.h"
+#include "frm_listasdePrecios.h"
 #include "frm_seleccionlistadoarticulos.h"
 #include "frm_textonovedades.h"
+#include "frm_tiposcontactoabm.h"
 #include "guard.h"
 #include "imagelist.h"
 #include "versioninfo.h"
@@ -82,7 +86,7 @@ const MenuLayout menus[] = {
     {"Archivo", {"appConfig", nullptr, "appSalir"}},
     {"Listas", {"artListado", "ListCondicionesIVA", "ListadoMarcasModelos", "ListTiposContactos"}},
     {"Ordenes Trabajo", {"otNew", "otEdit", nullptr, "otDel"}},
-    {"Articulos", {"artListado", nullptr, "artListados"}},
+    {"Articulos", {"artListado", nullptr, "artListados", "artListasPreciosABM"}},
     {"&Clientes", {"newCliente", "editCliente", "delCliente"}},
     {"Autor", {"autorWeb", "autorChequearNovedades", "autorListaCambios", nullptr, "autorCafecito"}},
 };
@@ -195,6 +199,10 @@ void TfrmMain::buildCommands()
     wire("autorChequearNovedades", &TfrmMain::autorChequearNovedadesExecute);
     wire("autorListaCambios", &TfrmMain::autorListaCambiosExecute);
     wire("artListados", &TfrmMain::artListadosExecute);
+    wire("ListadoMarcasModelos", &TfrmMain::ListadoMarcasModelosExecute);
+    wire("ListTiposContactos", &TfrmMain::ListTiposContactosExecute);
+    wire("ListCondicionesIVA", &TfrmMain::ListCondicionesIVAExecute);
+    wire("artListasPreciosABM", &TfrmMain::artListasPreciosABMExecute);
 }
 
 void TfrmMain::buildMenus()
@@ -419,4 +427,24 @@ void TfrmMain::artListadosExecute()
 {
     TfrmSeleccionListadoArticulos window(this);
     window.exec();
+}
+
+void TfrmMain::ListadoMarcasModelosExecute()
+{
+    TfrmListadoMarcasModelos::Elegir(this); // the chosen model is not read here
+}
+
+void TfrmMain::ListTiposContactosExecute()
+{
+    TfrmTiposContactoABM::Editar(this);
+}
+
+void TfrmMain::ListCondicionesIVAExecute()
+{
+    TfrmCondicionesFiscales::Editar(this);
+}
+
+void TfrmMain::artListasPreciosABMExecute()
+{
+    TfrmListasPreciosABM::Editar(this);
 }

@@ -26,6 +26,10 @@ public:
     void autorChequearNovedadesExecute();
     void autorListaCambiosExecute();
     void artListadosExecute();
+    void ListadoMarcasModelosExecute();
+    void ListTiposContactosExecute();
+    void ListCondicionesIVAExecute();
+    void artListasPreciosABMExecute();
 
     // Starts the update checker and waits for it to end. Raises Error when it
     // cannot be started.

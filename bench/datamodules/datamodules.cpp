@@ -14,6 +14,7 @@
 #include "dmclientes.h"
 #include "dmordenesTrabajo.h"
 #include "errors.h"
+#include "rawside.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -21,110 +22,15 @@
 #include <sqlite3.h>
 #include <stdexcept>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace {
 
-// ---- the raw side ------------------------------------------------------------
-
-using Value = std::variant<std::monostate, qint64, double, std::string>;
-using Row = std::vector<Value>;
-
-class Statement {
-public:
-    Statement(sqlite3* db, const QString& sql) : m_db(db)
-    {
-        const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(db));
-    }
-    ~Statement() { sqlite3_finalize(m_stmt); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    // Position of a named parameter, looked up once; raises when absent.
-    int param(const char* name) const
-    {
-        const int index = sqlite3_bind_parameter_index(m_stmt, name);
-        if (index == 0)
-            throw std::runtime_error(std::string("no parameter ") + name);
-        return index;
-    }
-
-    // Runs the statement and reads every column of every row into C++ values.
-    void readAll(std::vector<Row>& rows)
-    {
-        const int columns = sqlite3_column_count(m_stmt);
-        int rc;
-        while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
-            Row row;
-            row.reserve(size_t(columns));
-            for (int c = 0; c < columns; ++c) {
-                switch (sqlite3_column_type(m_stmt, c)) {
-                case SQLITE_INTEGER:
-                    row.emplace_back(qint64(sqlite3_column_int64(m_stmt, c)));
-                    break;
-                case SQLITE_FLOAT:
-                    row.emplace_back(sqlite3_column_double(m_stmt, c));
-                    break;
-                case SQLITE_NULL:
-                    row.emplace_back();
-                    break;
-                default: {
-                    const auto* data = static_cast<const char*>(sqlite3_column_blob(m_stmt, c));
-                    row.emplace_back(std::string(data ? data : "", size_t(sqlite3_column_bytes(m_stmt, c))));
-                    break;
-                }
-                }
-            }
-            rows.push_back(std::move(row));
-        }
-        if (rc != SQLITE_DONE)
-            throw std::runtime_error(sqlite3_errmsg(m_db));
-        sqlite3_reset(m_stmt);
-    }
-
-    operator sqlite3_stmt*() const { return m_stmt; }
-
-private:
-    sqlite3* m_db;
-    sqlite3_stmt* m_stmt = nullptr;
-};
-
-void bindText(sqlite3_stmt* stmt, int index, const std::string& text)
-{
-    sqlite3_bind_text(stmt, index, text.data(), int(text.size()), SQLITE_STATIC);
-}
-
-// The engine's plan of a statement, one line per step.
-std::string plan(sqlite3* db, const QString& sql)
-{
-    Statement explain(db, QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
-    std::string text;
-    while (sqlite3_step(explain) == SQLITE_ROW) {
-        const auto* detail = reinterpret_cast<const char*>(sqlite3_column_text(explain, 3));
-        text += text.empty() ? "" : "; ";
-        text += detail ? detail : "";
-    }
-    return text;
-}
-
-void printPlans(sqlite3* db, std::initializer_list<const SqlQuery*> statements)
-{
-    for (const SqlQuery* s : statements)
-        std::printf("    plan: %s\n", plan(db, s->sql()).c_str());
-}
-
-qint64 scalar(sqlite3* db, const char* sql)
-{
-    Statement s(db, QString::fromUtf8(sql));
-    std::vector<Row> rows;
-    s.readAll(rows);
-    if (rows.empty() || !std::holds_alternative<qint64>(rows[0][0]))
-        return 0;
-    return std::get<qint64>(rows[0][0]);
-}
+using bench::Row;
+using bench::Statement;
+using bench::bindText;
+using bench::printPlans;
+using bench::scalar;
 
 int run(int& argc, char** argv)
 {
@@ -135,13 +41,7 @@ int run(int& argc, char** argv)
     const int runs = argc == 3 ? std::max(1, std::atoi(argv[2])) : 9;
     bench::Environment env(argc, argv, QString::fromLocal8Bit(argv[1]));
 
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(env.databaseCopy().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-        throw std::runtime_error("cannot open the database copy");
-    struct Closer {
-        sqlite3* db;
-        ~Closer() { sqlite3_close_v2(db); }
-    } closer{db};
+    const bench::RawDatabase db(env.databaseCopy());
 
     std::printf("bench_datamodules on %s, median of %d runs\n", argv[1], runs);
     bool allMet = true;

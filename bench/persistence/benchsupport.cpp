@@ -33,7 +33,8 @@ Environment::Environment(int& argc, char** argv, const QString& database) : m_pr
     fixLocalTimeZone(); // as the program does at its start
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    m_app = std::make_unique<QGuiApplication>(argc, argv);
+    if (!QCoreApplication::instance()) // a benchmark of windows makes its QApplication first
+        m_app = std::make_unique<QGuiApplication>(argc, argv);
 
     if (!QFile::exists(database))
         throw std::runtime_error("no such database: " + database.toStdString());

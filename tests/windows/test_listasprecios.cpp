@@ -40,6 +40,15 @@ class TestListasPrecios : public QObject {
                         " ORDER BY ordenLista, idListaPrecio");
     }
 
+    // The answer to the name prompt; "<cancel>" cancels it.
+    void script(const QString& answer)
+    {
+        if (answer == "<cancel>")
+            prompts->answerCancel();
+        else
+            prompts->answerText(answer);
+    }
+
     // Opens the window, runs act in it and closes it with OK.
     void inWindow(const std::function<void(TfrmListasPreciosABM&)>& act)
     {
@@ -88,10 +97,7 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(QString, created);
         QFETCH(bool, blankMessage);
-        if (answer == "<cancel>")
-            prompts->answerCancel();
-        else
-            prompts->answerText(answer);
+        script(answer);
         inWindow([&](TfrmListasPreciosABM& w) {
             driver::click(w, "btnNueva");
             QCOMPARE(listasShown(w).size(), created.isEmpty() ? 3 : 4);
@@ -139,10 +145,7 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(QString, name);
         QFETCH(bool, blankMessage);
-        if (answer == "<cancel>")
-            prompts->answerCancel();
-        else
-            prompts->answerText(answer);
+        script(answer);
         inWindow([&](TfrmListasPreciosABM& w) {
             driver::clickRow(grilla(w), 1);
             driver::click(w, "btnModificar");

@@ -26,16 +26,11 @@
 
 namespace {
 
-using bench::plan;
 using bench::Row;
-using bench::scalar;
 using bench::Statement;
-
-void printPlans(sqlite3* db, std::initializer_list<const SqlQuery*> statements)
-{
-    for (const SqlQuery* s : statements)
-        std::printf("    plan: %s\n", plan(db, s->sql()).c_str());
-}
+using bench::bindText;
+using bench::printPlans;
+using bench::scalar;
 
 int run(int& argc, char** argv)
 {

@@ -2,7 +2,7 @@
 // with plausible workshop data, always the same for the same counts, so the
 // benchmarks measure the same thing on every machine.
 //
-//   bench_generate OUTPUT.db CUSTOMERS ORDERS LINES ARTICLES
+//   bench_generate OUTPUT.db CUSTOMERS ORDERS LINES ARTICLES [MODELS]
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -139,6 +139,30 @@ constexpr std::array<std::string_view, 19> kModels = {
     "Ford Fiesta", "Ford Focus", "Ford Ranger", "Chevrolet Corsa", "Chevrolet Onix", "Chevrolet Cruze",
     "Renault Clio", "Renault Kangoo", "Renault Sandero", "Peugeot 208", "Peugeot Partner", "Fiat Palio",
     "Fiat Cronos", "VW Gol", "VW Amarok", "Toyota Corolla", "Toyota Hilux", "Honda Civic", "Honda Wave 110"};
+
+// Makes added to the eight of the starting rows, cars, trucks and motorcycles.
+constexpr std::array<std::string_view, 36> kMakes = {
+    "Citroën", "Nissan", "Jeep", "Hyundai", "Kia", "Mercedes-Benz", "BMW", "Audi", "Suzuki", "Mitsubishi",
+    "Chery", "Dodge", "RAM", "Iveco", "Scania", "Volvo", "Subaru", "Mazda", "Alfa Romeo", "Seat",
+    "Land Rover", "DS", "Lifan", "Geely", "BYD", "JAC", "Haval", "Great Wall", "Zanella", "Motomel",
+    "Gilera", "Corven", "Yamaha", "Kawasaki", "Bajaj", "Royal Enfield"};
+
+// Model names are a line name and a version: "Aurora 1.6 GL 5P".
+constexpr std::array<std::string_view, 40> kLines = {
+    "Aurora", "Brisa", "Cóndor", "Delta", "Estrada", "Fénix", "Galia", "Horizon", "Ibiza", "Jade",
+    "Kappa", "Lince", "Máxima", "Nómade", "Ónix", "Pampa", "Quasar", "Ruta", "Sierra", "Tango",
+    "Urbano", "Vento", "Walker", "Xtreme", "Yara", "Zonda", "Atlas", "Bora", "Cruce", "Duna",
+    "Explorer", "Fuego", "Gaucho", "Hércules", "Índigo", "Júpiter", "Lago", "Mistral", "Norte", "Puna"};
+
+constexpr std::array<std::string_view, 16> kVersions = {
+    "GL", "GLX", "SX", "XEI", "Trend", "Highline", "Comfortline", "Sport", "Limited", "Base",
+    "Full", "Pack Plus", "4x4", "Cabina doble", "Furgón", "Automático"};
+
+constexpr std::array<std::string_view, 4> kBodies = {"3P", "4P", "5P", "Pick-up"};
+
+// Engine sizes in cubic centimetres; the first four are motorcycles'.
+constexpr std::array<double, 18> kDisplacements = {
+    110, 125, 150, 250, 1000, 1200, 1300, 1400, 1500, 1600, 1598.5, 1800, 2000, 2200, 2400, 2800, 3000, 3200};
 
 constexpr std::array<std::string_view, 14> kRequests = {
     "Service de 10.000 km: cambio de aceite y filtros.", "Hace ruido al frenar.",
@@ -321,7 +345,7 @@ private:
 };
 
 struct Counts {
-    std::int64_t customers, orders, lines, articles;
+    std::int64_t customers, orders, lines, articles, models;
 };
 
 struct Article {
@@ -336,10 +360,68 @@ struct Owner {
 };
 
 constexpr int kMaxLinesPerOrder = 8;
+constexpr int kDefaultModels = 3000;
+
+// Makes after the starting ones, and models spread over every make, so that the
+// make/model list is as long as a workshop's catalogue can grow. A separate
+// random sequence: the rest of the data stays what it was for the same counts.
+void fillModels(Db& db, std::int64_t count)
+{
+    if (count == 0)
+        return;
+    Random random(20240306);
+    std::vector<std::int64_t> makes;
+    {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db.handle(), "SELECT idMarcaVehiculo FROM MarcasVehiculos ORDER BY 1", -1, &stmt, nullptr);
+        while (stmt && sqlite3_step(stmt) == SQLITE_ROW)
+            makes.push_back(sqlite3_column_int64(stmt, 0));
+        sqlite3_finalize(stmt);
+    }
+    {
+        Insert make(db, "INSERT INTO MarcasVehiculos (idMarcaVehiculo, marca, bvisible) VALUES (?,?,?)");
+        std::int64_t id = makes.empty() ? 0 : makes.back();
+        for (size_t i = 0; i < kMakes.size(); ++i) {
+            make.integer(++id).text(kMakes[i]).integer(i == 5 ? 0 : 1).run(); // one deleted make
+            makes.push_back(id);
+        }
+    }
+    Insert model(db, "INSERT INTO ModelosVehiculos (idModeloVehiculo, Modelo, cilindrada, refMarca, bvisible) "
+                     "VALUES (?,?,?,?,?)");
+    std::int64_t id = 0;
+    {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db.handle(), "SELECT coalesce(max(idModeloVehiculo), 0) FROM ModelosVehiculos", -1, &stmt,
+                           nullptr);
+        if (stmt && sqlite3_step(stmt) == SQLITE_ROW)
+            id = sqlite3_column_int64(stmt, 0);
+        sqlite3_finalize(stmt);
+    }
+    for (std::int64_t i = 0; i < count; ++i) {
+        const double displacement = random.pick(kDisplacements);
+        std::string name = std::string(random.pick(kLines));
+        if (displacement >= 1000 && random.percent(80)) {
+            char litres[16];
+            std::snprintf(litres, sizeof litres, " %.1f", displacement / 1000);
+            name += litres;
+        }
+        name += " " + std::string(random.pick(kVersions));
+        if (random.percent(40))
+            name += " " + std::string(random.pick(kBodies));
+        model.integer(++id).text(name).real(displacement);
+        if (random.percent(1))
+            model.null(); // a model stored without a make
+        else
+            model.integer(makes[size_t(random.below(std::int64_t(makes.size())))]);
+        model.integer(random.percent(2) ? 0 : 1).run();
+    }
+}
 
 void fill(Db& db, const Counts& n)
 {
-    // Vehicles use the models of the starting rows, whatever they are.
+    fillModels(db, n.models);
+
+    // Vehicles use every model, whatever they are.
     std::vector<std::int64_t> models;
     {
         sqlite3_stmt* stmt = nullptr;
@@ -593,16 +675,18 @@ std::int64_t count(const char* text)
 
 int main(int argc, char** argv)
 {
-    if (argc != 6) {
+    if (argc != 6 && argc != 7) {
         std::fprintf(stderr,
-                     "usage: bench_generate OUTPUT.db CUSTOMERS ORDERS LINES ARTICLES\n"
-                     "  e.g. bench_generate large.db 50000 100000 400000 20000\n");
+                     "usage: bench_generate OUTPUT.db CUSTOMERS ORDERS LINES ARTICLES [MODELS]\n"
+                     "  e.g. bench_generate large.db 50000 100000 400000 20000\n"
+                     "  MODELS: vehicle models added to the starting ones (default %d)\n",
+                     kDefaultModels);
         return 2;
     }
     const std::string output = argv[1];
     Counts n{};
     try {
-        n = {count(argv[2]), count(argv[3]), count(argv[4]), count(argv[5])};
+        n = {count(argv[2]), count(argv[3]), count(argv[4]), count(argv[5]), argc == 7 ? count(argv[6]) : kDefaultModels};
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_generate: %s\n", e.what());
         return 2;
@@ -649,7 +733,8 @@ int main(int argc, char** argv)
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("%s: %lld customers, %lld orders, %lld amount lines, %lld articles (%.1f s)\n", output.c_str(),
-                (long long)n.customers, (long long)n.orders, (long long)n.lines, (long long)n.articles, seconds);
+    std::printf("%s: %lld customers, %lld orders, %lld amount lines, %lld articles, %lld more models (%.1f s)\n",
+                output.c_str(), (long long)n.customers, (long long)n.orders, (long long)n.lines, (long long)n.articles,
+                (long long)n.models, seconds);
     return 0;
 }

@@ -35,7 +35,7 @@ Environment::Environment(int& argc, char** argv, const QString& database) : m_pr
     fixLocalTimeZone(); // as the program does at its start
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!QCoreApplication::instance())
+    if (!QCoreApplication::instance()) // a benchmark of windows makes its QApplication first
         m_app = std::make_unique<QGuiApplication>(argc, argv);
     installBusyCursor(); // statements pay for the busy cursor, as in the program
 

@@ -11,7 +11,8 @@ namespace bench {
 
 // A temporary current directory holding a copy of the benchmark database and a
 // KVO.XML naming it, so the measured saves never change the database given on
-// the command line; DM_General is created on it and connected.
+// the command line; DM_General is created on it and connected. It makes the GUI
+// application (offscreen unless QT_QPA_PLATFORM says otherwise) unless there is one.
 class Environment {
 public:
     // Makes the GUI application unless one exists. Raises std::runtime_error

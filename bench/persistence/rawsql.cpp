@@ -1,5 +1,8 @@
 #include "rawsql.h"
 
+#include "sqlquery.h"
+
+#include <cstdio>
 #include <sqlite3.h>
 #include <stdexcept>
 
@@ -95,6 +98,12 @@ qint64 scalar(sqlite3* db, const char* sql)
     if (rows.empty() || !std::holds_alternative<qint64>(rows[0][0]))
         return 0;
     return std::get<qint64>(rows[0][0]);
+}
+
+void printPlans(sqlite3* db, std::initializer_list<const SqlQuery*> statements)
+{
+    for (const SqlQuery* s : statements)
+        std::printf("    plan: %s\n", plan(db, s->sql()).c_str());
 }
 
 } // namespace bench

@@ -2,12 +2,14 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <initializer_list>
 #include <string>
 #include <variant>
 #include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
+class SqlQuery;
 
 // The raw side of the comparisons: the sqlite3 C API with nothing of ours in
 // between. Every failure raises std::runtime_error.
@@ -52,6 +54,8 @@ private:
 void bindText(sqlite3_stmt* stmt, int index, const std::string& text);
 // The engine's plan of a statement, its steps joined by "; ".
 std::string plan(sqlite3* db, const QString& sql);
+// Prints the plan of each statement on a line of its own, under a result line.
+void printPlans(sqlite3* db, std::initializer_list<const SqlQuery*> statements);
 // The whole number in the first column of the first row; 0 when there is none.
 qint64 scalar(sqlite3* db, const char* sql);
 

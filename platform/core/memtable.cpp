@@ -341,11 +341,22 @@ void MemTable::append()
 {
     // As any move: a pending record is kept when changed, an untouched new one dropped.
     leaveRecord(*this);
-    m_rows.emplace_back(m_fields.size());
-    const int row = int(m_rows.size()) - 1;
+    addRecord(int(m_rows.size()));
+}
+
+void MemTable::insert()
+{
+    leaveRecord(*this);
+    addRecord(m_current < 0 ? int(m_rows.size()) : m_current);
+}
+
+void MemTable::addRecord(int row)
+{
+    m_rows.emplace(m_rows.begin() + row, m_fields.size());
     m_modified = false;
     m_snapshot.clear();
     emit recordInserted(row);
+    m_current = -1; // the record at that place is another one now: tell the views
     setCurrent(row);
     m_bof = m_eof = false;
     setState(State::Insert);
@@ -373,16 +384,35 @@ void MemTable::post()
     setState(State::Browse);
 }
 
+void MemTable::dropRecord(int row)
+{
+    m_rows.erase(m_rows.begin() + row);
+    emit recordRemoved(row);
+    m_current = -1;
+    setCurrent(std::min(row, int(m_rows.size()) - 1));
+    if (m_rows.empty())
+        m_bof = m_eof = true;
+}
+
+void MemTable::remove()
+{
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    if (m_current < 0)
+        return;
+    // An edit in progress goes with its record.
+    m_modified = false;
+    m_snapshot.clear();
+    setState(State::Browse);
+    dropRecord(m_current);
+}
+
 void MemTable::cancel()
 {
     if (m_state == State::Insert) {
-        const int row = m_current;
-        m_rows.erase(m_rows.begin() + row);
-        emit recordRemoved(row);
-        m_current = -1;
-        setCurrent(std::min(row, int(m_rows.size()) - 1));
-        if (m_rows.empty())
-            m_bof = m_eof = true;
+        dropRecord(m_current);
     } else if (m_state == State::Edit && !m_snapshot.empty()) {
         m_rows[size_t(m_current)] = m_snapshot;
         for (int f = 0; f < fieldCount(); ++f)

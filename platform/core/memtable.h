@@ -98,6 +98,10 @@ public:
     // States.
     State state() const { return m_state; }
     void append();         // new record at the end, in insert mode, defaults set
+    void insert();         // new record before the current one (at the end when empty), likewise
+    // Deletes the current record: a new one not yet posted is dropped as cancel() drops it;
+    // the record after it becomes current (the last when it was the last). Nothing on an empty table.
+    void remove();
     void edit();           // an empty table appends instead
     void post();
     void cancel();         // an inserted record disappears; an edit is undone
@@ -136,6 +140,8 @@ signals:
 
 private:
     void setCurrent(int row);
+    void addRecord(int row);
+    void dropRecord(int row);
     void setState(State state);
     void storeValue(int field, QVariant value);
     int requireField(const QString& name) const;

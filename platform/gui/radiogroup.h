@@ -23,6 +23,8 @@ public:
     int columns() const { return m_columns; }
     void setColumns(int columns);
     // The chosen item, -1 when none; -1 (or any index out of range) clears the choice.
+    // An index set before its item exists is chosen when the items come (uic sets
+    // the items, which are texts, after the other properties).
     int itemIndex() const;
     void setItemIndex(int index);
     // The option button of an item, named "<group name>_<index>".

@@ -317,6 +317,61 @@ private slots:
         QVERIFY(t.field("id").isNull());
     }
 
+    void insertGoesBeforeTheCurrentRecord()
+    {
+        MemTable t("t");
+        declare(t);
+        t.setAfterInsert([](MemTable& m) { m.setValue("notas", "nuevo"); });
+        t.insert(); // an empty table: the new record is the only one
+        t.setValue("codigo", "B");
+        t.append();
+        t.setValue("codigo", "C");
+        t.post();
+        t.moveTo(1);
+        t.edit();
+        t.setValue("codigo", "c");
+        t.insert(); // posts the edit first
+        QCOMPARE(t.state(), MemTable::State::Insert);
+        QCOMPARE(t.recNo(), 1);
+        QCOMPARE(t.field("notas").asString(), QString("nuevo"));
+        t.setValue("codigo", "X");
+        t.post();
+        QStringList codes;
+        for (int row = 0; row < t.rowCount(); ++row)
+            codes << t.valueAt(row, 1).toString();
+        QCOMPARE(codes, QStringList({"B", "X", "c"}));
+    }
+
+    void removeDeletesTheCurrentRecord()
+    {
+        MemTable t("t");
+        declare(t);
+        for (const char* code : {"A", "B", "C"}) {
+            t.append();
+            t.setValue("codigo", code);
+        }
+        t.post();
+        t.moveTo(1);
+        t.edit();
+        t.setValue("codigo", "b");
+        t.remove(); // the edit goes with its record
+        QCOMPARE(t.state(), MemTable::State::Browse);
+        QCOMPARE(t.rowCount(), 2);
+        QCOMPARE(t.field("codigo").asString(), QString("C"));
+        t.remove(); // the last one: the one before becomes current
+        QCOMPARE(t.field("codigo").asString(), QString("A"));
+        t.append();
+        t.remove(); // a new record is dropped as by cancel
+        QCOMPARE(t.rowCount(), 1);
+        QCOMPARE(t.field("codigo").asString(), QString("A"));
+        t.remove();
+        QVERIFY(t.isEmpty());
+        QCOMPARE(t.recNo(), -1);
+        QVERIFY(t.eof() && t.bof());
+        t.remove(); // nothing to delete
+        QVERIFY(t.isEmpty());
+    }
+
     void missingFieldIsNamed()
     {
         MemTable t("tbX");

@@ -229,12 +229,18 @@ private slots:
         QCOMPARE(clicked.size(), 1); // choices made in code are not clicks
     }
 
-    void radioGroupKeepsAnIndexSetBeforeItsItems()
+    void radioGroupChoiceSetBeforeItems()
     {
-        RadioGroup group; // a .ui file sets the chosen index before the items
-        group.setItemIndex(2);
-        group.setItems({QStringLiteral("Nombre"), QStringLiteral("CUIT"), QStringLiteral("Documento")});
-        QCOMPARE(group.itemIndex(), 2);
+        // The order of a .ui file: the choice first, the item texts after it.
+        RadioGroup group;
+        group.setColumns(2);
+        group.setItemIndex(3);
+        group.setItems({QStringLiteral("Marca"), QStringLiteral("Modelo"), QStringLiteral("Cilindrada"),
+                        QStringLiteral("Sin Filtro")});
+        QCOMPARE(group.itemIndex(), 3);
+        group.button(1)->click();
+        group.setColumns(1); // a later rebuild keeps the user's choice
+        QCOMPARE(group.itemIndex(), 1);
     }
 
     void searchRunsTheChosenCriterionWithTheText()

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -126,6 +127,29 @@ inline void doubleClickRow(DBGrid* grid, int row)
 inline void pressEnter(QWidget* control)
 {
     QTest::keyClick(control, Qt::Key_Return);
+}
+
+// The texts of one column of the grid, in the order shown.
+inline QStringList columnShown(const DBGrid* grid, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < grid->model()->rowCount(); ++row)
+        texts << grid->model()->index(row, column).data().toString();
+    return texts;
+}
+
+// Chooses the item with that text in a selector, as a user picks it from the list;
+// fails the running test when there is none.
+inline void choose(QComboBox* combo, const QString& text)
+{
+    const int index = combo->findText(text);
+    if (index < 0) {
+        QTest::qFail(qPrintable(QStringLiteral("%1 does not offer %2").arg(combo->objectName(), text)), __FILE__,
+                     __LINE__);
+        return;
+    }
+    combo->setCurrentIndex(index);
+    Q_EMIT combo->activated(index);
 }
 
 } // namespace driver

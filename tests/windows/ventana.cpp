@@ -6,11 +6,17 @@
 #include "frm_articuloae.h"
 #include "frm_buscarCliente.h"
 #include "frm_buscarvehiculo.h"
+#include "frm_condicionfiscalabm.h"
 #include "frm_configuracion.h"
+#include "frm_contactoam.h"
+#include "frm_listadoMarcasModelos.h"
 #include "frm_listadoarticulos.h"
+#include "frm_listasdePrecios.h"
+#include "frm_marcamodelovehiculo.h"
 #include "frm_marcavehiculoae.h"
 #include "frm_ordentrabajobuscar.h"
 #include "frm_otmontos_am.h"
+#include "frm_tiposcontactoabm.h"
 #include "guard.h"
 
 #include <QMap>
@@ -34,6 +40,13 @@ const QMap<QString, Opener>& windows()
         {QStringLiteral("TfrmListadoArticulos"), [](int id) { TfrmListadoArticulos::Elegir(nullptr, id); }},
         // ID: the amount line (-1 a new line of order 1).
         {QStringLiteral("TfrmOTMontos_AM"), [](int id) { TfrmOTMontos_AM::Editar(nullptr, 1, id); }},
+        {QStringLiteral("TfrmMarcaModeloVehiculo"), [](int id) { TfrmMarcaModeloVehiculo::Editar(nullptr, id); }},
+        {QStringLiteral("TfrmListadoMarcasModelos"), [](int) { TfrmListadoMarcasModelos::Elegir(nullptr); }},
+        {QStringLiteral("TfrmListasPreciosABM"), [](int) { TfrmListasPreciosABM::Editar(nullptr); }},
+        // ID: the contact to edit, of customer 1 when new.
+        {QStringLiteral("TfrmContactoAM"), [](int id) { TfrmContactoAM::Editar(nullptr, 1, id); }},
+        {QStringLiteral("TfrmTiposContactoABM"), [](int) { TfrmTiposContactoABM::Editar(nullptr); }},
+        {QStringLiteral("TfrmCondicionesFiscales"), [](int) { TfrmCondicionesFiscales::Editar(nullptr); }},
     };
     return all;
 }

@@ -106,7 +106,7 @@ private slots:
                              "Archivo: Configuracion, -, &Salir",
                              "Listas: Articulos, Condiciones Fiscales, Marcas y Modelos, Tipos de Contacto",
                              "Ordenes Trabajo: &Nueva Orden, &Buscar Orden, -, Borrar Orden",
-                             "Articulos: Articulos, Nuevo, -, Listados",
+                             "Articulos: Articulos, Nuevo, -, Listados, Listas de Precios",
                              "&Clientes: Nuevo, Modificar, Borrar",
                              "Autor: Sitio Web, Comprobar versión nueva, Lista de cambios, -, Invitar un cafecito",
                          }));
@@ -428,6 +428,41 @@ private slots:
         });
         w.action("artNuevo")->trigger();
         QCOMPARE(db->scalar("SELECT count(*) FROM Articulos WHERE codigo = 'NUEVO-1'"), QString("1"));
+    }
+
+    void listCommandsOpenTheirWindows_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("makes and models") << "ListadoMarcasModelos" << "TfrmListadoMarcasModelos" << "Listado marcas y modelos";
+        QTest::newRow("contact types") << "ListTiposContactos" << "TfrmTiposContactoABM" << "Tipos de contacto";
+        QTest::newRow("fiscal conditions") << "ListCondicionesIVA" << "TfrmCondicionesFiscales" << "Condiciones Fiscales";
+        QTest::newRow("price lists") << "artListasPreciosABM" << "TfrmListasPreciosABM" << "Listas de Precios";
+    }
+    void listCommandsOpenTheirWindows()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, window);
+        QFETCH(QString, caption);
+        start("CK_UPD=\"0\"");
+        TfrmMain w;
+        QVERIFY(w.action(command)->isEnabled());
+        QString opened, shownCaption;
+        QWidget* owner = nullptr;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            opened = dialog->metaObject()->className();
+            shownCaption = dialog->windowTitle();
+            owner = dialog->parentWidget();
+            dialog->close();
+        });
+        w.action(command)->trigger();
+        QCOMPARE(opened, window);
+        QCOMPARE(shownCaption, caption);
+        QCOMPARE(owner, &w);
+        QVERIFY(prompts->errors().isEmpty());
     }
 
     void versionBlockOfTheDeliveredProgram()

@@ -3,9 +3,13 @@
 #include "dmGeneral.h"
 #include "errors.h"
 #include "frm_articuloae.h"
+#include "frm_condicionfiscalabm.h"
+#include "frm_listadoMarcasModelos.h"
 #include "frm_listadoarticulos.h"
+#include "frm_listasdePrecios.h"
 #include "frm_seleccionlistadoarticulos.h"
 #include "frm_textonovedades.h"
+#include "frm_tiposcontactoabm.h"
 #include "guard.h"
 #include "imagelist.h"
 #include "placement.h"
@@ -85,7 +89,7 @@ const MenuLayout menus[] = {
     {"Archivo", {"appConfig", nullptr, "appSalir"}},
     {"Listas", {"artListado", "ListCondicionesIVA", "ListadoMarcasModelos", "ListTiposContactos"}},
     {"Ordenes Trabajo", {"otNew", "otEdit", nullptr, "otDel"}},
-    {"Articulos", {"artListado", "artNuevo", nullptr, "artListados"}},
+    {"Articulos", {"artListado", "artNuevo", nullptr, "artListados", "artListasPreciosABM"}},
     {"&Clientes", {"newCliente", "editCliente", "delCliente"}},
     {"Autor", {"autorWeb", "autorChequearNovedades", "autorListaCambios", nullptr, "autorCafecito"}},
 };
@@ -203,6 +207,10 @@ void TfrmMain::buildCommands()
     wire("artListados", &TfrmMain::artListadosExecute);
     wire("artListado", &TfrmMain::artListadoExecute);
     wire("artNuevo", &TfrmMain::artNuevoExecute);
+    wire("ListadoMarcasModelos", &TfrmMain::ListadoMarcasModelosExecute);
+    wire("ListTiposContactos", &TfrmMain::ListTiposContactosExecute);
+    wire("ListCondicionesIVA", &TfrmMain::ListCondicionesIVAExecute);
+    wire("artListasPreciosABM", &TfrmMain::artListasPreciosABMExecute);
 }
 
 void TfrmMain::buildMenus()
@@ -433,4 +441,24 @@ void TfrmMain::artListadoExecute()
 void TfrmMain::artNuevoExecute()
 {
     TfrmArticuloAE::Editar(this, -1);
+}
+
+void TfrmMain::ListadoMarcasModelosExecute()
+{
+    TfrmListadoMarcasModelos::Elegir(this); // the chosen model is not read here
+}
+
+void TfrmMain::ListTiposContactosExecute()
+{
+    TfrmTiposContactoABM::Editar(this);
+}
+
+void TfrmMain::ListCondicionesIVAExecute()
+{
+    TfrmCondicionesFiscales::Editar(this);
+}
+
+void TfrmMain::artListasPreciosABMExecute()
+{
+    TfrmListasPreciosABM::Editar(this);
 }

@@ -28,6 +28,10 @@ public:
     void artListadosExecute();
     void artListadoExecute();
     void artNuevoExecute();
+    void ListadoMarcasModelosExecute();
+    void ListTiposContactosExecute();
+    void ListCondicionesIVAExecute();
+    void artListasPreciosABMExecute();
 
     // Starts the update checker and waits for it to end. Raises Error when it
     // cannot be started.

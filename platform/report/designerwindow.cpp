@@ -120,21 +120,26 @@ void DesignCanvas::paintEvent(QPaintEvent*)
     const double k = pxPerMm();
 
     // The objects as they print, their text shown as written.
-    PreparedPage page;
+    PreparedReport shown;
+    shown.pages.emplace_back();
+    PreparedPage& page = shown.pages.back();
     page.width = t.page.width;
     page.height = t.page.height;
     for (size_t b = 0; b < t.bands.size(); ++b) {
         const double top = bandTop(int(b)) + kCaption;
         for (const auto& object : t.bands[b].objects) {
+            const quint32 index = shown.addObject(*object, t.page.marginLeft);
             const QRectF r = object->rect.translated(t.page.marginLeft, top);
+            PreparedItem item;
             if (object->type() == ObjectType::Text) {
                 const auto& text = static_cast<const TextObject&>(*object);
-                PreparedItem item = layoutText(text, TextStyle(text), text.text, r);
-                item.rect.setHeight(r.height()); // the design box, not the stretched one
-                page.items.push_back(std::move(item));
+                item = layoutText(text, TextStyle(text), text.text, r, page.text);
+                item.h = float(r.height()); // the design box, not the stretched one
             } else {
-                page.items.push_back(layoutShape(*object, r));
+                item = layoutShape(*object, r);
             }
+            item.object = index;
+            page.items.push_back(item);
         }
     }
 
@@ -155,7 +160,7 @@ void DesignCanvas::paintEvent(QPaintEvent*)
         painter.drawRect(body);
     }
 
-    renderPage(painter, page, logicalDpiY(), 1.25);
+    renderPage(painter, shown, page, logicalDpiY(), 1.25);
 
     // Outlines of every object, handles on the selected one.
     for (size_t b = 0; b < t.bands.size(); ++b) {

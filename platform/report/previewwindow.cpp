@@ -25,8 +25,9 @@ PageView::PageView(QWidget* parent) : QWidget(parent)
     setAutoFillBackground(false);
 }
 
-void PageView::setPage(const PreparedPage* page)
+void PageView::setPage(const PreparedReport* report, const PreparedPage* page)
 {
+    m_report = report;
     m_page = page;
     m_highlight = QRectF();
     updateGeometry();
@@ -72,7 +73,7 @@ void PageView::paintEvent(QPaintEvent*)
     painter.fillRect(pageRect.translated(3, 3), QColor(0, 0, 0, 90));
     painter.fillRect(pageRect, Qt::white);
     painter.translate(pageRect.topLeft());
-    renderPage(painter, *m_page, logicalDpiY(), m_scale);
+    renderPage(painter, *m_report, *m_page, logicalDpiY(), m_scale);
     if (m_highlight.isValid()) {
         const double pxPerMm = logicalDpiY() / 25.4 * m_scale;
         const QRectF r(m_highlight.x() * pxPerMm, m_highlight.y() * pxPerMm, m_highlight.width() * pxPerMm,
@@ -213,7 +214,7 @@ void PreviewWindow::goToPage(int index)
 
 void PreviewWindow::refresh()
 {
-    m_view->setPage(pageCount() > 0 ? &m_report.preparedPages()[size_t(m_page)] : nullptr);
+    m_view->setPage(&m_report.prepared(), pageCount() > 0 ? &m_report.preparedPages()[size_t(m_page)] : nullptr);
     m_view->setHighlight(m_highlight);
     const QSignalBlocker blocker(m_pageBox);
     m_pageBox->setValue(m_page + 1);
@@ -283,14 +284,15 @@ bool PreviewWindow::findNext(const QString& text)
     int page = m_findPage;
     int item = m_findItem + 1;
     for (int visited = 0; visited <= total; ++visited) {
-        const auto& items = pages[size_t(page)].items;
+        const PreparedPage& current = pages[size_t(page)];
+        const auto& items = current.items;
         for (; item < int(items.size()); ++item) {
-            if (items[size_t(item)].kind == ObjectType::Text
-                && items[size_t(item)].plainText().contains(text, Qt::CaseInsensitive)) {
+            const PreparedItem& candidate = items[size_t(item)];
+            if (candidate.textLength > 0 && current.textOf(candidate).contains(text, Qt::CaseInsensitive)) {
                 m_findPage = page;
                 m_findItem = item;
                 m_page = page;
-                m_highlight = items[size_t(item)].rect;
+                m_highlight = m_report.prepared().rectOf(candidate);
                 refresh();
                 const double pxPerMm = m_view->logicalDpiY() / 25.4 * m_view->scale();
                 m_scroll->ensureVisible(int(m_highlight.center().x() * pxPerMm) + PageView::kMargin,

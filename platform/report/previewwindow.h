@@ -21,7 +21,7 @@ class PageView : public QWidget {
     Q_OBJECT
 public:
     explicit PageView(QWidget* parent = nullptr);
-    void setPage(const PreparedPage* page);
+    void setPage(const PreparedReport* report, const PreparedPage* page);
     void setScale(double scale);
     double scale() const { return m_scale; }
     void setHighlight(const QRectF& rectMm);
@@ -33,6 +33,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    const PreparedReport* m_report = nullptr;
     const PreparedPage* m_page = nullptr;
     double m_scale = 1;
     QRectF m_highlight;

@@ -20,8 +20,8 @@ QString allText(const Report& report)
     QStringList lines;
     for (const PreparedPage& page : report.preparedPages())
         for (const PreparedItem& item : page.items)
-            if (!item.lines.empty())
-                lines << item.plainText();
+            if (item.textLength > 0)
+                lines << page.textOf(item);
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -379,10 +379,11 @@ void TestReportEngine::longMemoIsNeverCut()
     QCOMPARE(next - 1, words); // every word, in order
 
     // No line of text stands beyond the bottom margin of its page.
-    for (const PreparedPage& page : report.preparedPages())
+    const PreparedReport& prepared = report.prepared();
+    for (const PreparedPage& page : prepared.pages)
         for (const PreparedItem& item : page.items)
-            for (const PreparedLine& line : item.lines)
-                QVERIFY(line.rect.bottom() <= page.height - 10 + 1e-6);
+            for (int line = 0; line < prepared.linesOf(page, item).size(); ++line)
+                QVERIFY(prepared.lineRect(item, line).bottom() <= page.height - 10 + 1e-4);
 }
 
 void TestReportEngine::stretchedTextPushesWhatIsBelow()
@@ -405,13 +406,14 @@ void TestReportEngine::stretchedTextPushesWhatIsBelow()
     QCOMPARE(report.pageCount(), 1);
     std::map<QString, QRectF> at;
     for (const PreparedItem& item : report.preparedPages()[0].items)
-        at[item.name] = item.rect;
+        at[report.prepared().nameOf(item)] = report.prepared().rectOf(item);
     QVERIFY(at["der"].height() > at["izq"].height());
     QVERIFY(at["izq"].height() > 5);
     const double growth = at["der"].height() - 5;
-    // Below both columns: moved by the larger growth, keeping its distance.
-    QCOMPARE(at["nota"].top(), 10 + 10 + growth);
-    QCOMPARE(at["raya"].top(), 10 + 19 + growth);
+    // Below both columns: moved by the larger growth, keeping its distance
+    // (positions are kept in single precision).
+    QVERIFY(qAbs(at["nota"].top() - (10 + 10 + growth)) < 1e-4);
+    QVERIFY(qAbs(at["raya"].top() - (10 + 19 + growth)) < 1e-4);
     // Beside them (starting above their bottom): where it was.
     QCOMPARE(at["fijo"].top(), 10 + 2.0);
 }

@@ -18,6 +18,7 @@ namespace report {
 
 namespace {
 
+// The prepared pages print on the whole sheet: their margins are in them.
 QPageLayout pageLayoutOf(const PreparedPage& page)
 {
     const bool landscape = page.width > page.height;

@@ -4,13 +4,16 @@
 
 #include <QDialog>
 #include <QRectF>
+#include <memory>
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPrinter;
 class QScrollArea;
 class QSpinBox;
-class QToolButton;
+class QToolBar;
 
 namespace report {
 
@@ -39,14 +42,16 @@ private:
     QRectF m_highlight;
 };
 
-// The modal preview of a prepared report: zoom, pages, find, print, PDF, close.
-// It opens zoomed to the page width.
+// The modal preview of a prepared report: zoom, pages, find, open and save
+// the prepared report, PDF, print, the print dialog, page set-up, help, close.
+// It opens zoomed to the page width, within the available screen area.
 class PreviewWindow : public QDialog {
     Q_OBJECT
 public:
     enum class ZoomMode { PageWidth, WholePage, Fixed };
 
     PreviewWindow(Report& report, QWidget* parent = nullptr);
+    ~PreviewWindow() override;
 
     int currentPage() const { return m_page; } // 0-based
     int pageCount() const;
@@ -60,10 +65,19 @@ public:
     bool findNext(const QString& text);
     QRectF highlight() const { return m_highlight; }
 
+    // The printer the print dialog and the page set-up work on: the default
+    // one until the print dialog chooses another.
+    QPrinter& printer();
+
     // Handlers of the tool buttons.
-    void btnPrintClick();
+    void btnOpenClick();
+    void btnSaveClick();
     void btnPdfClick();
+    void btnPrintClick();
+    void btnPrintSetupClick();
+    void btnPageSetupClick();
     void btnFindClick();
+    void btnHelpClick();
 
     QString statusText() const;
 
@@ -72,11 +86,17 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QAction* addButton(const char* name, const QString& text, const QString& tip);
+    // The pages changed wholesale (opened from a file, prepared again): back to the first.
+    void pagesReplaced();
     void refresh();
     void applyZoom();
     void setStatus(const QString& text);
+    void showError(const Error& error);
 
     Report& m_report;
+    std::unique_ptr<QPrinter> m_printer;
+    bool m_printerChosen = false;
     int m_page = 0;
     ZoomMode m_zoomMode = ZoomMode::PageWidth;
     double m_fixedScale = 1.0;
@@ -85,10 +105,12 @@ private:
     QString m_findText;
     QRectF m_highlight;
 
+    QToolBar* m_bar;
     QComboBox* m_zoomBox;
     QSpinBox* m_pageBox;
     QLabel* m_pagesLabel;
     QLineEdit* m_findEdit;
+    QAction* m_pageSetup;
     QScrollArea* m_scroll;
     PageView* m_view;
     QLabel* m_status;

@@ -1,11 +1,11 @@
 #include "designerwindow.h"
 
-#include "prompts.h"
+#include "dialogparts.h"
 #include "expression.h"
 #include "layout.h"
 #include "memtable.h"
+#include "prompts.h"
 #include "report.h"
-#include "dialogparts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,7 +15,6 @@
 #include <QFontComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>

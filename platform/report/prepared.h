@@ -32,7 +32,7 @@ struct PreparedObject {
 // its looks and its place across the page in its object, its text in its
 // page's text.
 struct PreparedItem {
-    float y = 0;        // a line runs from y to y + h
+    float y = 0;        // top and height of its box; a line runs from y to y + h
     float h = 0;
     float textTop = 0;  // top of the first line of text
     quint32 object = 0; // index into PreparedReport::objects

@@ -112,34 +112,37 @@ PreviewWindow::PreviewWindow(Report& report, QWidget* parent) : QDialog(parent),
 
     // A tool bar, so that the buttons that do not fit a narrow window stay
     // within reach behind its extension button.
-    m_bar = new QToolBar(this);
-    m_bar->setObjectName(QStringLiteral("tbPreview"));
-    m_bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("tbPreview"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto addButton = [bar](const char* name, const QString& text, const QString& tip) {
+        return addNamedAction(*bar, name, text, tip);
+    };
     m_zoomBox = new QComboBox(this);
     m_zoomBox->setObjectName(QStringLiteral("cbZoom"));
     m_zoomBox->addItem(QStringLiteral("Ancho de página"));
     m_zoomBox->addItem(QStringLiteral("Página entera"));
     for (int percent : {50, 75, 100, 150, 200})
         m_zoomBox->addItem(QStringLiteral("%1%").arg(percent), percent / 100.0);
-    m_bar->addWidget(m_zoomBox);
+    bar->addWidget(m_zoomBox);
     QAction* zoomOut = addButton("btnZoomOut", QStringLiteral("−"), QStringLiteral("Alejar"));
     QAction* zoomIn = addButton("btnZoomIn", QStringLiteral("+"), QStringLiteral("Acercar"));
-    m_bar->addSeparator();
+    bar->addSeparator();
     QAction* first = addButton("btnFirst", QStringLiteral("|◀"), QStringLiteral("Primera página"));
     QAction* prior = addButton("btnPrior", QStringLiteral("◀"), QStringLiteral("Página anterior (RePág)"));
     m_pageBox = new QSpinBox(this);
     m_pageBox->setObjectName(QStringLiteral("spPage"));
-    m_bar->addWidget(m_pageBox);
+    bar->addWidget(m_pageBox);
     m_pagesLabel = new QLabel(this);
     m_pagesLabel->setObjectName(QStringLiteral("lblPages"));
-    m_bar->addWidget(m_pagesLabel);
+    bar->addWidget(m_pagesLabel);
     QAction* next = addButton("btnNext", QStringLiteral("▶"), QStringLiteral("Página siguiente (AvPág)"));
     QAction* last = addButton("btnLast", QStringLiteral("▶|"), QStringLiteral("Última página"));
-    m_bar->addSeparator();
+    bar->addSeparator();
     QAction* open = addButton("btnOpen", QStringLiteral("Abrir"), QStringLiteral("Abrir un reporte preparado guardado (Ctrl+O)"));
     QAction* save = addButton("btnSave", QStringLiteral("Guardar"), QStringLiteral("Guardar el reporte preparado para abrirlo después (Ctrl+S)"));
     QAction* pdf = addButton("btnPdf", QStringLiteral("PDF"), QStringLiteral("Exportar a un archivo PDF"));
-    m_bar->addSeparator();
+    bar->addSeparator();
     QAction* print = addButton("btnPrint", QStringLiteral("Imprimir"),
                                QStringLiteral("Imprimir todas las páginas en la impresora predeterminada, o en la elegida con «Impresora…»"));
     QAction* printSetup = addButton("btnPrintSetup", QStringLiteral("Impresora…"),
@@ -187,7 +190,7 @@ PreviewWindow::PreviewWindow(Report& report, QWidget* parent) : QDialog(parent),
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(m_bar);
+    layout->addWidget(bar);
     layout->addWidget(m_scroll, 1);
     layout->addLayout(bottom);
 
@@ -230,11 +233,6 @@ PreviewWindow::PreviewWindow(Report& report, QWidget* parent) : QDialog(parent),
 }
 
 PreviewWindow::~PreviewWindow() = default;
-
-QAction* PreviewWindow::addButton(const char* name, const QString& text, const QString& tip)
-{
-    return addNamedAction(*m_bar, name, text, tip);
-}
 
 void PreviewWindow::pagesReplaced()
 {

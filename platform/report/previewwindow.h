@@ -13,7 +13,6 @@ class QLineEdit;
 class QPrinter;
 class QScrollArea;
 class QSpinBox;
-class QToolBar;
 
 namespace report {
 
@@ -86,7 +85,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QAction* addButton(const char* name, const QString& text, const QString& tip);
     // The pages changed wholesale (opened from a file, prepared again): back to the first.
     void pagesReplaced();
     void refresh();
@@ -105,7 +103,6 @@ private:
     QString m_findText;
     QRectF m_highlight;
 
-    QToolBar* m_bar;
     QComboBox* m_zoomBox;
     QSpinBox* m_pageBox;
     QLabel* m_pagesLabel;

@@ -584,23 +584,10 @@ void Preparer::closePage()
         emitBand(laid, y);
         y += laid.height;
     }
-    // A listing holds thousands of pages: no room is left over in any of them,
-    // but for the page numbers, which go in when every page is laid out. Their
-    // room is made now, while the text can still shrink in place.
+    // A listing holds thousands of pages: no room is left over in any of them.
     PreparedPage& page = m_out.pages.back();
     page.items.shrink_to_fit();
-    qsizetype room = 0;
-    if (page.text.contains(kPageTokenUtf8) || page.text.contains(kPagesTokenUtf8)) {
-        for (const PreparedItem& item : page.items) {
-            const QByteArrayView text = QByteArrayView(page.text).sliced(item.textStart, item.textLength);
-            const qsizetype tokens = text.count(kPageTokenUtf8) + text.count(kPagesTokenUtf8);
-            if (tokens > 0)
-                room += item.textLength + tokens * 10; // ten digits hold any page number
-        }
-    }
     page.text.squeeze();
-    if (room > 0)
-        page.text.reserve(page.text.size() + room);
     m_pageOpen = false;
 }
 
@@ -820,7 +807,7 @@ void Preparer::run()
             changed.emplace_back(&item, replaced.toUtf8());
             grown += changed.back().second.size();
         }
-        // The new texts go at the end of the page's text, in the room made for them.
+        // The new texts go at the end of the page's text, grown once by just as much.
         page.text.reserve(page.text.size() + grown);
         for (auto& [item, text] : changed) {
             item->textStart = quint32(page.text.size());

@@ -95,13 +95,6 @@ namespace {
 
 const char* const kPreparedFilter = "Reportes preparados|*.lrp|Todos los archivos|*.*";
 
-QString withExtension(QString fileName, const QString& extension)
-{
-    if (QFileInfo(fileName).suffix().isEmpty())
-        fileName += extension;
-    return fileName;
-}
-
 } // namespace
 
 PreviewWindow::PreviewWindow(Report& report, QWidget* parent) : QDialog(parent), m_report(report)
@@ -466,19 +459,27 @@ void PreviewWindow::btnOpenClick()
     setStatus(QStringLiteral("Abierto %1").arg(fileName));
 }
 
+QString PreviewWindow::chooseOutput(const QString& title, const QString& filter, const QString& extension)
+{
+    FileRequest request;
+    request.title = title;
+    request.fileName = (m_report.title().isEmpty() ? QStringLiteral("reporte") : m_report.title()) + extension;
+    request.filter = filter;
+    request.defaultExtension = extension;
+    QString fileName = Prompts::instance().saveFile(this, request);
+    if (!fileName.isEmpty() && QFileInfo(fileName).suffix().isEmpty())
+        fileName += extension;
+    return fileName;
+}
+
 void PreviewWindow::btnSaveClick()
 {
     if (pageCount() == 0)
         return;
-    FileRequest request;
-    request.title = QStringLiteral("Guardar reporte preparado");
-    request.fileName = (m_report.title().isEmpty() ? QStringLiteral("reporte") : m_report.title()) + QStringLiteral(".lrp");
-    request.filter = QLatin1String(kPreparedFilter);
-    request.defaultExtension = QStringLiteral(".lrp");
-    QString fileName = Prompts::instance().saveFile(this, request);
+    const QString fileName =
+        chooseOutput(QStringLiteral("Guardar reporte preparado"), QLatin1String(kPreparedFilter), QStringLiteral(".lrp"));
     if (fileName.isEmpty())
         return;
-    fileName = withExtension(fileName, request.defaultExtension);
     try {
         m_report.savePreparedReport(fileName);
         setStatus(QStringLiteral("Guardado en %1").arg(fileName));
@@ -489,15 +490,10 @@ void PreviewWindow::btnSaveClick()
 
 void PreviewWindow::btnPdfClick()
 {
-    FileRequest request;
-    request.title = QStringLiteral("Exportar a PDF");
-    request.fileName = (m_report.title().isEmpty() ? QStringLiteral("reporte") : m_report.title()) + QStringLiteral(".pdf");
-    request.filter = QStringLiteral("Archivos PDF|*.pdf|Todos los archivos|*.*");
-    request.defaultExtension = QStringLiteral(".pdf");
-    QString fileName = Prompts::instance().saveFile(this, request);
+    const QString fileName = chooseOutput(QStringLiteral("Exportar a PDF"),
+                                          QStringLiteral("Archivos PDF|*.pdf|Todos los archivos|*.*"), QStringLiteral(".pdf"));
     if (fileName.isEmpty())
         return;
-    fileName = withExtension(fileName, request.defaultExtension);
     try {
         m_report.exportToPdf(fileName);
         setStatus(QStringLiteral("Exportado a %1").arg(fileName));

@@ -91,6 +91,9 @@ private:
     void applyZoom();
     void setStatus(const QString& text);
     void showError(const Error& error);
+    // Asks where to write the pages, proposing the report's title; a name typed
+    // without extension gets `extension`. Empty when cancelled.
+    QString chooseOutput(const QString& title, const QString& filter, const QString& extension);
 
     Report& m_report;
     std::unique_ptr<QPrinter> m_printer;

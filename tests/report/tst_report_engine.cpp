@@ -139,9 +139,8 @@ void TestReportEngine::roundTripKeepsEveryAttribute()
 void TestReportEngine::deliveredTemplatesRoundTrip_data()
 {
     QTest::addColumn<QString>("name");
-    for (const char* name : {"art_minimo.lrf", "art_todos.lrf", "art_todos_pp.lrf", "art_ot_fing.lrf", "ot_ingreso.lrf",
-                             "ot_usointerno.lrf", "ot_solomontos.lrf", "ot_egresosinmontos.lrf", "ot_egreso.lrf"})
-        QTest::newRow(name) << QString::fromLatin1(name);
+    for (const QString& name : samples::deliveredTemplates())
+        QTest::newRow(qPrintable(name)) << name;
 }
 
 void TestReportEngine::deliveredTemplatesRoundTrip()
@@ -600,10 +599,13 @@ void TestReportEngine::damagedPreparedReportIsRefused()
     QFETCH(int, damage);
     QFETCH(QString, message);
     auto table = samples::numbered(20);
+    auto prepare = [&](Report& report) {
+        report.definition().loadFromData(samples::countingTemplate());
+        report.addDataset(QStringLiteral("datos"), table.get());
+        QVERIFY(report.prepareReport());
+    };
     Report source;
-    source.definition().loadFromData(samples::countingTemplate());
-    source.addDataset(QStringLiteral("datos"), table.get());
-    QVERIFY(source.prepareReport());
+    prepare(source);
     QTemporaryDir dir;
     const QString good = dir.filePath(QStringLiteral("bueno.lrp"));
     source.savePreparedReport(good);
@@ -626,9 +628,7 @@ void TestReportEngine::damagedPreparedReportIsRefused()
     out.close();
 
     Report report;
-    report.definition().loadFromData(samples::countingTemplate());
-    report.addDataset(QStringLiteral("datos"), table.get());
-    QVERIFY(report.prepareReport());
+    prepare(report);
     const QString textBefore = allText(report);
     try {
         report.loadPreparedReport(bad);

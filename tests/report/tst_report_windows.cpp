@@ -65,6 +65,17 @@ void click(QWidget* window, const char* name)
     button->click();
 }
 
+// The counting template over `rows` numbered rows, twelve a page.
+struct Counting {
+    explicit Counting(int rows) : table(samples::numbered(rows))
+    {
+        report.definition().loadFromData(samples::countingTemplate());
+        report.addDataset(QStringLiteral("datos"), table.get());
+    }
+    std::unique_ptr<MemTable> table;
+    Report report;
+};
+
 QString templatePath(const QString& name) { return QStringLiteral(TALLER_SOURCE_DIR "/data/reports/") + name; }
 
 // A work-order sheet with every kind of object: logo, frames, lines, borders, long text.
@@ -108,10 +119,8 @@ private:
 
 void TestReportWindows::previewOpensAtPageWidthAndPages()
 {
-    auto table = samples::numbered(36); // three pages
-    Report report;
-    report.definition().loadFromData(samples::countingTemplate());
-    report.addDataset(QStringLiteral("datos"), table.get());
+    Counting counting(36); // three pages
+    Report& report = counting.report;
     bool ran = false;
     whenShown<PreviewWindow>([&](PreviewWindow* w) {
         QCOMPARE(w->zoomMode(), PreviewWindow::ZoomMode::PageWidth);
@@ -150,10 +159,8 @@ void TestReportWindows::previewOpensAtPageWidthAndPages()
 
 void TestReportWindows::previewFindsText()
 {
-    auto table = samples::numbered(36);
-    Report report;
-    report.definition().loadFromData(samples::countingTemplate());
-    report.addDataset(QStringLiteral("datos"), table.get());
+    Counting counting(36);
+    Report& report = counting.report;
     QVERIFY(report.prepareReport());
     PreviewWindow w(report);
     w.show();
@@ -176,10 +183,8 @@ void TestReportWindows::previewFindsText()
 
 void TestReportWindows::previewExportsPdf()
 {
-    auto table = samples::numbered(36);
-    Report report;
-    report.definition().loadFromData(samples::countingTemplate());
-    report.addDataset(QStringLiteral("datos"), table.get());
+    Counting counting(36);
+    Report& report = counting.report;
     QVERIFY(report.prepareReport());
     QTemporaryDir dir;
     PreviewWindow w(report);
@@ -197,10 +202,8 @@ void TestReportWindows::previewExportsPdf()
 
 void TestReportWindows::previewOffersEveryCommand()
 {
-    auto table = samples::numbered(3);
-    Report report;
-    report.definition().loadFromData(samples::countingTemplate());
-    report.addDataset(QStringLiteral("datos"), table.get());
+    Counting counting(3);
+    Report& report = counting.report;
     QVERIFY(report.prepareReport());
     PreviewWindow w(report);
     w.show();
@@ -240,10 +243,8 @@ void TestReportWindows::previewSavesAndOpensPreparedReports()
     QVERIFY(QFile::exists(saved));
 
     // Another report's preview opens it in place of its own pages.
-    auto table = samples::numbered(3);
-    Report other;
-    other.definition().loadFromData(samples::countingTemplate());
-    other.addDataset(QStringLiteral("datos"), table.get());
+    Counting counting(3);
+    Report& other = counting.report;
     QVERIFY(other.prepareReport());
     PreviewWindow w(other);
     w.show();
@@ -328,10 +329,8 @@ void TestReportWindows::windowsOpenWithinTheScreen()
 {
     // The offscreen screen (800 x 800) is smaller than either window would like to be.
     QFETCH(bool, designer);
-    auto table = samples::numbered(3);
-    Report report;
-    report.definition().loadFromData(samples::countingTemplate());
-    report.addDataset(QStringLiteral("datos"), table.get());
+    Counting counting(3);
+    Report& report = counting.report;
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY(area.height() < 900);
     bool ran = false;

@@ -93,9 +93,8 @@ private slots:
 void TestTemplates::widestValuesPrintWhole_data()
 {
     QTest::addColumn<QString>("name");
-    for (const char* name : {"art_minimo.lrf", "art_todos.lrf", "art_todos_pp.lrf", "art_ot_fing.lrf", "ot_ingreso.lrf",
-                             "ot_usointerno.lrf", "ot_solomontos.lrf", "ot_egresosinmontos.lrf", "ot_egreso.lrf"})
-        QTest::newRow(name) << QString::fromLatin1(name);
+    for (const QString& name : samples::deliveredTemplates())
+        QTest::newRow(qPrintable(name)) << name;
 }
 
 void TestTemplates::widestValuesPrintWhole()

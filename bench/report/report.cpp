@@ -1,9 +1,13 @@
-// bench_report: times, on a large database (see bench_generate),
-//  (a) the whole "Todos los artículos" listing of 20,000 articles sent to a PDF
-//      file: query, copy into the listing table, template, preparation, export;
-//  (b) its two engine steps alone: preparing the pages and writing the PDF;
-// beside the raw sqlite3 C API reading the same rows. Prints pages per second.
-// A database with fewer live articles is topped up (in the copy) to 20,000.
+// bench_report, on a large database (see bench_generate):
+//  (a) memory: the "Todos los artículos" listing of 100,000 articles sent once to
+//      a PDF file; the peak resident memory of the process, and how much it grew
+//      per listed row over what the process held before (target 1 KB);
+//  (b) time: the same listing of 20,000 articles, whole (query, copy into the
+//      listing table, template, preparation, export) beside the raw sqlite3 C
+//      API reading the same rows, then its two engine steps alone: preparing the
+//      pages and writing the PDF. Prints pages per second.
+// The copy of the database is topped up with live articles to 100,000; for the
+// timing all but the first 20,000 are hidden again.
 //
 //   bench_report DATABASE.db [RUNS]
 #include "benchsupport.h"
@@ -25,7 +29,9 @@
 namespace {
 
 constexpr int kArticles = 20000;
+constexpr int kMemoryArticles = 100000;
 constexpr double kTargetPagesPerSecond = 200;
+constexpr double kTargetBytesPerRow = 1024;
 
 const char* const kTodos = "select * from Articulos where (bVisible = 1) Order By codigo, Descripcion";
 
@@ -39,19 +45,19 @@ private:
     QString m_path;
 };
 
-void topUp(SqlConnection& connection)
+void topUp(SqlConnection& connection, int articles)
 {
     SqlQuery count(connection, QStringLiteral("select count(*) from Articulos where bVisible = 1"));
     count.open();
     const int have = count.value(0).toInt();
     count.close();
-    if (have >= kArticles)
+    if (have >= articles)
         return;
     Transaction transaction(connection);
     SqlQuery insert(connection, QStringLiteral(
         "insert into Articulos (codigo, descripcion, stockActual, stockMinimo, costo, fechaCosto, bvisible, preciopublico) "
         "values (:codigo, :descripcion, :stock, :minimo, :costo, '2024-01-15', 1, :precio)"));
-    for (int i = have; i < kArticles; ++i) {
+    for (int i = have; i < articles; ++i) {
         insert.setParam(QStringLiteral("codigo"), QStringLiteral("BR-%1").arg(i, 6, 10, QLatin1Char('0')));
         insert.setParam(QStringLiteral("descripcion"), QStringLiteral("Repuesto de banco número %1 para motores nafteros").arg(i));
         insert.setParam(QStringLiteral("stock"), double(i % 40));
@@ -61,6 +67,29 @@ void topUp(SqlConnection& connection)
         insert.exec();
     }
     transaction.commit();
+}
+
+// Hides every live article after the first `articles` of the listing's order.
+void keepOnly(SqlConnection& connection, int articles)
+{
+    SqlQuery hide(connection, QStringLiteral(
+        "update Articulos set bVisible = 0 where idArticulo in (select idArticulo from Articulos where bVisible = 1 "
+        "order by codigo, Descripcion limit -1 offset :kept)"));
+    hide.setParam(QStringLiteral("kept"), articles);
+    hide.exec();
+}
+
+// A figure of /proc/self/status in kilobytes ("VmRSS", "VmHWM"); 0 when unknown.
+long statusKb(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+        return 0;
+    const QByteArray prefix = QByteArray(key) + ':';
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
+    return 0;
 }
 
 // The raw side: the same statement stepped with the C API, every column read.
@@ -97,12 +126,28 @@ int run(int& argc, char** argv)
     }
     const int runs = argc == 3 ? std::max(1, std::atoi(argv[2])) : 5;
     bench::Environment env(argc, argv, QString::fromLocal8Bit(argv[1]));
-    topUp(DM_General->cnxBase);
     const QDir templates(QStringLiteral(TALLER_REPORTS_DIR));
     for (const QString& name : templates.entryList({QStringLiteral("*.lrf")}))
         QFile::copy(templates.filePath(name), name);
     const QString pdf = QDir::current().filePath(QStringLiteral("listado.pdf"));
     Prompts::install(std::make_unique<FilePrompts>(pdf));
+
+    // Memory first, while nothing else has been through the process's heap.
+    topUp(DM_General->cnxBase, kMemoryArticles);
+    double memoryRows = 0;
+    int memoryPages = 0;
+    const long before = statusKb("VmRSS");
+    const auto started = std::chrono::steady_clock::now();
+    {
+        TDM_RptArticulos dm;
+        dm.ListarTodos(TDM_RptArticulos::ArchivoPDF);
+        memoryRows = dm.tbListArticulos.recordCount();
+        memoryPages = dm.elReporte.pageCount();
+    }
+    const double memorySeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const long peak = statusKb("VmHWM");
+    const double bytesPerRow = memoryRows > 0 ? (peak - before) * 1024.0 / memoryRows : 0;
+    keepOnly(DM_General->cnxBase, kArticles);
 
     int pages = 0;
     int rows = 0;
@@ -135,13 +180,17 @@ int run(int& argc, char** argv)
     const bench::Timing steps = bench::compare(runs, prepare, exportPdf);
 
     const double pagesPerSecond = whole.ours > 0 ? pages * 1000.0 / whole.ours : 0;
-    std::printf("rows listed: %d, pages: %d, PDF size: %.1f MB\n", rows, pages, QFileInfo(pdf).size() / 1048576.0);
+    std::printf("memory, %.0f rows listed, %d pages (%.0f pages/s): peak resident %.1f MB, %.1f MB before the listing\n",
+                memoryRows, memoryPages, memoryPages / std::max(memorySeconds, 1e-9), peak / 1024.0, before / 1024.0);
+    std::printf("  growth per listed row: %.0f bytes (target %.0f): %s\n", bytesPerRow, kTargetBytesPerRow,
+                bytesPerRow <= kTargetBytesPerRow ? "met" : "NOT met");
+    std::printf("time, rows listed: %d, pages: %d, PDF size: %.1f MB\n", rows, pages, QFileInfo(pdf).size() / 1048576.0);
     bench::report(QStringLiteral("listing to PDF vs raw query"), whole, 0);
     std::printf("  prepare: %.1f ms (%.0f pages/s)   PDF export: %.1f ms (%.0f pages/s)\n", steps.ours,
                 pages * 1000.0 / std::max(steps.ours, 1e-9), steps.raw, pages * 1000.0 / std::max(steps.raw, 1e-9));
     std::printf("whole listing: %.0f pages per second (target %.0f): %s\n", pagesPerSecond, kTargetPagesPerSecond,
                 pagesPerSecond >= kTargetPagesPerSecond ? "met" : "NOT met");
-    return 0;
+    return pagesPerSecond >= kTargetPagesPerSecond && bytesPerRow <= kTargetBytesPerRow ? 0 : 1;
 }
 
 } // namespace

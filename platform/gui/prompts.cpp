@@ -59,6 +59,8 @@ QString runFileDialog(QWidget* parent, const FileRequest& request, QFileDialog::
 
 Prompts::~Prompts() = default;
 
+bool Prompts::runDialog(QDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
+
 Prompts& Prompts::instance()
 {
     auto& p = installed();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+class QDialog;
 class QWidget;
 
 // What a file dialog is asked for. The filter is written as pairs of
@@ -56,6 +57,9 @@ public:
     virtual QString openPicture(QWidget* parent, const FileRequest& request) = 0;
     // The default error dialog: a critical box with the error's text.
     virtual void showError(QWidget* parent, const QString& text) = 0;
+    // A dialog the caller has set up (the print dialog, a page set-up dialog),
+    // shown modally; true when the user accepted it.
+    virtual bool runDialog(QDialog& dialog);
 
     // Conveniences over the calls above.
     void showMessage(const QString& text); // plain box captioned with the application's title

@@ -1,9 +1,10 @@
 #include "designerwindow.h"
 
-#include "prompts.h"
+#include "dialogparts.h"
 #include "expression.h"
 #include "layout.h"
 #include "memtable.h"
+#include "prompts.h"
 #include "report.h"
 
 #include <QCheckBox>
@@ -14,7 +15,6 @@
 #include <QFontComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QToolBar>
 #include <QVBoxLayout>
 #include <map>
 #include <memory>
@@ -120,21 +121,26 @@ void DesignCanvas::paintEvent(QPaintEvent*)
     const double k = pxPerMm();
 
     // The objects as they print, their text shown as written.
-    PreparedPage page;
+    PreparedReport shown;
+    shown.pages.emplace_back();
+    PreparedPage& page = shown.pages.back();
     page.width = t.page.width;
     page.height = t.page.height;
     for (size_t b = 0; b < t.bands.size(); ++b) {
         const double top = bandTop(int(b)) + kCaption;
         for (const auto& object : t.bands[b].objects) {
+            const quint32 index = shown.addObject(*object, t.page.marginLeft);
             const QRectF r = object->rect.translated(t.page.marginLeft, top);
+            PreparedItem item;
             if (object->type() == ObjectType::Text) {
                 const auto& text = static_cast<const TextObject&>(*object);
-                PreparedItem item = layoutText(text, TextStyle(text), text.text, r);
-                item.rect.setHeight(r.height()); // the design box, not the stretched one
-                page.items.push_back(std::move(item));
+                item = layoutText(text, TextStyle(text), text.text, r, page.text);
+                item.h = float(r.height()); // the design box, not the stretched one
             } else {
-                page.items.push_back(layoutShape(*object, r));
+                item = layoutShape(*object, r);
             }
+            item.object = index;
+            page.items.push_back(item);
         }
     }
 
@@ -155,7 +161,7 @@ void DesignCanvas::paintEvent(QPaintEvent*)
         painter.drawRect(body);
     }
 
-    renderPage(painter, page, logicalDpiY(), 1.25);
+    renderPage(painter, shown, page, logicalDpiY(), 1.25);
 
     // Outlines of every object, handles on the selected one.
     for (size_t b = 0; b < t.bands.size(); ++b) {
@@ -260,33 +266,34 @@ DesignerWindow::DesignerWindow(Report& report, QWidget* parent) : QDialog(parent
     const QString file = report.fileName().isEmpty() ? QStringLiteral("(sin archivo)") : QFileInfo(report.fileName()).fileName();
     setWindowTitle(QStringLiteral("Diseñador de reportes - %1").arg(file));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
-    resize(1250, 900);
+    resize(sizeWithinScreen(*this, QSize(1250, 900)));
 
-    auto* bar = new QHBoxLayout;
-    auto button = [&](const char* name, const QString& text) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        bar->addWidget(b);
-        return b;
-    };
-    auto* saveButton = button("btnSave", QStringLiteral("Guardar"));
-    auto* previewButton = button("btnPreview", QStringLiteral("Vista previa"));
-    bar->addSpacing(12);
-    auto* addText = button("btnAddText", QStringLiteral("Texto"));
-    auto* addPicture = button("btnAddPicture", QStringLiteral("Imagen"));
-    auto* addLine = button("btnAddLine", QStringLiteral("Línea"));
-    auto* addFrame = button("btnAddFrame", QStringLiteral("Marco"));
-    bar->addSpacing(12);
+    // A tool bar, so that the buttons that do not fit a narrow window stay
+    // within reach behind its extension button.
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("tbDesigner"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QAction* saveButton = addNamedAction(*bar, "btnSave", QStringLiteral("Guardar"), QStringLiteral("Guardar la plantilla"));
+    QAction* previewButton = addNamedAction(*bar, "btnPreview", QStringLiteral("Vista previa"),
+                                            QStringLiteral("Ver la plantilla con datos de muestra"));
+    bar->addSeparator();
+    QAction* addText = addNamedAction(*bar, "btnAddText", QStringLiteral("Texto"), QStringLiteral("Agregar un texto a la banda"));
+    QAction* addPicture = addNamedAction(*bar, "btnAddPicture", QStringLiteral("Imagen"), QStringLiteral("Agregar una imagen a la banda"));
+    QAction* addLine = addNamedAction(*bar, "btnAddLine", QStringLiteral("Línea"), QStringLiteral("Agregar una línea a la banda"));
+    QAction* addFrame = addNamedAction(*bar, "btnAddFrame", QStringLiteral("Marco"), QStringLiteral("Agregar un marco a la banda"));
+    bar->addSeparator();
     m_newBandKind = new QComboBox(this);
     m_newBandKind->setObjectName(QStringLiteral("cbNewBand"));
     for (BandKind kind : allBandKinds())
         m_newBandKind->addItem(kindCaption(kind), int(kind));
     bar->addWidget(m_newBandKind);
-    auto* addBandButton = button("btnAddBand", QStringLiteral("Agregar banda"));
-    auto* remove = button("btnDelete", QStringLiteral("Borrar"));
-    bar->addStretch(1);
-    auto* close = button("btnClose", QStringLiteral("Cerrar"));
+    QAction* addBandButton = addNamedAction(*bar, "btnAddBand", QStringLiteral("Agregar banda"),
+                                            QStringLiteral("Agregar una banda del tipo elegido"));
+    QAction* remove = addNamedAction(*bar, "btnDelete", QStringLiteral("Borrar"), QStringLiteral("Borrar el objeto o la banda elegidos"));
+    auto* spring = new QWidget(this);
+    spring->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    bar->addWidget(spring);
+    QAction* close = addNamedAction(*bar, "btnClose", QStringLiteral("Cerrar"), QStringLiteral("Cerrar el diseñador"));
 
     m_canvas = new DesignCanvas(*this);
     m_scroll = new QScrollArea(this);
@@ -391,20 +398,20 @@ DesignerWindow::DesignerWindow(Report& report, QWidget* parent) : QDialog(parent
     m_status->setObjectName(QStringLiteral("lblStatus"));
 
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(bar);
+    layout->addWidget(bar);
     layout->addWidget(splitter, 1);
     layout->addWidget(m_status);
 
-    connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
-    connect(previewButton, &QPushButton::clicked, this, &DesignerWindow::preview);
-    connect(addText, &QPushButton::clicked, this, [this] { addObject(ObjectType::Text); });
-    connect(addPicture, &QPushButton::clicked, this, [this] { addObject(ObjectType::Picture); });
-    connect(addLine, &QPushButton::clicked, this, [this] { addObject(ObjectType::Line); });
-    connect(addFrame, &QPushButton::clicked, this, [this] { addObject(ObjectType::Frame); });
-    connect(addBandButton, &QPushButton::clicked, this,
+    connect(saveButton, &QAction::triggered, this, [this] { save(); });
+    connect(previewButton, &QAction::triggered, this, &DesignerWindow::preview);
+    connect(addText, &QAction::triggered, this, [this] { addObject(ObjectType::Text); });
+    connect(addPicture, &QAction::triggered, this, [this] { addObject(ObjectType::Picture); });
+    connect(addLine, &QAction::triggered, this, [this] { addObject(ObjectType::Line); });
+    connect(addFrame, &QAction::triggered, this, [this] { addObject(ObjectType::Frame); });
+    connect(addBandButton, &QAction::triggered, this,
             [this] { addBand(BandKind(m_newBandKind->currentData().toInt())); });
-    connect(remove, &QPushButton::clicked, this, &DesignerWindow::deleteSelection);
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    connect(remove, &QAction::triggered, this, &DesignerWindow::deleteSelection);
+    connect(close, &QAction::triggered, this, &QDialog::accept);
     connect(m_picture, &QPushButton::clicked, this, &DesignerWindow::loadPicture);
 
     auto apply = [this] { applyProperties(); };

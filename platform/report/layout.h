@@ -27,8 +27,11 @@ private:
 };
 
 // Lays a text out in a box (mm): wrapped or elided to the box's width, and for
-// a stretching object grown to hold every line.
-PreparedItem layoutText(const TextObject& object, const TextStyle& style, const QString& text, const QRectF& rect);
+// a stretching object grown to hold every line. The lines go, joined by '\n',
+// to the end of `pool` (UTF-8), which the item's text offsets point into.
+// `whole` tells whether the text fitted (see TextOverflow).
+PreparedItem layoutText(const TextObject& object, const TextStyle& style, const QString& text, const QRectF& rect,
+                        QByteArray& pool, bool* whole = nullptr);
 // Pictures, lines and frames.
 PreparedItem layoutShape(const ReportObject& object, const QRectF& rect);
 

@@ -5,6 +5,7 @@
 #include "previewwindow.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
@@ -12,12 +13,14 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QSaveFile>
 
 namespace report {
 
 namespace {
 
-QPageLayout pageLayoutOf(const PageSetup& page)
+// The prepared pages print on the whole sheet: their margins are in them.
+QPageLayout pageLayoutOf(const PreparedPage& page)
 {
     const bool landscape = page.width > page.height;
     const QSizeF size = landscape ? QSizeF(page.height, page.width) : QSizeF(page.width, page.height);
@@ -62,7 +65,7 @@ QString Report::defaultPrinterName()
 
 void Report::printPreparedReport(const QList<int>& pageNumbers, int copies)
 {
-    if (m_pages.empty())
+    if (m_prepared.pages.empty())
         throw ReportError(QStringLiteral("No hay páginas preparadas para imprimir"));
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull())
@@ -74,7 +77,7 @@ void Report::printPreparedReport(const QList<int>& pageNumbers, int copies)
 void Report::printPreparedReport(QPrinter& printer, const QList<int>& pageNumbers, int copies)
 {
     markBusy();
-    if (m_pages.empty())
+    if (m_prepared.pages.empty())
         throw ReportError(QStringLiteral("No hay páginas preparadas para imprimir"));
     const QList<int> pages = selectedPages(pageCount(), pageNumbers);
     if (pages.isEmpty())
@@ -82,7 +85,7 @@ void Report::printPreparedReport(QPrinter& printer, const QList<int>& pageNumber
     printer.setDocName(title().isEmpty() ? QStringLiteral("Reporte") : title());
     printer.setCopyCount(std::max(1, copies));
     printer.setFullPage(true);
-    printer.setPageLayout(pageLayoutOf(m_template.page));
+    printer.setPageLayout(pageLayoutOf(m_prepared.pages.front()));
     QPainter painter;
     if (!painter.begin(&printer))
         throw ReportError(QStringLiteral("La impresora \"%1\" no acepta el trabajo").arg(printer.printerName()));
@@ -92,7 +95,7 @@ void Report::printPreparedReport(QPrinter& printer, const QList<int>& pageNumber
             painter.end();
             throw ReportError(QStringLiteral("La impresora \"%1\" falló en la página %2").arg(printer.printerName()).arg(i + 1));
         }
-        renderPage(painter, m_pages[size_t(pages[i])], dpi);
+        renderPage(painter, m_prepared, m_prepared.pages[size_t(pages[i])], dpi);
     }
     if (!painter.end() || printer.printerState() == QPrinter::Error)
         throw ReportError(QStringLiteral("La impresora \"%1\" no pudo imprimir el trabajo").arg(printer.printerName()));
@@ -101,7 +104,7 @@ void Report::printPreparedReport(QPrinter& printer, const QList<int>& pageNumber
 void Report::exportToPdf(const QString& fileName)
 {
     markBusy();
-    if (m_pages.empty())
+    if (m_prepared.pages.empty())
         throw ReportError(QStringLiteral("No hay páginas preparadas para exportar"));
     {
         // QPdfWriter only warns on the console when it cannot open its file.
@@ -112,18 +115,44 @@ void Report::exportToPdf(const QString& fileName)
     QPdfWriter writer(fileName);
     writer.setTitle(title());
     writer.setCreator(QCoreApplication::applicationName());
-    writer.setPageLayout(pageLayoutOf(m_template.page));
+    writer.setPageLayout(pageLayoutOf(m_prepared.pages.front()));
     QPainter painter;
     if (!painter.begin(&writer))
         throw ReportError(QStringLiteral("No se puede escribir el archivo \"%1\"").arg(fileName));
     const double dpi = writer.resolution();
-    for (size_t i = 0; i < m_pages.size(); ++i) {
+    for (size_t i = 0; i < m_prepared.pages.size(); ++i) {
         if (i > 0)
             writer.newPage();
-        renderPage(painter, m_pages[i], dpi);
+        renderPage(painter, m_prepared, m_prepared.pages[i], dpi);
     }
     if (!painter.end())
         throw ReportError(QStringLiteral("No se puede escribir el archivo \"%1\"").arg(fileName));
+}
+
+void Report::savePreparedReport(const QString& fileName) const
+{
+    if (m_prepared.pages.empty())
+        throw ReportError(QStringLiteral("No hay páginas preparadas para guardar"));
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw ReportError(QStringLiteral("No se puede guardar el reporte \"%1\": %2").arg(fileName, file.errorString()));
+    m_prepared.save(file);
+    if (!file.commit())
+        throw ReportError(QStringLiteral("No se puede guardar el reporte \"%1\": %2").arg(fileName, file.errorString()));
+}
+
+void Report::loadPreparedReport(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ReportError(QStringLiteral("No se puede abrir el reporte \"%1\": %2").arg(fileName, file.errorString()));
+    PreparedReport loaded;
+    loaded.load(file, fileName);
+    if (loaded.pages.empty())
+        throw ReportError(QStringLiteral("El reporte \"%1\" no tiene páginas").arg(fileName));
+    m_prepared = std::move(loaded);
+    m_overflows.clear();
+    m_preparedFromFile = true;
 }
 
 void Report::designReport(QWidget* parent)

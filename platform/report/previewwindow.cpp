@@ -2,18 +2,25 @@
 
 #include "prompts.h"
 #include "report.h"
+#include "dialogparts.h"
+#include "pagesetupdialog.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QHBoxLayout>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -25,8 +32,9 @@ PageView::PageView(QWidget* parent) : QWidget(parent)
     setAutoFillBackground(false);
 }
 
-void PageView::setPage(const PreparedPage* page)
+void PageView::setPage(const PreparedReport* report, const PreparedPage* page)
 {
+    m_report = report;
     m_page = page;
     m_highlight = QRectF();
     updateGeometry();
@@ -72,7 +80,7 @@ void PageView::paintEvent(QPaintEvent*)
     painter.fillRect(pageRect.translated(3, 3), QColor(0, 0, 0, 90));
     painter.fillRect(pageRect, Qt::white);
     painter.translate(pageRect.topLeft());
-    renderPage(painter, *m_page, logicalDpiY(), m_scale);
+    renderPage(painter, *m_report, *m_page, logicalDpiY(), m_scale);
     if (m_highlight.isValid()) {
         const double pxPerMm = logicalDpiY() / 25.4 * m_scale;
         const QRectF r(m_highlight.x() * pxPerMm, m_highlight.y() * pxPerMm, m_highlight.width() * pxPerMm,
@@ -85,70 +93,58 @@ void PageView::paintEvent(QPaintEvent*)
 
 namespace {
 
-QToolButton* toolButton(QWidget* parent, const char* name, const QString& text, const QString& tip)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setText(text);
-    button->setToolTip(tip);
-    button->setAutoRaise(true);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return button;
-}
+const char* const kPreparedFilter = "Reportes preparados|*.lrp|Todos los archivos|*.*";
 
 } // namespace
 
 PreviewWindow::PreviewWindow(Report& report, QWidget* parent) : QDialog(parent), m_report(report)
 {
     setObjectName(QStringLiteral("PreviewWindow"));
-    setWindowTitle(report.title().isEmpty() ? QStringLiteral("Vista preliminar")
-                                            : QStringLiteral("Vista preliminar - %1").arg(report.title()));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
-    resize(900, 1000);
+    resize(sizeWithinScreen(*this, QSize(900, 1000)));
 
-    auto* bar = new QHBoxLayout;
+    // A tool bar, so that the buttons that do not fit a narrow window stay
+    // within reach behind its extension button.
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("tbPreview"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto addButton = [bar](const char* name, const QString& text, const QString& tip) {
+        return addNamedAction(*bar, name, text, tip);
+    };
     m_zoomBox = new QComboBox(this);
     m_zoomBox->setObjectName(QStringLiteral("cbZoom"));
     m_zoomBox->addItem(QStringLiteral("Ancho de página"));
     m_zoomBox->addItem(QStringLiteral("Página entera"));
     for (int percent : {50, 75, 100, 150, 200})
         m_zoomBox->addItem(QStringLiteral("%1%").arg(percent), percent / 100.0);
-    auto* zoomOut = toolButton(this, "btnZoomOut", QStringLiteral("−"), QStringLiteral("Alejar"));
-    auto* zoomIn = toolButton(this, "btnZoomIn", QStringLiteral("+"), QStringLiteral("Acercar"));
-    auto* first = toolButton(this, "btnFirst", QStringLiteral("|◀"), QStringLiteral("Primera página"));
-    auto* prior = toolButton(this, "btnPrior", QStringLiteral("◀"), QStringLiteral("Página anterior"));
+    bar->addWidget(m_zoomBox);
+    QAction* zoomOut = addButton("btnZoomOut", QStringLiteral("−"), QStringLiteral("Alejar"));
+    QAction* zoomIn = addButton("btnZoomIn", QStringLiteral("+"), QStringLiteral("Acercar"));
+    bar->addSeparator();
+    QAction* first = addButton("btnFirst", QStringLiteral("|◀"), QStringLiteral("Primera página"));
+    QAction* prior = addButton("btnPrior", QStringLiteral("◀"), QStringLiteral("Página anterior (RePág)"));
     m_pageBox = new QSpinBox(this);
     m_pageBox->setObjectName(QStringLiteral("spPage"));
+    bar->addWidget(m_pageBox);
     m_pagesLabel = new QLabel(this);
     m_pagesLabel->setObjectName(QStringLiteral("lblPages"));
-    auto* next = toolButton(this, "btnNext", QStringLiteral("▶"), QStringLiteral("Página siguiente"));
-    auto* last = toolButton(this, "btnLast", QStringLiteral("▶|"), QStringLiteral("Última página"));
-    m_findEdit = new QLineEdit(this);
-    m_findEdit->setObjectName(QStringLiteral("edFind"));
-    m_findEdit->setPlaceholderText(QStringLiteral("Buscar texto"));
-    m_findEdit->setClearButtonEnabled(true);
-    auto* find = toolButton(this, "btnFind", QStringLiteral("Buscar"), QStringLiteral("Buscar el texto siguiente"));
-    auto* print = toolButton(this, "btnPrint", QStringLiteral("Imprimir"), QStringLiteral("Imprimir en la impresora predeterminada"));
-    auto* pdf = toolButton(this, "btnPdf", QStringLiteral("PDF"), QStringLiteral("Exportar a un archivo PDF"));
-    auto* close = toolButton(this, "btnClose", QStringLiteral("Cerrar"), QStringLiteral("Cerrar la vista preliminar"));
-
-    bar->addWidget(m_zoomBox);
-    bar->addWidget(zoomOut);
-    bar->addWidget(zoomIn);
-    bar->addSpacing(12);
-    bar->addWidget(first);
-    bar->addWidget(prior);
-    bar->addWidget(m_pageBox);
     bar->addWidget(m_pagesLabel);
-    bar->addWidget(next);
-    bar->addWidget(last);
-    bar->addSpacing(12);
-    bar->addWidget(m_findEdit, 1);
-    bar->addWidget(find);
-    bar->addSpacing(12);
-    bar->addWidget(print);
-    bar->addWidget(pdf);
-    bar->addWidget(close);
+    QAction* next = addButton("btnNext", QStringLiteral("▶"), QStringLiteral("Página siguiente (AvPág)"));
+    QAction* last = addButton("btnLast", QStringLiteral("▶|"), QStringLiteral("Última página"));
+    bar->addSeparator();
+    QAction* open = addButton("btnOpen", QStringLiteral("Abrir"), QStringLiteral("Abrir un reporte preparado guardado (Ctrl+O)"));
+    QAction* save = addButton("btnSave", QStringLiteral("Guardar"), QStringLiteral("Guardar el reporte preparado para abrirlo después (Ctrl+S)"));
+    QAction* pdf = addButton("btnPdf", QStringLiteral("PDF"), QStringLiteral("Exportar a un archivo PDF"));
+    bar->addSeparator();
+    QAction* print = addButton("btnPrint", QStringLiteral("Imprimir"),
+                               QStringLiteral("Imprimir todas las páginas en la impresora predeterminada, o en la elegida con «Impresora…»"));
+    QAction* printSetup = addButton("btnPrintSetup", QStringLiteral("Impresora…"),
+                                    QStringLiteral("Elegir la impresora, las páginas y las copias, e imprimir (Ctrl+P)"));
+    m_pageSetup = addButton("btnPageSetup", QStringLiteral("Página…"),
+                            QStringLiteral("Elegir el papel, la orientación y los márgenes; el reporte se prepara de nuevo"));
+    open->setShortcut(QKeySequence::Open);
+    save->setShortcut(QKeySequence::Save);
+    printSetup->setShortcut(QKeySequence::Print);
 
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("scrollArea"));
@@ -158,14 +154,38 @@ PreviewWindow::PreviewWindow(Report& report, QWidget* parent) : QDialog(parent),
     m_scroll->setWidget(m_view);
     m_scroll->setWidgetResizable(false);
 
+    // Below the page: what the last command did, the search, help and close.
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("lblStatus"));
+    m_findEdit = new QLineEdit(this);
+    m_findEdit->setObjectName(QStringLiteral("edFind"));
+    m_findEdit->setPlaceholderText(QStringLiteral("Buscar texto"));
+    m_findEdit->setClearButtonEnabled(true);
+    m_findEdit->setMinimumWidth(fontMetrics().averageCharWidth() * 24);
+    auto* bottom = new QHBoxLayout;
+    auto button = [&](const char* name, const QString& text, const QString& tip) {
+        auto* action = new QAction(text, this);
+        action->setToolTip(tip);
+        auto* widget = new QToolButton(this);
+        widget->setObjectName(QLatin1String(name));
+        widget->setDefaultAction(action);
+        bottom->addWidget(widget);
+        return action;
+    };
+    bottom->addWidget(m_status, 1);
+    bottom->addWidget(m_findEdit);
+    QAction* findNextAction = button("btnFind", QStringLiteral("Buscar"), QStringLiteral("Buscar el texto siguiente (Ctrl+F)"));
+    bottom->addSpacing(12);
+    QAction* help = button("btnHelp", QStringLiteral("Ayuda"), QStringLiteral("Qué hace cada botón (F1)"));
+    QAction* close = button("btnClose", QStringLiteral("Cerrar"), QStringLiteral("Cerrar la vista preliminar (Esc)"));
+    findNextAction->setShortcut(QKeySequence::Find);
+    help->setShortcut(QKeySequence::HelpContents);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    layout->addLayout(bar);
+    layout->addWidget(bar);
     layout->addWidget(m_scroll, 1);
-    layout->addWidget(m_status);
+    layout->addLayout(bottom);
 
     connect(m_zoomBox, &QComboBox::activated, this, [this](int index) {
         if (index == 0)
@@ -175,25 +195,54 @@ PreviewWindow::PreviewWindow(Report& report, QWidget* parent) : QDialog(parent),
         else
             setZoom(ZoomMode::Fixed, m_zoomBox->itemData(index).toDouble());
     });
-    connect(zoomIn, &QToolButton::clicked, this, [this] { setZoom(ZoomMode::Fixed, std::min(8.0, zoom() * 1.25)); });
-    connect(zoomOut, &QToolButton::clicked, this, [this] { setZoom(ZoomMode::Fixed, std::max(0.1, zoom() / 1.25)); });
-    connect(first, &QToolButton::clicked, this, [this] { goToPage(0); });
-    connect(prior, &QToolButton::clicked, this, [this] { goToPage(m_page - 1); });
-    connect(next, &QToolButton::clicked, this, [this] { goToPage(m_page + 1); });
-    connect(last, &QToolButton::clicked, this, [this] { goToPage(pageCount() - 1); });
+    connect(zoomIn, &QAction::triggered, this, [this] { setZoom(ZoomMode::Fixed, std::min(8.0, zoom() * 1.25)); });
+    connect(zoomOut, &QAction::triggered, this, [this] { setZoom(ZoomMode::Fixed, std::max(0.1, zoom() / 1.25)); });
+    connect(first, &QAction::triggered, this, [this] { goToPage(0); });
+    connect(prior, &QAction::triggered, this, [this] { goToPage(m_page - 1); });
+    connect(next, &QAction::triggered, this, [this] { goToPage(m_page + 1); });
+    connect(last, &QAction::triggered, this, [this] { goToPage(pageCount() - 1); });
     connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int value) { goToPage(value - 1); });
-    connect(find, &QToolButton::clicked, this, &PreviewWindow::btnFindClick);
+    connect(findNextAction, &QAction::triggered, this, [this] {
+        if (!m_findEdit->hasFocus() && m_findEdit->text().isEmpty())
+            m_findEdit->setFocus(); // Ctrl+F with nothing to find: type it first
+        else
+            btnFindClick();
+    });
     connect(m_findEdit, &QLineEdit::returnPressed, this, &PreviewWindow::btnFindClick);
-    connect(print, &QToolButton::clicked, this, &PreviewWindow::btnPrintClick);
-    connect(pdf, &QToolButton::clicked, this, &PreviewWindow::btnPdfClick);
-    connect(close, &QToolButton::clicked, this, &QDialog::accept);
+    connect(open, &QAction::triggered, this, &PreviewWindow::btnOpenClick);
+    connect(save, &QAction::triggered, this, &PreviewWindow::btnSaveClick);
+    connect(pdf, &QAction::triggered, this, &PreviewWindow::btnPdfClick);
+    connect(print, &QAction::triggered, this, &PreviewWindow::btnPrintClick);
+    connect(printSetup, &QAction::triggered, this, &PreviewWindow::btnPrintSetupClick);
+    connect(m_pageSetup, &QAction::triggered, this, &PreviewWindow::btnPageSetupClick);
+    connect(help, &QAction::triggered, this, &PreviewWindow::btnHelpClick);
+    connect(close, &QAction::triggered, this, &QDialog::accept);
     auto* pageDown = new QShortcut(QKeySequence(Qt::Key_PageDown), this);
     connect(pageDown, &QShortcut::activated, this, [this] { goToPage(m_page + 1); });
     auto* pageUp = new QShortcut(QKeySequence(Qt::Key_PageUp), this);
     connect(pageUp, &QShortcut::activated, this, [this] { goToPage(m_page - 1); });
 
-    m_pageBox->setRange(1, std::max(1, pageCount()));
+    pagesReplaced();
+}
+
+PreviewWindow::~PreviewWindow() = default;
+
+void PreviewWindow::pagesReplaced()
+{
+    const QString title = m_report.title();
+    setWindowTitle(title.isEmpty() ? QStringLiteral("Vista preliminar") : QStringLiteral("Vista preliminar - %1").arg(title));
+    m_page = 0;
+    m_findPage = 0;
+    m_findItem = -1;
+    m_findText.clear();
+    m_highlight = QRectF();
+    {
+        const QSignalBlocker blocker(m_pageBox);
+        m_pageBox->setRange(1, std::max(1, pageCount()));
+    }
     m_pagesLabel->setText(QStringLiteral("de %1").arg(pageCount()));
+    // Pages read from a file no longer come from a template and its data.
+    m_pageSetup->setEnabled(!m_report.preparedFromFile());
     refresh();
 }
 
@@ -213,7 +262,7 @@ void PreviewWindow::goToPage(int index)
 
 void PreviewWindow::refresh()
 {
-    m_view->setPage(pageCount() > 0 ? &m_report.preparedPages()[size_t(m_page)] : nullptr);
+    m_view->setPage(&m_report.prepared(), pageCount() > 0 ? &m_report.preparedPages()[size_t(m_page)] : nullptr);
     m_view->setHighlight(m_highlight);
     const QSignalBlocker blocker(m_pageBox);
     m_pageBox->setValue(m_page + 1);
@@ -283,14 +332,15 @@ bool PreviewWindow::findNext(const QString& text)
     int page = m_findPage;
     int item = m_findItem + 1;
     for (int visited = 0; visited <= total; ++visited) {
-        const auto& items = pages[size_t(page)].items;
+        const PreparedPage& current = pages[size_t(page)];
+        const auto& items = current.items;
         for (; item < int(items.size()); ++item) {
-            if (items[size_t(item)].kind == ObjectType::Text
-                && items[size_t(item)].plainText().contains(text, Qt::CaseInsensitive)) {
+            const PreparedItem& candidate = items[size_t(item)];
+            if (candidate.textLength > 0 && current.textOf(candidate).contains(text, Qt::CaseInsensitive)) {
                 m_findPage = page;
                 m_findItem = item;
                 m_page = page;
-                m_highlight = items[size_t(item)].rect;
+                m_highlight = m_report.prepared().rectOf(candidate);
                 refresh();
                 const double pxPerMm = m_view->logicalDpiY() / 25.4 * m_view->scale();
                 m_scroll->ensureVisible(int(m_highlight.center().x() * pxPerMm) + PageView::kMargin,
@@ -308,37 +358,167 @@ bool PreviewWindow::findNext(const QString& text)
 
 void PreviewWindow::btnFindClick() { findNext(m_findEdit->text()); }
 
+QPrinter& PreviewWindow::printer()
+{
+    if (!m_printer) {
+        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+        m_printer = info.isNull() ? std::make_unique<QPrinter>(QPrinter::HighResolution)
+                                  : std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    }
+    return *m_printer;
+}
+
+void PreviewWindow::showError(const Error& error)
+{
+    setStatus(error.message());
+    Prompts::instance().showError(this, error);
+}
+
 void PreviewWindow::btnPrintClick()
 {
     try {
-        m_report.printPreparedReport();
-        setStatus(QStringLiteral("Enviado a la impresora %1").arg(Report::defaultPrinterName()));
+        if (m_printerChosen) {
+            m_report.printPreparedReport(printer());
+            setStatus(QStringLiteral("Enviado a la impresora %1").arg(printer().printerName()));
+        } else {
+            m_report.printPreparedReport();
+            setStatus(QStringLiteral("Enviado a la impresora %1").arg(Report::defaultPrinterName()));
+        }
     } catch (const Error& e) {
-        setStatus(e.message());
-        Prompts::instance().showError(this, e);
+        showError(e);
+    }
+}
+
+void PreviewWindow::btnPrintSetupClick()
+{
+    if (pageCount() == 0)
+        return;
+    QPrinter& chosen = printer();
+    QPrintDialog dialog(&chosen, this);
+    dialog.setWindowTitle(QStringLiteral("Imprimir"));
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, true);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setMinMax(1, pageCount());
+    if (!Prompts::instance().runDialog(dialog))
+        return;
+    m_printerChosen = true;
+    QList<int> pages;
+    if (chosen.printRange() == QPrinter::CurrentPage) {
+        pages = {m_page + 1};
+    } else if (chosen.printRange() == QPrinter::PageRange) {
+        for (int number = chosen.fromPage(); number <= chosen.toPage(); ++number)
+            pages.append(number);
+    }
+    try {
+        m_report.printPreparedReport(chosen, pages, chosen.copyCount());
+        setStatus(chosen.outputFormat() == QPrinter::PdfFormat
+                      ? QStringLiteral("Impreso en el archivo %1").arg(chosen.outputFileName())
+                      : QStringLiteral("Enviado a la impresora %1").arg(chosen.printerName()));
+    } catch (const Error& e) {
+        showError(e);
+    }
+}
+
+void PreviewWindow::btnPageSetupClick()
+{
+    if (m_report.preparedFromFile())
+        return;
+    const PageSetup before = m_report.definition().page;
+    PageSetupDialog dialog(before, this);
+    if (!Prompts::instance().runDialog(dialog))
+        return;
+    const PageSetup chosen = dialog.pageSetup();
+    m_report.definition().page = chosen;
+    try {
+        m_report.prepareReport();
+        setStatus(QStringLiteral("Página de %1 × %2 mm").arg(chosen.width).arg(chosen.height));
+    } catch (const Error& e) {
+        m_report.definition().page = before;
+        m_report.prepareReport();
+        showError(e);
+    }
+    pagesReplaced();
+}
+
+void PreviewWindow::btnOpenClick()
+{
+    FileRequest request;
+    request.title = QStringLiteral("Abrir reporte preparado");
+    request.filter = QLatin1String(kPreparedFilter);
+    request.defaultExtension = QStringLiteral(".lrp");
+    const QString fileName = Prompts::instance().openFile(this, request);
+    if (fileName.isEmpty())
+        return;
+    try {
+        m_report.loadPreparedReport(fileName);
+    } catch (const Error& e) {
+        showError(e);
+        return;
+    }
+    pagesReplaced();
+    setStatus(QStringLiteral("Abierto %1").arg(fileName));
+}
+
+QString PreviewWindow::chooseOutput(const QString& title, const QString& filter, const QString& extension)
+{
+    FileRequest request;
+    request.title = title;
+    request.fileName = (m_report.title().isEmpty() ? QStringLiteral("reporte") : m_report.title()) + extension;
+    request.filter = filter;
+    request.defaultExtension = extension;
+    QString fileName = Prompts::instance().saveFile(this, request);
+    if (!fileName.isEmpty() && QFileInfo(fileName).suffix().isEmpty())
+        fileName += extension;
+    return fileName;
+}
+
+void PreviewWindow::btnSaveClick()
+{
+    if (pageCount() == 0)
+        return;
+    const QString fileName =
+        chooseOutput(QStringLiteral("Guardar reporte preparado"), QLatin1String(kPreparedFilter), QStringLiteral(".lrp"));
+    if (fileName.isEmpty())
+        return;
+    try {
+        m_report.savePreparedReport(fileName);
+        setStatus(QStringLiteral("Guardado en %1").arg(fileName));
+    } catch (const Error& e) {
+        showError(e);
     }
 }
 
 void PreviewWindow::btnPdfClick()
 {
-    QString proposed = m_report.title().isEmpty() ? QStringLiteral("reporte") : m_report.title();
-    FileRequest request;
-    request.title = QStringLiteral("Exportar a PDF");
-    request.fileName = proposed + QStringLiteral(".pdf");
-    request.filter = QStringLiteral("Archivos PDF|*.pdf|Todos los archivos|*.*");
-    request.defaultExtension = QStringLiteral(".pdf");
-    QString fileName = Prompts::instance().saveFile(this, request);
+    const QString fileName = chooseOutput(QStringLiteral("Exportar a PDF"),
+                                          QStringLiteral("Archivos PDF|*.pdf|Todos los archivos|*.*"), QStringLiteral(".pdf"));
     if (fileName.isEmpty())
         return;
-    if (QFileInfo(fileName).suffix().isEmpty())
-        fileName += QStringLiteral(".pdf");
     try {
         m_report.exportToPdf(fileName);
         setStatus(QStringLiteral("Exportado a %1").arg(fileName));
     } catch (const Error& e) {
-        setStatus(e.message());
-        Prompts::instance().showError(this, e);
+        showError(e);
     }
+}
+
+void PreviewWindow::btnHelpClick()
+{
+    Prompts::instance().message(
+        this, QStringLiteral("Ayuda - Vista preliminar"),
+        QStringLiteral(
+            "Zoom: elija el ancho de página, la página entera o una escala; − y + alejan y acercan.\n"
+            "|◀ ◀ ▶ ▶| (también RePág y AvPág): recorren las páginas; puede escribir el número de página.\n"
+            "Buscar (Ctrl+F): busca el texto escrito, sin distinguir mayúsculas; cada vez, el siguiente.\n"
+            "Abrir (Ctrl+O) y Guardar (Ctrl+S): guardan el reporte preparado en un archivo (*.lrp) y lo "
+            "vuelven a abrir tal como se ve ahora.\n"
+            "PDF: exporta el reporte a un archivo PDF.\n"
+            "Imprimir: imprime todas las páginas en la impresora predeterminada, o en la elegida con "
+            "«Impresora…».\n"
+            "Impresora… (Ctrl+P): elige la impresora, las páginas y las copias, e imprime.\n"
+            "Página…: elige el papel, la orientación y los márgenes, y prepara el reporte de nuevo.\n"
+            "Cerrar (Esc): cierra la vista preliminar."),
+        Prompts::Icon::Information);
 }
 
 QString PreviewWindow::statusText() const { return m_status->text(); }

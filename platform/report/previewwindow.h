@@ -4,13 +4,15 @@
 
 #include <QDialog>
 #include <QRectF>
+#include <memory>
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPrinter;
 class QScrollArea;
 class QSpinBox;
-class QToolButton;
 
 namespace report {
 
@@ -21,7 +23,7 @@ class PageView : public QWidget {
     Q_OBJECT
 public:
     explicit PageView(QWidget* parent = nullptr);
-    void setPage(const PreparedPage* page);
+    void setPage(const PreparedReport* report, const PreparedPage* page);
     void setScale(double scale);
     double scale() const { return m_scale; }
     void setHighlight(const QRectF& rectMm);
@@ -33,19 +35,22 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    const PreparedReport* m_report = nullptr;
     const PreparedPage* m_page = nullptr;
     double m_scale = 1;
     QRectF m_highlight;
 };
 
-// The modal preview of a prepared report: zoom, pages, find, print, PDF, close.
-// It opens zoomed to the page width.
+// The modal preview of a prepared report: zoom, pages, find, open and save
+// the prepared report, PDF, print, the print dialog, page set-up, help, close.
+// It opens zoomed to the page width, within the available screen area.
 class PreviewWindow : public QDialog {
     Q_OBJECT
 public:
     enum class ZoomMode { PageWidth, WholePage, Fixed };
 
     PreviewWindow(Report& report, QWidget* parent = nullptr);
+    ~PreviewWindow() override;
 
     int currentPage() const { return m_page; } // 0-based
     int pageCount() const;
@@ -59,10 +64,19 @@ public:
     bool findNext(const QString& text);
     QRectF highlight() const { return m_highlight; }
 
+    // The printer the print dialog and the page set-up work on: the default
+    // one until the print dialog chooses another.
+    QPrinter& printer();
+
     // Handlers of the tool buttons.
-    void btnPrintClick();
+    void btnOpenClick();
+    void btnSaveClick();
     void btnPdfClick();
+    void btnPrintClick();
+    void btnPrintSetupClick();
+    void btnPageSetupClick();
     void btnFindClick();
+    void btnHelpClick();
 
     QString statusText() const;
 
@@ -71,11 +85,19 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The pages changed wholesale (opened from a file, prepared again): back to the first.
+    void pagesReplaced();
     void refresh();
     void applyZoom();
     void setStatus(const QString& text);
+    void showError(const Error& error);
+    // Asks where to write the pages, proposing the report's title; a name typed
+    // without extension gets `extension`. Empty when cancelled.
+    QString chooseOutput(const QString& title, const QString& filter, const QString& extension);
 
     Report& m_report;
+    std::unique_ptr<QPrinter> m_printer;
+    bool m_printerChosen = false;
     int m_page = 0;
     ZoomMode m_zoomMode = ZoomMode::PageWidth;
     double m_fixedScale = 1.0;
@@ -88,6 +110,7 @@ private:
     QSpinBox* m_pageBox;
     QLabel* m_pagesLabel;
     QLineEdit* m_findEdit;
+    QAction* m_pageSetup;
     QScrollArea* m_scroll;
     PageView* m_view;
     QLabel* m_status;

@@ -7,17 +7,6 @@
 
 namespace report {
 
-QString PreparedItem::plainText() const
-{
-    QString text;
-    for (const PreparedLine& line : lines) {
-        if (!text.isEmpty())
-            text += QLatin1Char('\n');
-        text += line.text;
-    }
-    return text;
-}
-
 namespace {
 
 struct Mapper {
@@ -53,7 +42,7 @@ void drawBorders(QPainter& painter, const Mapper& m, const QRectF& rectMm, const
 
 } // namespace
 
-void renderPage(QPainter& painter, const PreparedPage& page, double dpi, double scale)
+void renderPage(QPainter& painter, const PreparedReport& report, const PreparedPage& page, double dpi, double scale)
 {
     const Mapper m{dpi / 25.4 * scale, scale};
     painter.save();
@@ -61,84 +50,97 @@ void renderPage(QPainter& painter, const PreparedPage& page, double dpi, double 
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
 
-    // Most items share a few fonts and colours; changing the painter's font is
-    // what costs, so it changes only when the item's font does.
-    QFont source;
-    bool haveFont = false;
+    // Most items come from a few objects; changing the painter's font is what
+    // costs, so it changes only when the item's object prints another font.
+    const PreparedObject* fontOf = nullptr;
     QFontMetricsF metrics(painter.font());
     QColor penColor;
     for (const PreparedItem& item : page.items) {
-        switch (item.kind) {
+        const PreparedObject& prepared = report.objects[item.object];
+        const ReportObject& object = *prepared.source;
+        switch (object.type()) {
         case ObjectType::Text: {
-            if (item.fill.isValid())
-                painter.fillRect(m.rect(item.rect), item.fill);
-            if (!item.lines.empty()) {
-                if (!haveFont || !item.font.isCopyOf(source)) {
-                    source = item.font;
-                    haveFont = true;
-                    QFont font = item.font;
-                    // Point sizes are device-relative; scaling them keeps the text in
-                    // proportion with the zoomed page.
-                    font.setPointSizeF(item.font.pointSizeF() * m.pointFactor);
-                    painter.setFont(font);
-                    metrics = QFontMetricsF(font, painter.device());
+            const auto& text = static_cast<const TextObject&>(object);
+            if (text.fill.isValid())
+                painter.fillRect(m.rect(report.rectOf(item)), text.fill);
+            if (item.textLength > 0) {
+                if (fontOf != &prepared) {
+                    if (!fontOf || prepared.font != fontOf->font) {
+                        QFont font = prepared.font;
+                        // Point sizes are device-relative; scaling them keeps the text in
+                        // proportion with the zoomed page.
+                        font.setPointSizeF(prepared.font.pointSizeF() * m.pointFactor);
+                        painter.setFont(font);
+                        metrics = QFontMetricsF(font, painter.device());
+                    }
+                    fontOf = &prepared;
                 }
-                if (painter.pen().style() == Qt::NoPen || item.color != penColor || painter.pen().widthF() != 0) {
-                    penColor = item.color;
-                    painter.setPen(QPen(item.color, 0));
+                if (painter.pen().style() == Qt::NoPen || text.color != penColor || painter.pen().widthF() != 0) {
+                    penColor = text.color;
+                    painter.setPen(QPen(text.color, 0));
                 }
                 // Lines are drawn on their baseline, centred in their box as a
                 // line of the font is; only centred and right-aligned lines need
                 // their width on this device.
-                const QFontMetricsF& fm = metrics;
-                const double ascent = fm.ascent();
-                const double lineHeight = fm.height();
-                for (const PreparedLine& line : item.lines) {
-                    if (line.text.isEmpty())
-                        continue;
-                    const QRectF box = m.rect(line.rect);
-                    double x = box.left();
-                    if (item.hAlign & (Qt::AlignRight | Qt::AlignHCenter)) {
-                        const double width = fm.horizontalAdvance(line.text);
-                        x = item.hAlign & Qt::AlignRight ? box.right() - width : box.center().x() - width / 2;
+                const double ascent = metrics.ascent();
+                const double lineHeight = metrics.height();
+                const QString all = page.textOf(item);
+                qsizetype start = 0;
+                for (int index = 0; start <= all.size(); ++index) {
+                    qsizetype end = all.indexOf(QLatin1Char('\n'), start);
+                    if (end < 0)
+                        end = all.size();
+                    if (end > start) {
+                        const QString line = all.mid(start, end - start);
+                        const QRectF box = m.rect(report.lineRect(item, index));
+                        double x = box.left();
+                        if (text.hAlign & (Qt::AlignRight | Qt::AlignHCenter)) {
+                            const double width = metrics.horizontalAdvance(line);
+                            x = text.hAlign & Qt::AlignRight ? box.right() - width : box.center().x() - width / 2;
+                        }
+                        const double baseline = box.top() + (box.height() - lineHeight) / 2 + ascent;
+                        painter.drawText(QPointF(x, baseline), line);
                     }
-                    const double baseline = box.top() + (box.height() - lineHeight) / 2 + ascent;
-                    painter.drawText(QPointF(x, baseline), line.text);
+                    start = end + 1;
                 }
             }
-            drawBorders(painter, m, item.rect, item.borders);
+            drawBorders(painter, m, report.rectOf(item), text.borders);
             break;
         }
         case ObjectType::Picture: {
-            if (!item.picture.isNull()) {
-                QRectF target = m.rect(item.rect);
-                if (item.keepAspect) {
-                    QSizeF size = QSizeF(item.picture.size()).scaled(target.size(), Qt::KeepAspectRatio);
+            const auto& picture = static_cast<const PictureObject&>(object);
+            if (!picture.picture.isNull()) {
+                QRectF target = m.rect(report.rectOf(item));
+                if (picture.keepAspect) {
+                    QSizeF size = QSizeF(picture.picture.size()).scaled(target.size(), Qt::KeepAspectRatio);
                     target = QRectF(target.center() - QPointF(size.width() / 2, size.height() / 2), size);
                 }
-                painter.drawImage(target, item.picture);
+                painter.drawImage(target, picture.picture);
             }
-            drawBorders(painter, m, item.rect, item.borders);
+            drawBorders(painter, m, report.rectOf(item), picture.borders);
             break;
         }
         case ObjectType::Line: {
-            QPen pen(item.penColor);
-            pen.setWidthF(std::max(1.0, m.length(item.penWidth)));
+            const auto& line = static_cast<const LineObject&>(object);
+            QPen pen(line.color);
+            pen.setWidthF(std::max(1.0, m.length(line.width)));
             painter.setPen(pen);
-            painter.drawLine(m.point(item.from), m.point(item.to));
+            const QLineF ends = report.lineOf(item);
+            painter.drawLine(m.point(ends.p1()), m.point(ends.p2()));
             break;
         }
         case ObjectType::Frame: {
-            const QRectF r = m.rect(item.rect);
+            const auto& frame = static_cast<const FrameObject&>(object);
+            const QRectF r = m.rect(report.rectOf(item));
             QPen pen = Qt::NoPen;
-            if (item.penWidth > 0) {
-                pen = QPen(item.penColor);
-                pen.setWidthF(std::max(1.0, m.length(item.penWidth)));
+            if (frame.width > 0) {
+                pen = QPen(frame.color);
+                pen.setWidthF(std::max(1.0, m.length(frame.width)));
             }
             painter.setPen(pen);
-            painter.setBrush(item.fill.isValid() ? QBrush(item.fill) : QBrush(Qt::NoBrush));
-            if (item.radius > 0)
-                painter.drawRoundedRect(r, m.length(item.radius), m.length(item.radius));
+            painter.setBrush(frame.fill.isValid() ? QBrush(frame.fill) : QBrush(Qt::NoBrush));
+            if (frame.radius > 0)
+                painter.drawRoundedRect(r, m.length(frame.radius), m.length(frame.radius));
             else
                 painter.drawRect(r);
             painter.setBrush(Qt::NoBrush);

@@ -18,6 +18,8 @@ namespace {
 constexpr double kEpsilon = 1e-6;
 const QChar kPageToken(0xE000);
 const QChar kPagesToken(0xE001);
+const QByteArrayView kPageTokenUtf8("\xee\x80\x80");
+const QByteArrayView kPagesTokenUtf8("\xee\x80\x81");
 
 // Text is measured at the resolution of the PDF writer, so line breaks are the
 // same on paper, in the PDF and on screen.
@@ -36,13 +38,10 @@ const QImage& referenceDevice()
     return device;
 }
 
-void translate(PreparedItem& item, double dx, double dy)
+void moveDown(PreparedItem& item, double dy)
 {
-    item.rect.translate(dx, dy);
-    for (PreparedLine& line : item.lines)
-        line.rect.translate(dx, dy);
-    item.from += QPointF(dx, dy);
-    item.to += QPointF(dx, dy);
+    item.y = float(item.y + dy);
+    item.textTop = float(item.textTop + dy);
 }
 
 } // namespace
@@ -97,37 +96,44 @@ bool TextStyle::fits(const QString& text, double widthPx) const
     return metrics->horizontalAdvance(text) <= widthPx;
 }
 
-PreparedItem layoutText(const TextObject& object, const TextStyle& style, const QString& rawText, const QRectF& rect)
+PreparedItem layoutText(const TextObject& object, const TextStyle& style, const QString& rawText, const QRectF& rect,
+                        QByteArray& pool, bool* whole)
 {
-    PreparedItem item;
-    item.kind = ObjectType::Text;
-    item.name = object.name;
-    item.font = style.font;
-    item.color = object.color;
-    item.hAlign = object.hAlign;
-    item.fill = object.fill;
-    item.borders = object.borders;
-    item.rect = rect;
-
     const double pad = object.padding;
     const double innerWidth = std::max(0.0, rect.width() - 2 * pad);
     const double innerPx = innerWidth * kPxPerMm;
+    bool fitted = true;
+    // The lines joined by '\n'; most texts are one line that fits, kept as it came.
+    QString lines;
+    int count = 0;
+    auto addLine = [&](const QString& line) {
+        if (count++ == 0)
+            lines = line;
+        else
+            lines += QLatin1Char('\n') + line;
+    };
 
-    QStringList texts;
     if (!rawText.isEmpty()) {
         QString text = rawText;
-        text.remove(QLatin1Char('\r'));
-        const QStringList paragraphs = text.split(QLatin1Char('\n'));
+        if (text.contains(QLatin1Char('\r')))
+            text.remove(QLatin1Char('\r'));
+        const QStringList paragraphs =
+            text.contains(QLatin1Char('\n')) ? text.split(QLatin1Char('\n')) : QStringList{text};
         for (const QString& paragraph : paragraphs) {
             if (!object.wordWrap) {
-                if (!object.stretch && !style.fits(paragraph, innerPx))
-                    texts.append(style.metrics->elidedText(paragraph, Qt::ElideRight, innerPx));
-                else
-                    texts.append(paragraph);
+                if (style.fits(paragraph, innerPx)) {
+                    addLine(paragraph);
+                } else if (object.stretch) {
+                    addLine(paragraph); // runs past the box rather than lose its end
+                    fitted = false;
+                } else {
+                    addLine(style.metrics->elidedText(paragraph, Qt::ElideRight, innerPx));
+                    fitted = false;
+                }
                 continue;
             }
             if (paragraph.isEmpty() || style.fits(paragraph, innerPx)) {
-                texts.append(paragraph);
+                addLine(paragraph);
                 continue;
             }
             QTextLayout layout(paragraph, style.font, &referenceDevice());
@@ -143,7 +149,7 @@ PreparedItem layoutText(const TextObject& object, const TextStyle& style, const 
                 QString piece = paragraph.mid(line.textStart(), line.textLength());
                 while (!piece.isEmpty() && piece.back().isSpace())
                     piece.chop(1);
-                texts.append(piece);
+                addLine(piece);
             }
             layout.endLayout();
         }
@@ -151,15 +157,20 @@ PreparedItem layoutText(const TextObject& object, const TextStyle& style, const 
 
     const double lineHeight = style.lineHeight;
     double height = rect.height();
-    int count = int(texts.size());
     if (object.stretch) {
         height = std::max(height, count * lineHeight + 2 * pad);
     } else if (count > 1) {
         // A fixed box keeps the lines that fit; one line always shows.
         const int fits = std::max(1, int((height - 2 * pad + kEpsilon) / lineHeight));
-        count = std::min(count, fits);
+        if (fits < count) {
+            qsizetype end = -1;
+            for (int i = 0; i < fits; ++i)
+                end = lines.indexOf(QLatin1Char('\n'), end + 1);
+            lines.truncate(end);
+            count = fits;
+            fitted = false;
+        }
     }
-    item.rect.setHeight(height);
 
     const double block = count * lineHeight;
     double top = rect.y() + pad;
@@ -167,46 +178,26 @@ PreparedItem layoutText(const TextObject& object, const TextStyle& style, const 
         top = rect.y() + (height - block) / 2;
     else if (object.vAlign & Qt::AlignBottom)
         top = rect.y() + height - pad - block;
-    item.lines.reserve(size_t(count));
-    for (int i = 0; i < count; ++i)
-        item.lines.push_back({texts[i], QRectF(rect.x() + pad, top + i * lineHeight, innerWidth, lineHeight)});
+
+    PreparedItem item;
+    item.y = float(rect.y());
+    item.h = float(height);
+    item.textTop = float(top);
+    item.textStart = quint32(pool.size());
+    pool += lines.toUtf8();
+    item.textLength = quint32(pool.size()) - item.textStart;
+    if (whole)
+        *whole = fitted;
     return item;
 }
 
 PreparedItem layoutShape(const ReportObject& object, const QRectF& rect)
 {
+    // A line keeps its box as it is: it runs from its top-left to its bottom-right corner.
+    const QRectF box = object.type() == ObjectType::Line ? rect : rect.normalized();
     PreparedItem item;
-    item.kind = object.type();
-    item.name = object.name;
-    item.rect = rect;
-    switch (object.type()) {
-    case ObjectType::Picture: {
-        const auto& p = static_cast<const PictureObject&>(object);
-        item.picture = p.picture;
-        item.keepAspect = p.keepAspect;
-        item.borders = p.borders;
-        break;
-    }
-    case ObjectType::Line: {
-        const auto& l = static_cast<const LineObject&>(object);
-        item.penWidth = l.width;
-        item.penColor = l.color;
-        item.from = rect.topLeft();
-        item.to = rect.bottomRight();
-        item.rect = rect.normalized();
-        break;
-    }
-    case ObjectType::Frame: {
-        const auto& f = static_cast<const FrameObject&>(object);
-        item.penWidth = f.width;
-        item.penColor = f.color;
-        item.fill = f.fill;
-        item.radius = f.radius;
-        break;
-    }
-    case ObjectType::Text:
-        break;
-    }
+    item.y = float(box.y());
+    item.h = float(box.height());
     return item;
 }
 
@@ -222,7 +213,8 @@ void Report::loadFromFile(const QString& fileName)
     loaded.load(fileName);
     m_template = std::move(loaded);
     m_fileName = fileName;
-    m_pages.clear();
+    m_prepared.clear();
+    m_preparedFromFile = false;
 }
 
 void Report::saveToFile(const QString& fileName) const { m_template.save(fileName); }
@@ -292,9 +284,16 @@ private:
         bool constant = true;
         QString constantText;
     };
+    struct CompiledObject {
+        quint32 index = 0; // in the prepared report's objects
+        std::unique_ptr<CompiledText> text;
+    };
+    // A band laid out at the top of an empty page, its items' text in its own pool.
     struct LaidBand {
         double height = 0;
         std::vector<PreparedItem> items;
+        QByteArray text;
+        std::vector<TextOverflow> overflows;
     };
 
     int datasetIndex(const QString& name) const;
@@ -308,8 +307,15 @@ private:
     void openPage();
     void closePage();
     void place(LaidBand band);
-    void emitBand(LaidBand& band);
+    void emitBand(LaidBand& band, double top);
+    // Emits the band where the page's body is filled up to, below it.
+    void emitAt(LaidBand& band)
+    {
+        emitBand(band, m_page.marginTop + m_y);
+        m_y += band.height;
+    }
     bool cut(LaidBand& band, double available, double pageRoom, LaidBand& first);
+    int lineCount(const LaidBand& band, const PreparedItem& item) const;
     double capacity() const { return m_page.bodyHeight() - m_footerHeight; }
     void printSection(const std::vector<const Band*>& bands) { for (const Band* b : bands) place(layoutBand(*b)); }
     std::vector<const Band*> bandsOf(BandKind kind) const;
@@ -319,11 +325,13 @@ private:
     const PageSetup m_page;
     std::vector<MemTable*> m_tables;
     std::vector<int> m_rows;
-    std::unordered_map<const TextObject*, CompiledText> m_compiled;
+    std::unordered_map<const ReportObject*, CompiledObject> m_compiled;
+    std::vector<const ReportObject*> m_sources; // the template object of each prepared object
     std::unordered_map<qint64, double> m_sums;
     QDateTime m_now;
 
-    std::vector<PreparedPage> m_pages;
+    PreparedReport m_out;
+    std::vector<TextOverflow> m_overflows;
     bool m_pageOpen = false;
     double m_y = 0;          // mm used of the current page's body
     double m_freshY = 0;     // where the first band of a page starts
@@ -352,17 +360,21 @@ void Preparer::compile()
 {
     for (const Band& band : m_template.bands) {
         for (const auto& object : band.objects) {
-            if (object->type() != ObjectType::Text)
+            const quint32 index = m_out.addObject(*object, m_page.marginLeft);
+            m_sources.push_back(object.get());
+            if (object->type() != ObjectType::Text) {
+                m_compiled.emplace(object.get(), CompiledObject{index, nullptr});
                 continue;
+            }
             const auto* text = static_cast<const TextObject*>(object.get());
-            CompiledText compiled{{}, TextStyle(*text), true, QString()};
+            auto compiled = std::make_unique<CompiledText>(CompiledText{{}, TextStyle(*text), true, QString()});
             const QString where = QStringLiteral("[%1]").arg(text->text);
             for (const TextPiece& raw : splitText(text->text)) {
                 Piece piece;
                 piece.expression = raw.isExpression;
                 if (!raw.isExpression) {
                     piece.literal = raw.text;
-                    compiled.pieces.push_back(piece);
+                    compiled->pieces.push_back(piece);
                     continue;
                 }
                 const ExpressionRef ref = parseExpression(raw.text);
@@ -389,14 +401,14 @@ void Preparer::compile()
                                                   .arg(ref.dataset, ref.field, where));
                     }
                 }
-                compiled.constant = false;
-                compiled.pieces.push_back(piece);
+                compiled->constant = false;
+                compiled->pieces.push_back(piece);
             }
-            if (compiled.constant) {
-                for (const Piece& piece : compiled.pieces)
-                    compiled.constantText += piece.literal;
+            if (compiled->constant) {
+                for (const Piece& piece : compiled->pieces)
+                    compiled->constantText += piece.literal;
             }
-            m_compiled.emplace(text, std::move(compiled));
+            m_compiled.emplace(object.get(), CompiledObject{index, std::move(compiled)});
         }
     }
 }
@@ -514,15 +526,19 @@ Preparer::LaidBand Preparer::layoutBand(const Band& band)
             }
         }
         QRectF rect = object.rect.translated(0, shift[i]);
-        if (object.type() == ObjectType::Text) {
+        const CompiledObject& compiled = m_compiled.at(&object);
+        if (compiled.text) {
             const auto& text = static_cast<const TextObject&>(object);
-            const CompiledText& compiled = m_compiled.at(&text);
-            const QString value = evaluate(compiled);
-            laid.items.push_back(layoutText(text, compiled.style, value, rect));
-            growth[i] = laid.items.back().rect.height() - rect.height();
+            const QString value = evaluate(*compiled.text);
+            bool whole = true;
+            laid.items.push_back(layoutText(text, compiled.text->style, value, rect, laid.text, &whole));
+            growth[i] = laid.items.back().h - rect.height();
+            if (!whole)
+                laid.overflows.push_back({0, text.name.isEmpty() ? text.text : text.name, value});
         } else {
             laid.items.push_back(layoutShape(object, rect));
         }
+        laid.items.back().object = compiled.index;
         bandGrowth = std::max(bandGrowth, shift[i] + growth[i]);
     }
     laid.height = band.height + bandGrowth;
@@ -543,8 +559,11 @@ void Preparer::openPage()
     PreparedPage page;
     page.width = m_page.width;
     page.height = m_page.height;
-    page.items.reserve(m_pages.empty() ? 64 : m_pages.back().items.size() + 16);
-    m_pages.push_back(std::move(page));
+    if (!m_out.pages.empty()) {
+        page.items.reserve(m_out.pages.back().items.size() + 16);
+        page.text.reserve(m_out.pages.back().text.size() + 512);
+    }
+    m_out.pages.push_back(std::move(page));
     m_pageOpen = true;
     m_y = 0;
     m_inHeaders = true;
@@ -561,26 +580,42 @@ void Preparer::closePage()
         openPage();
     double y = m_page.marginTop + m_page.bodyHeight() - m_footerHeight;
     for (const Band* band : bandsOf(BandKind::PageFooter)) {
-        LaidBand laid = layoutBand(*band);
-        for (PreparedItem& item : laid.items)
-            translate(item, m_page.marginLeft, y);
         // Footers never move to another page.
-        for (PreparedItem& item : laid.items)
-            m_pages.back().items.push_back(std::move(item));
+        LaidBand laid = layoutBand(*band);
+        emitBand(laid, y);
         y += laid.height;
     }
+    // A listing holds thousands of pages: no room is left over in any of them.
+    PreparedPage& page = m_out.pages.back();
+    page.items.shrink_to_fit();
+    page.text.squeeze();
     m_pageOpen = false;
 }
 
-void Preparer::emitBand(LaidBand& band)
+void Preparer::emitBand(LaidBand& band, double top)
 {
-    PreparedPage& page = m_pages.back();
-    const double dy = m_page.marginTop + m_y;
+    PreparedPage& page = m_out.pages.back();
     for (PreparedItem& item : band.items) {
-        translate(item, m_page.marginLeft, dy);
-        page.items.push_back(std::move(item));
+        moveDown(item, top);
+        if (item.textLength > 0) {
+            const qsizetype start = page.text.size();
+            page.text += QByteArrayView(band.text).sliced(item.textStart, item.textLength);
+            item.textStart = quint32(start);
+        }
+        page.items.push_back(item);
     }
-    m_y += band.height;
+    for (TextOverflow& overflow : band.overflows) {
+        overflow.page = int(m_out.pages.size());
+        m_overflows.push_back(std::move(overflow));
+    }
+    band.overflows.clear();
+}
+
+int Preparer::lineCount(const LaidBand& band, const PreparedItem& item) const
+{
+    if (item.textLength == 0)
+        return 0;
+    return int(QByteArrayView(band.text).sliced(item.textStart, item.textLength).count('\n')) + 1;
 }
 
 bool Preparer::cut(LaidBand& band, double available, double pageRoom, LaidBand& first)
@@ -589,33 +624,43 @@ bool Preparer::cut(LaidBand& band, double available, double pageRoom, LaidBand& 
     // object that no page could hold stays where it starts and runs over.
     std::vector<PreparedItem> rest;
     for (PreparedItem& item : band.items) {
-        const double top = item.rect.top();
-        const double bottom = item.rect.bottom();
-        const bool unsplittable = item.kind != ObjectType::Text || item.lines.size() < 2;
+        const QRectF rect = m_out.rectOf(item);
+        const double top = rect.top();
+        const double bottom = rect.bottom();
+        const int lines = m_out.kindOf(item) == ObjectType::Text ? lineCount(band, item) : 0;
+        const bool unsplittable = lines < 2;
         if (bottom <= available + kEpsilon
-            || (unsplittable && top < available - kEpsilon && item.rect.height() > pageRoom + kEpsilon)) {
-            first.items.push_back(std::move(item));
+            || (unsplittable && top < available - kEpsilon && rect.height() > pageRoom + kEpsilon)) {
+            first.items.push_back(item);
             continue;
         }
         if (top >= available - kEpsilon || unsplittable) {
-            rest.push_back(std::move(item));
+            rest.push_back(item);
             continue;
         }
-        size_t fit = 0;
-        while (fit < item.lines.size() && item.lines[fit].rect.bottom() <= available + kEpsilon)
+        const double lineHeight = m_out.objects[item.object].lineHeight;
+        int fit = 0;
+        while (fit < lines && item.textTop + (fit + 1) * lineHeight <= available + kEpsilon)
             ++fit;
         if (fit == 0) {
-            rest.push_back(std::move(item));
+            rest.push_back(item);
             continue;
         }
+        // The first `fit` lines stay; the others go on with the same spacing.
+        qsizetype at = item.textStart;
+        for (int i = 0; i < fit; ++i)
+            at = band.text.indexOf('\n', at) + 1;
+        const double padTop = item.textTop - top;
         PreparedItem tail = item;
-        const double padTop = item.lines.front().rect.top() - top;
-        tail.lines.assign(item.lines.begin() + long(fit), item.lines.end());
-        item.lines.resize(fit);
-        item.rect.setBottom(std::min(available, item.lines.back().rect.bottom() + padTop));
-        tail.rect.setTop(tail.lines.front().rect.top() - padTop);
-        first.items.push_back(std::move(item));
-        rest.push_back(std::move(tail));
+        tail.textStart = quint32(at);
+        tail.textLength = item.textStart + item.textLength - quint32(at);
+        tail.textTop = float(item.textTop + fit * lineHeight);
+        tail.y = float(tail.textTop - padTop);
+        tail.h = float(bottom - tail.y);
+        item.textLength = quint32(at - 1) - item.textStart;
+        item.h = float(std::min(available, item.textTop + fit * lineHeight + padTop) - top);
+        first.items.push_back(item);
+        rest.push_back(tail);
     }
     if (first.items.empty()) {
         band.items = std::move(rest);
@@ -623,10 +668,13 @@ bool Preparer::cut(LaidBand& band, double available, double pageRoom, LaidBand& 
     }
     double next = available;
     for (const PreparedItem& item : rest)
-        next = std::min(next, item.rect.top());
+        next = std::min(next, m_out.rectOf(item).top());
     for (PreparedItem& item : rest)
-        translate(item, 0, -next);
+        moveDown(item, -next);
     first.height = available;
+    first.text = band.text;
+    first.overflows = std::move(band.overflows);
+    band.overflows.clear();
     band.items = std::move(rest);
     band.height = std::max(0.0, band.height - next);
     return true;
@@ -639,7 +687,7 @@ void Preparer::place(LaidBand band)
     for (;;) {
         const double available = capacity() - m_y;
         if (band.height <= available + kEpsilon || m_inHeaders) {
-            emitBand(band);
+            emitAt(band);
             return;
         }
         const bool fresh = m_y <= m_freshY + kEpsilon;
@@ -653,14 +701,14 @@ void Preparer::place(LaidBand band)
         if (!cut(band, available, capacity() - m_freshY, first)) {
             if (fresh) {
                 // Nothing can be cut off (one picture taller than the page): let it overflow.
-                emitBand(band);
+                emitAt(band);
                 return;
             }
             closePage();
             openPage();
             continue;
         }
-        emitBand(first);
+        emitAt(first);
         if (band.items.empty())
             return;
         closePage();
@@ -736,27 +784,53 @@ void Preparer::run()
     printSection(bandsOf(BandKind::ReportSummary));
     closePage();
 
-    // Page numbers are known only now; they are short enough to go into the
-    // lines already laid out.
-    const QString total = QString::number(m_pages.size());
-    for (size_t p = 0; p < m_pages.size(); ++p) {
+    // Page numbers are known only now. They go into the lines already laid
+    // out; a line that grows past its box is reported like any other.
+    const QString total = QString::number(m_out.pages.size());
+    for (size_t p = 0; p < m_out.pages.size(); ++p) {
+        PreparedPage& page = m_out.pages[p];
+        if (!page.text.contains(kPageTokenUtf8) && !page.text.contains(kPagesTokenUtf8))
+            continue;
         const QString number = QString::number(p + 1);
-        for (PreparedItem& item : m_pages[p].items)
-            for (PreparedLine& line : item.lines)
-                if (line.text.contains(kPageToken) || line.text.contains(kPagesToken))
-                    line.text.replace(kPageToken, number).replace(kPagesToken, total);
+        std::vector<std::pair<PreparedItem*, QByteArray>> changed;
+        qsizetype grown = 0;
+        for (PreparedItem& item : page.items) {
+            const QByteArrayView text = QByteArrayView(page.text).sliced(item.textStart, item.textLength);
+            if (!text.contains(kPageTokenUtf8) && !text.contains(kPagesTokenUtf8))
+                continue;
+            const QString replaced = page.textOf(item).replace(kPageToken, number).replace(kPagesToken, total);
+            const auto& object = static_cast<const TextObject&>(m_out.objectOf(item));
+            const double widthPx = m_out.lineRect(item, 0).width() * kPxPerMm;
+            const TextStyle& style = m_compiled.at(m_sources[item.object]).text->style;
+            for (const QString& line : replaced.split(QLatin1Char('\n')))
+                if (!style.fits(line, widthPx))
+                    m_overflows.push_back({int(p + 1), object.name.isEmpty() ? object.text : object.name, replaced});
+            changed.emplace_back(&item, replaced.toUtf8());
+            grown += changed.back().second.size();
+        }
+        // The new texts go at the end of the page's text, grown once by just as much.
+        page.text.reserve(page.text.size() + grown);
+        for (auto& [item, text] : changed) {
+            item->textStart = quint32(page.text.size());
+            item->textLength = quint32(text.size());
+            page.text += text;
+        }
     }
-    m_report.m_pages = std::move(m_pages);
+    m_out.title = m_template.title;
+    m_report.m_prepared = std::move(m_out);
+    m_report.m_overflows = std::move(m_overflows);
 }
 
 bool Report::prepareReport()
 {
     markBusy();
-    m_pages.clear();
+    m_prepared.clear();
+    m_overflows.clear();
+    m_preparedFromFile = false;
     if (m_template.bands.empty())
         return false;
     Preparer(*this).run();
-    return !m_pages.empty();
+    return !m_prepared.pages.empty();
 }
 
 } // namespace report

@@ -39,7 +39,8 @@ public:
     void saveToFile(const QString& fileName) const;
     const QString& fileName() const { return m_fileName; }
 
-    QString title() const { return m_template.title; }
+    // The template's title; for pages read from a file, the title they were saved with.
+    QString title() const { return m_preparedFromFile ? m_prepared.title : m_template.title; }
 
     // Datasets by name (without regard to case). A data band with no dataset of
     // its own repeats over the main dataset.
@@ -63,9 +64,20 @@ public:
     // prepared; false for a template without bands. Raises ReportError for an
     // expression that names an unknown dataset or field.
     bool prepareReport();
-    const std::vector<PreparedPage>& preparedPages() const { return m_pages; }
-    int pageCount() const { return int(m_pages.size()); }
-    void clearPreparedReport() { m_pages.clear(); }
+    const PreparedReport& prepared() const { return m_prepared; }
+    const std::vector<PreparedPage>& preparedPages() const { return m_prepared.pages; }
+    int pageCount() const { return int(m_prepared.pages.size()); }
+    void clearPreparedReport() { m_prepared.clear(); }
+    // The texts of the last preparation that did not fit their boxes.
+    const std::vector<TextOverflow>& overflows() const { return m_overflows; }
+
+    // The prepared pages in the engine's own file, and back: a report read
+    // from a file shows and prints exactly as it was saved, though its pages
+    // no longer come from its template and datasets. Both raise ReportError;
+    // a failed read leaves the report as it was.
+    void savePreparedReport(const QString& fileName) const;
+    void loadPreparedReport(const QString& fileName);
+    bool preparedFromFile() const { return m_preparedFromFile; }
 
     // Prepares the report and shows it in the modal preview window; returns when it closes.
     void showReport(QWidget* parent = nullptr);
@@ -96,7 +108,9 @@ private:
     QString m_mainDataset;
     GetValue m_getValue;
     std::function<QDateTime()> m_clock;
-    std::vector<PreparedPage> m_pages;
+    PreparedReport m_prepared;
+    std::vector<TextOverflow> m_overflows;
+    bool m_preparedFromFile = false;
 };
 
 } // namespace report

@@ -115,6 +115,15 @@ std::unique_ptr<MemTable> orderLines(int rows)
     return table;
 }
 
+QStringList deliveredTemplates()
+{
+    return {QStringLiteral("art_minimo.lrf"),     QStringLiteral("art_todos.lrf"),
+            QStringLiteral("art_todos_pp.lrf"),   QStringLiteral("art_ot_fing.lrf"),
+            QStringLiteral("ot_ingreso.lrf"),     QStringLiteral("ot_usointerno.lrf"),
+            QStringLiteral("ot_solomontos.lrf"),  QStringLiteral("ot_egresosinmontos.lrf"),
+            QStringLiteral("ot_egreso.lrf")};
+}
+
 QString longText(int words)
 {
     QStringList list;

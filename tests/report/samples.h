@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 // Memory tables shaped as the programs fill them for the templates.
@@ -21,6 +22,9 @@ std::unique_ptr<MemTable> orderLines(int rows);
 QByteArray countingTemplate();
 // The dataset "datos": one whole-number field "n" holding 1 to `rows`.
 std::unique_ptr<MemTable> numbered(int rows);
+
+// The file names of the nine delivered templates.
+QStringList deliveredTemplates();
 
 // A text of `words` distinct words ("palabra1 palabra2 ..."), for texts that must never be cut.
 QString longText(int words);

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <map>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -20,8 +21,8 @@ QString allText(const Report& report)
     QStringList lines;
     for (const PreparedPage& page : report.preparedPages())
         for (const PreparedItem& item : page.items)
-            if (!item.lines.empty())
-                lines << item.plainText();
+            if (item.textLength > 0)
+                lines << page.textOf(item);
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -63,6 +64,9 @@ private slots:
     void templatesPrintTheirData();
     void pictureObjects();
     void nothingPrepared();
+    void preparedReportReopensAsItWas();
+    void damagedPreparedReportIsRefused_data();
+    void damagedPreparedReportIsRefused();
     void pdfToUnwritablePlace();
     void printsOnTheDefaultPrinter();
 };
@@ -135,9 +139,8 @@ void TestReportEngine::roundTripKeepsEveryAttribute()
 void TestReportEngine::deliveredTemplatesRoundTrip_data()
 {
     QTest::addColumn<QString>("name");
-    for (const char* name : {"art_minimo.lrf", "art_todos.lrf", "art_todos_pp.lrf", "art_ot_fing.lrf", "ot_ingreso.lrf",
-                             "ot_usointerno.lrf", "ot_solomontos.lrf", "ot_egresosinmontos.lrf", "ot_egreso.lrf"})
-        QTest::newRow(name) << QString::fromLatin1(name);
+    for (const QString& name : samples::deliveredTemplates())
+        QTest::newRow(qPrintable(name)) << name;
 }
 
 void TestReportEngine::deliveredTemplatesRoundTrip()
@@ -379,10 +382,11 @@ void TestReportEngine::longMemoIsNeverCut()
     QCOMPARE(next - 1, words); // every word, in order
 
     // No line of text stands beyond the bottom margin of its page.
-    for (const PreparedPage& page : report.preparedPages())
+    const PreparedReport& prepared = report.prepared();
+    for (const PreparedPage& page : prepared.pages)
         for (const PreparedItem& item : page.items)
-            for (const PreparedLine& line : item.lines)
-                QVERIFY(line.rect.bottom() <= page.height - 10 + 1e-6);
+            for (int line = 0; line < prepared.linesOf(page, item).size(); ++line)
+                QVERIFY(prepared.lineRect(item, line).bottom() <= page.height - 10 + 1e-4);
 }
 
 void TestReportEngine::stretchedTextPushesWhatIsBelow()
@@ -405,13 +409,14 @@ void TestReportEngine::stretchedTextPushesWhatIsBelow()
     QCOMPARE(report.pageCount(), 1);
     std::map<QString, QRectF> at;
     for (const PreparedItem& item : report.preparedPages()[0].items)
-        at[item.name] = item.rect;
+        at[report.prepared().nameOf(item)] = report.prepared().rectOf(item);
     QVERIFY(at["der"].height() > at["izq"].height());
     QVERIFY(at["izq"].height() > 5);
     const double growth = at["der"].height() - 5;
-    // Below both columns: moved by the larger growth, keeping its distance.
-    QCOMPARE(at["nota"].top(), 10 + 10 + growth);
-    QCOMPARE(at["raya"].top(), 10 + 19 + growth);
+    // Below both columns: moved by the larger growth, keeping its distance
+    // (positions are kept in single precision).
+    QVERIFY(qAbs(at["nota"].top() - (10 + 10 + growth)) < 1e-4);
+    QVERIFY(qAbs(at["raya"].top() - (10 + 19 + growth)) < 1e-4);
     // Beside them (starting above their bottom): where it was.
     QCOMPARE(at["fijo"].top(), 10 + 2.0);
 }
@@ -516,6 +521,123 @@ void TestReportEngine::pictureObjects()
     QTemporaryDir dir;
     report.exportToPdf(dir.filePath(QStringLiteral("logo.pdf")));
     QCOMPARE(pdftools::images(dir.filePath(QStringLiteral("logo.pdf"))), 1);
+}
+
+// The pages drawn as the preview draws them.
+QList<QImage> pictures(const Report& report)
+{
+    QList<QImage> images;
+    for (const PreparedPage& page : report.preparedPages()) {
+        QImage image(int(page.width * 2), int(page.height * 2), QImage::Format_RGB32); // 2 px per mm
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        renderPage(painter, report.prepared(), page, 50.8);
+        painter.end();
+        images << image;
+    }
+    return images;
+}
+
+void TestReportEngine::preparedReportReopensAsItWas()
+{
+    // A sheet with every kind of object: logo, frames, lines, borders, fills, text cut between pages.
+    auto order = samples::order(samples::longText(900));
+    auto lines = samples::orderLines(4);
+    Report report;
+    report.loadFromFile(templatePath(QStringLiteral("ot_egreso.lrf")));
+    report.addDataset(QStringLiteral("rpDS_OT"), order.get());
+    report.addDataset(QStringLiteral("rpDS_OTMontos"), lines.get());
+    QBuffer logo;
+    logo.setData(pngBytes());
+    logo.open(QIODevice::ReadOnly);
+    report.findPicture(QStringLiteral("LogoPagina"))->loadFromStream(logo);
+    QVERIFY(report.prepareReport());
+    QVERIFY(report.pageCount() >= 2);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("orden.lrp"));
+    report.savePreparedReport(file);
+
+    Report reopened;
+    QVERIFY(!reopened.preparedFromFile());
+    reopened.loadPreparedReport(file);
+    QVERIFY(reopened.preparedFromFile());
+    QCOMPARE(reopened.title(), report.title());
+    QCOMPARE(reopened.pageCount(), report.pageCount());
+    QCOMPARE(allText(reopened), allText(report));
+    const QList<QImage> before = pictures(report);
+    const QList<QImage> after = pictures(reopened);
+    for (int page = 0; page < before.size(); ++page)
+        QVERIFY2(before[page] == after[page], qPrintable(QStringLiteral("page %1 differs").arg(page + 1)));
+
+    // And it exports as the original does.
+    const QString pdf = dir.filePath(QStringLiteral("orden.pdf"));
+    reopened.exportToPdf(pdf);
+    QCOMPARE(pdftools::pages(pdf), report.pageCount());
+    QVERIFY(pdftools::text(pdf).contains(QStringLiteral("palabra900")));
+    QCOMPARE(pdftools::images(pdf), report.pageCount()); // the logo on every page
+
+    // Preparing again makes the report its template's once more.
+    reopened.definition().loadFromData(samples::countingTemplate());
+    auto table = samples::numbered(3);
+    reopened.addDataset(QStringLiteral("datos"), table.get());
+    QVERIFY(reopened.prepareReport());
+    QVERIFY(!reopened.preparedFromFile());
+}
+
+void TestReportEngine::damagedPreparedReportIsRefused_data()
+{
+    QTest::addColumn<int>("damage");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty") << 0 << QStringLiteral("no es un reporte preparado");
+    QTest::newRow("a template") << 1 << QStringLiteral("no es un reporte preparado");
+    QTest::newRow("cut short") << 2 << QStringLiteral("incompleto");
+    QTest::newRow("text beyond its page's") << 3 << QStringLiteral("dañada");
+}
+
+void TestReportEngine::damagedPreparedReportIsRefused()
+{
+    QFETCH(int, damage);
+    QFETCH(QString, message);
+    auto table = samples::numbered(20);
+    auto prepare = [&](Report& report) {
+        report.definition().loadFromData(samples::countingTemplate());
+        report.addDataset(QStringLiteral("datos"), table.get());
+        QVERIFY(report.prepareReport());
+    };
+    Report source;
+    prepare(source);
+    QTemporaryDir dir;
+    const QString good = dir.filePath(QStringLiteral("bueno.lrp"));
+    source.savePreparedReport(good);
+    QFile in(good);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    QByteArray bytes = in.readAll();
+    switch (damage) {
+    case 0: bytes.clear(); break;
+    case 1: bytes = samples::countingTemplate(); break;
+    case 2: bytes.truncate(bytes.size() - 10); break;
+    default:
+        // The last item's text length is the file's last four bytes, highest last.
+        bytes[bytes.size() - 1] = char(0x7f);
+        break;
+    }
+    const QString bad = dir.filePath(QStringLiteral("malo.lrp"));
+    QFile out(bad);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+
+    Report report;
+    prepare(report);
+    const QString textBefore = allText(report);
+    try {
+        report.loadPreparedReport(bad);
+        QFAIL("a damaged file was read");
+    } catch (const ReportError& e) {
+        QVERIFY2(e.message().contains(message) && e.message().contains(QStringLiteral("malo.lrp")), qPrintable(e.message()));
+    }
+    QVERIFY(!report.preparedFromFile());
+    QCOMPARE(allText(report), textBefore);
 }
 
 void TestReportEngine::nothingPrepared()

@@ -1,7 +1,13 @@
+#include "pdftools.h"
 #include "previewwindow.h"
 #include "report.h"
+#include "samples.h"
 #include "scriptedprompts.h"
 
+#include <QPrinter>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
@@ -12,6 +18,7 @@ class TestReportNoPrinter : public QObject {
     Q_OBJECT
 private slots:
     void printingIsRefusedAloud();
+    void printDialogPrintsTheChosenPages();
 };
 
 void TestReportNoPrinter::printingIsRefusedAloud()
@@ -36,6 +43,48 @@ void TestReportNoPrinter::printingIsRefusedAloud()
     QCOMPARE(prompts.errors().size(), 1);
     QVERIFY(prompts.errors().first().contains(QStringLiteral("No hay ninguna impresora configurada")));
     QVERIFY(window.statusText().contains(QStringLiteral("No hay ninguna impresora configurada")));
+}
+
+void TestReportNoPrinter::printDialogPrintsTheChosenPages()
+{
+    // With no printer the print dialog still prints to a PDF file.
+    auto table = samples::numbered(36); // three pages
+    Report report;
+    report.definition().loadFromData(samples::countingTemplate());
+    report.addDataset(QStringLiteral("datos"), table.get());
+    QVERIFY(report.prepareReport());
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("impreso.pdf"));
+    ScriptedPrompts& prompts = ScriptedPrompts::install();
+    PreviewWindow window(report);
+    window.show();
+    QCOMPARE(window.printer().outputFormat(), QPrinter::PdfFormat);
+    window.printer().setOutputFileName(pdf);
+    auto click = [&](const char* name) { window.findChild<QToolButton*>(QLatin1String(name))->click(); };
+
+    // Cancelled: nothing printed.
+    prompts.answerNo();
+    click("btnPrintSetup");
+    QCOMPARE(prompts.last().caption, QStringLiteral("Imprimir"));
+    QVERIFY(!QFile::exists(pdf));
+
+    // Pages 2 to 3.
+    prompts.answerDialog([](QDialog& dialog) {
+        dialog.findChild<QRadioButton*>(QStringLiteral("printRange"))->click();
+        dialog.findChild<QSpinBox*>(QStringLiteral("from"))->setValue(2);
+        dialog.findChild<QSpinBox*>(QStringLiteral("to"))->setValue(3);
+    });
+    click("btnPrintSetup");
+    QVERIFY2(prompts.errors().isEmpty(), qPrintable(prompts.errors().join(QLatin1Char('\n'))));
+    QCOMPARE(pdftools::pages(pdf), 2);
+    const QString printed = pdftools::text(pdf);
+    QVERIFY(printed.contains(QStringLiteral("Página 2 de 3")) && printed.contains(QStringLiteral("Página 3 de 3")));
+    QVERIFY(!printed.contains(QStringLiteral("Página 1 de 3")));
+
+    // The plain print button now prints every page on the printer chosen there.
+    click("btnPrint");
+    QCOMPARE(pdftools::pages(pdf), 3);
+    QVERIFY(prompts.errors().isEmpty());
 }
 
 QTEST_MAIN(TestReportNoPrinter)

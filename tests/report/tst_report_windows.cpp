@@ -7,7 +7,10 @@
 #include "scriptedprompts.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
+#include <QRadioButton>
+#include <QScreen>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,6 +65,36 @@ void click(QWidget* window, const char* name)
     button->click();
 }
 
+// The counting template over `rows` numbered rows, twelve a page.
+struct Counting {
+    explicit Counting(int rows) : table(samples::numbered(rows))
+    {
+        report.definition().loadFromData(samples::countingTemplate());
+        report.addDataset(QStringLiteral("datos"), table.get());
+    }
+    std::unique_ptr<MemTable> table;
+    Report report;
+};
+
+QString templatePath(const QString& name) { return QStringLiteral(TALLER_SOURCE_DIR "/data/reports/") + name; }
+
+// A work-order sheet with every kind of object: logo, frames, lines, borders, long text.
+struct OrderSheet {
+    std::unique_ptr<MemTable> order = samples::order(samples::longText(900));
+    std::unique_ptr<MemTable> lines = samples::orderLines(4);
+    Report report;
+
+    OrderSheet()
+    {
+        report.loadFromFile(templatePath(QStringLiteral("ot_egreso.lrf")));
+        report.addDataset(QStringLiteral("rpDS_OT"), order.get());
+        report.addDataset(QStringLiteral("rpDS_OTMontos"), lines.get());
+        QImage logo(40, 20, QImage::Format_RGB32);
+        logo.fill(Qt::darkGreen);
+        report.findPicture(QStringLiteral("LogoPagina"))->picture = logo;
+    }
+};
+
 } // namespace
 
 class TestReportWindows : public QObject {
@@ -71,6 +104,11 @@ private slots:
     void previewOpensAtPageWidthAndPages();
     void previewFindsText();
     void previewExportsPdf();
+    void previewOffersEveryCommand();
+    void previewSavesAndOpensPreparedReports();
+    void previewPageSetupPreparesAgain();
+    void windowsOpenWithinTheScreen_data();
+    void windowsOpenWithinTheScreen();
     void designerMouse();
     void designerPropertiesAndSave();
     void designerPreviewsWithSampleData();
@@ -81,10 +119,8 @@ private:
 
 void TestReportWindows::previewOpensAtPageWidthAndPages()
 {
-    auto table = samples::numbered(36); // three pages
-    Report report;
-    report.definition().loadFromData(samples::countingTemplate());
-    report.addDataset(QStringLiteral("datos"), table.get());
+    Counting counting(36); // three pages
+    Report& report = counting.report;
     bool ran = false;
     whenShown<PreviewWindow>([&](PreviewWindow* w) {
         QCOMPARE(w->zoomMode(), PreviewWindow::ZoomMode::PageWidth);
@@ -123,10 +159,8 @@ void TestReportWindows::previewOpensAtPageWidthAndPages()
 
 void TestReportWindows::previewFindsText()
 {
-    auto table = samples::numbered(36);
-    Report report;
-    report.definition().loadFromData(samples::countingTemplate());
-    report.addDataset(QStringLiteral("datos"), table.get());
+    Counting counting(36);
+    Report& report = counting.report;
     QVERIFY(report.prepareReport());
     PreviewWindow w(report);
     w.show();
@@ -149,10 +183,8 @@ void TestReportWindows::previewFindsText()
 
 void TestReportWindows::previewExportsPdf()
 {
-    auto table = samples::numbered(36);
-    Report report;
-    report.definition().loadFromData(samples::countingTemplate());
-    report.addDataset(QStringLiteral("datos"), table.get());
+    Counting counting(36);
+    Report& report = counting.report;
     QVERIFY(report.prepareReport());
     QTemporaryDir dir;
     PreviewWindow w(report);
@@ -166,6 +198,159 @@ void TestReportWindows::previewExportsPdf()
     QVERIFY(QFile::exists(pdf));
     QCOMPARE(pdftools::pages(pdf), 3);
     QCOMPARE(m_prompts->shown(QStringLiteral("saveFile")).last().request.defaultExtension, QStringLiteral(".pdf"));
+}
+
+void TestReportWindows::previewOffersEveryCommand()
+{
+    Counting counting(3);
+    Report& report = counting.report;
+    QVERIFY(report.prepareReport());
+    PreviewWindow w(report);
+    w.show();
+    QVERIFY(child<QComboBox>(&w, "cbZoom"));
+    QStringList labels;
+    for (const char* name : {"btnOpen", "btnSave", "btnPdf", "btnPrint", "btnPrintSetup", "btnPageSetup", "btnFind",
+                             "btnClose", "btnZoomOut", "btnZoomIn", "btnHelp"}) {
+        auto* button = child<QAbstractButton>(&w, name);
+        QVERIFY2(button && button->isEnabled(), name);
+        labels << button->text();
+    }
+    // Help names every command.
+    click(&w, "btnHelp");
+    QCOMPARE(m_prompts->shown(QStringLiteral("message")).size(), 1);
+    QCOMPARE(m_prompts->last().caption, QStringLiteral("Ayuda - Vista preliminar"));
+    for (const QString& label : labels.mid(0, 8))
+        QVERIFY2(m_prompts->last().text.contains(label), qPrintable(label));
+}
+
+void TestReportWindows::previewSavesAndOpensPreparedReports()
+{
+    OrderSheet sheet;
+    QVERIFY(sheet.report.prepareReport());
+    QVERIFY(sheet.report.pageCount() >= 2);
+    QTemporaryDir dir;
+    {
+        PreviewWindow w(sheet.report);
+        m_prompts->answerFile(dir.filePath(QStringLiteral("orden"))); // typed without extension
+        click(&w, "btnSave");
+        const auto asked = m_prompts->shown(QStringLiteral("saveFile"));
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().request.filter, QStringLiteral("Reportes preparados|*.lrp|Todos los archivos|*.*"));
+        QCOMPARE(asked.first().request.defaultExtension, QStringLiteral(".lrp"));
+        QVERIFY(m_prompts->errors().isEmpty());
+    }
+    const QString saved = dir.filePath(QStringLiteral("orden.lrp"));
+    QVERIFY(QFile::exists(saved));
+
+    // Another report's preview opens it in place of its own pages.
+    Counting counting(3);
+    Report& other = counting.report;
+    QVERIFY(other.prepareReport());
+    PreviewWindow w(other);
+    w.show();
+    w.goToPage(0);
+    m_prompts->answerFile(saved);
+    click(&w, "btnOpen");
+    QCOMPARE(m_prompts->shown(QStringLiteral("openFile")).last().request.filter,
+             QStringLiteral("Reportes preparados|*.lrp|Todos los archivos|*.*"));
+    QCOMPARE(w.pageCount(), sheet.report.pageCount());
+    QCOMPARE(child<QLabel>(&w, "lblPages")->text(), QStringLiteral("de %1").arg(sheet.report.pageCount()));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Vista preliminar - Orden de trabajo - Egreso del vehículo"));
+    int lastWord = -1;
+    for (size_t page = 0; page < sheet.report.preparedPages().size(); ++page)
+        for (const PreparedItem& item : sheet.report.preparedPages()[page].items)
+            if (sheet.report.preparedPages()[page].textOf(item).contains(QStringLiteral("palabra900")))
+                lastWord = int(page);
+    QVERIFY(lastWord > 0);
+    QVERIFY(w.findNext(QStringLiteral("palabra900")));
+    QCOMPARE(w.currentPage(), lastWord);
+    // Its pages come from no template: they cannot be prepared on another page.
+    QVERIFY(!child<QAbstractButton>(&w, "btnPageSetup")->isEnabled());
+
+    // A file that is not a prepared report is refused; the pages stay.
+    const QString wrong = dir.filePath(QStringLiteral("plantilla.lrp"));
+    QVERIFY(QFile::copy(templatePath(QStringLiteral("art_todos.lrf")), wrong));
+    m_prompts->answerFile(wrong);
+    click(&w, "btnOpen");
+    QCOMPARE(m_prompts->errors().size(), 1);
+    QVERIFY2(m_prompts->errors().first().contains(QStringLiteral("plantilla.lrp")), qPrintable(m_prompts->errors().first()));
+    QCOMPARE(w.pageCount(), sheet.report.pageCount());
+}
+
+void TestReportWindows::previewPageSetupPreparesAgain()
+{
+    auto articles = samples::articles(120);
+    Report report;
+    report.loadFromFile(templatePath(QStringLiteral("art_todos.lrf")));
+    report.addDataset(QStringLiteral("RP_DSArticulos"), articles.get());
+    QVERIFY(report.prepareReport());
+    const int portraitPages = report.pageCount();
+    PreviewWindow w(report);
+    w.show();
+    w.goToPage(1);
+
+    // Landscape: the same rows on more, wider pages, shown from the first.
+    m_prompts->answerDialog([](QDialog& d) {
+        QCOMPARE(child<QComboBox>(&d, "cbPaper")->currentText(), QStringLiteral("A4 (210 × 297 mm)"));
+        child<QRadioButton>(&d, "rbLandscape")->click();
+        QCOMPARE(child<QDoubleSpinBox>(&d, "spWidth")->value(), 297.0);
+    });
+    click(&w, "btnPageSetup");
+    QCOMPARE(m_prompts->last().kind, QStringLiteral("dialog"));
+    QCOMPARE(m_prompts->last().caption, QStringLiteral("Configurar página"));
+    QCOMPARE(report.definition().page.width, 297.0);
+    QCOMPARE(report.definition().page.marginLeft, 12.0); // kept
+    QVERIFY(report.pageCount() > portraitPages);
+    QCOMPARE(report.preparedPages().front().width, 297.0);
+    QCOMPARE(w.pageCount(), report.pageCount());
+    QCOMPARE(w.currentPage(), 0);
+
+    // Margins that leave no room are refused by the dialog; a cancelled one changes nothing.
+    m_prompts->answerDialog([](QDialog& d) {
+        child<QDoubleSpinBox>(&d, "spLeft")->setValue(150);
+        child<QDoubleSpinBox>(&d, "spRight")->setValue(150);
+    });
+    click(&w, "btnPageSetup");
+    m_prompts->answerNo();
+    click(&w, "btnPageSetup");
+    QCOMPARE(report.definition().page.width, 297.0);
+    QCOMPARE(report.definition().page.marginLeft, 12.0);
+    QVERIFY(m_prompts->errors().isEmpty());
+}
+
+void TestReportWindows::windowsOpenWithinTheScreen_data()
+{
+    QTest::addColumn<bool>("designer");
+    QTest::newRow("preview") << false;
+    QTest::newRow("designer") << true;
+}
+
+void TestReportWindows::windowsOpenWithinTheScreen()
+{
+    // The offscreen screen (800 x 800) is smaller than either window would like to be.
+    QFETCH(bool, designer);
+    Counting counting(3);
+    Report& report = counting.report;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(area.height() < 900);
+    bool ran = false;
+    auto check = [&](QDialog* w) {
+        QVERIFY2(area.contains(w->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                   .arg(w->frameGeometry().x())
+                                                                   .arg(w->frameGeometry().y())
+                                                                   .arg(w->frameGeometry().width())
+                                                                   .arg(w->frameGeometry().height())));
+        ran = true;
+        click(w, "btnClose");
+    };
+    if (designer) {
+        whenShown<DesignerWindow>(check);
+        report.designReport();
+    } else {
+        whenShown<PreviewWindow>(check);
+        report.showReport();
+    }
+    QVERIFY(ran);
 }
 
 void TestReportWindows::designerMouse()

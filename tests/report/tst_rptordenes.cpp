@@ -167,7 +167,7 @@ private slots:
                                               << (common + QStringList{"Nota interna del taller"})
                                               << QStringList{"Bujía de encendido"};
         QTest::newRow("Solo montos") << &TDM_rptOrdenesDeTrabajo::ImprimirSoloMontos
-                                     << (common + QStringList{"Bujía de encendido", "1.244.567,89"})
+                                     << (common + QStringList{"Bujía de encendido", "1.234.567,89", "1.244.567,89"})
                                      << QStringList{"Línea borrada"};
         QTest::newRow("Egreso sin montos") << &TDM_rptOrdenesDeTrabajo::ImprimirEgresoSinMontos
                                            << (common + QStringList{"Se cambiaron las bujías"})
@@ -227,26 +227,30 @@ private slots:
             QSKIP("No printer is configured on this machine (tests/report/start-cups.sh sets one up)");
         const QString outDir =
             qEnvironmentVariable("TALLER_CUPS_PDF_DIR", QStringLiteral("/var/spool/cups-pdf/taller"));
-        const QStringList before = QDir(outDir).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        // The queue names its files after the job's title, so an older sheet may
+        // carry the same name: the new one is told by its time.
+        const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
         TDM_rptOrdenesDeTrabajo dm;
         dm.ImprimirEgreso(1, ReportModule::Impresora);
         QCOMPARE(dm.elReporte.pageCount(), 1);
         // The queue's PDF keeps the page but not the text (its fonts lose their
-        // character map), so the sheet is recognised by its page count.
+        // character map), so the sheet is recognised by its page count. The check
+        // has no side effect: QTRY evaluates it again after it first holds.
+        QString printed;
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
                 for (const QString& name : QDir(outDir).entryList({QStringLiteral("*.pdf")}, QDir::Files)) {
-                    if (before.contains(name) || !name.startsWith(QStringLiteral("Orden_de_trabajo")))
-                        continue;
-                    const QString printed = QDir(outDir).filePath(name);
-                    if (pdftools::pages(printed) == 1) {
-                        QFile::remove(printed);
+                    const QString path = QDir(outDir).filePath(name);
+                    if (name.startsWith(QStringLiteral("Orden_de_trabajo")) && QFileInfo(path).lastModified() >= start
+                        && pdftools::pages(path) == 1) {
+                        printed = path;
                         return true;
                     }
                 }
                 return false;
             }(),
             60000);
+        QFile::remove(printed);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "scriptedprompts.h"
 
+#include <QDialog>
 #include <QTest>
 
 ScriptedPrompts& ScriptedPrompts::install()
@@ -15,6 +16,10 @@ void ScriptedPrompts::answerNo() { m_answers.push_back({Kind::No, QString()}); }
 void ScriptedPrompts::answerFile(const QString& path) { m_answers.push_back({Kind::File, path}); }
 void ScriptedPrompts::answerText(const QString& text) { m_answers.push_back({Kind::Text, text}); }
 void ScriptedPrompts::answerCancel() { m_answers.push_back({Kind::Cancel, QString()}); }
+void ScriptedPrompts::answerDialog(std::function<void(QDialog&)> steps)
+{
+    m_answers.push_back({Kind::Dialog, QString(), std::move(steps)});
+}
 
 QList<ScriptedPrompts::Shown> ScriptedPrompts::shown(const QString& kind) const
 {
@@ -63,6 +68,28 @@ void ScriptedPrompts::message(QWidget*, const QString& caption, const QString& t
 void ScriptedPrompts::showError(QWidget*, const QString& text)
 {
     m_shown << Shown{QStringLiteral("error"), applicationTitle(), text, Icon::Critical, {}, false, {}};
+}
+
+bool ScriptedPrompts::runDialog(QDialog& dialog)
+{
+    m_shown << Shown{QStringLiteral("dialog"), dialog.windowTitle(), QString(), Icon::None, {}, false, {}};
+    if (m_answers.empty() || m_answers.front().kind == Kind::File || m_answers.front().kind == Kind::Text) {
+        fail(QStringLiteral("no answer scripted for the dialog \"%1\"").arg(dialog.windowTitle()));
+        return false;
+    }
+    const Answer answer = m_answers.front();
+    m_answers.pop_front();
+    dialog.show(); // as the user sees it: some dialogs take their settings when shown
+    if (answer.kind == Kind::No || answer.kind == Kind::Cancel) {
+        dialog.reject();
+        return false;
+    }
+    if (answer.steps)
+        answer.steps(dialog);
+    dialog.accept(); // a dialog may refuse what it was given and stay open
+    const bool accepted = dialog.result() == QDialog::Accepted;
+    dialog.hide();
+    return accepted;
 }
 
 bool ScriptedPrompts::question(QWidget*, const QString& caption, const QString& text, Icon icon, bool defaultNo)

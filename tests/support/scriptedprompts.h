@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <deque>
+#include <functional>
 
 // Prompts for tests: answers are queued before the window asks, in the order
 // the questions will come; every message, question and error shown is recorded.
@@ -13,7 +14,7 @@ class ScriptedPrompts : public Prompts {
 public:
     // What the window showed or asked.
     struct Shown {
-        QString kind; // "message", "question", "input", "error", "openFile", "saveFile", "folder", "picture"
+        QString kind; // "message", "question", "input", "error", "openFile", "saveFile", "folder", "picture", "dialog"
         QString caption;
         QString text;
         Icon icon = Icon::None;
@@ -30,6 +31,10 @@ public:
     void answerFile(const QString& path); // open, save, folder and picture dialogs
     void answerText(const QString& text); // the next input box is confirmed with this text
     void answerCancel();                  // the next file dialog or input box is cancelled
+    // A dialog shown through runDialog: Yes accepts it as it opened, No or
+    // Cancel rejects it; answerDialog first runs `steps` on it, as the user
+    // changing its settings, then accepts it (the dialog may refuse).
+    void answerDialog(std::function<void(QDialog&)> steps);
 
     // Answers not yet taken.
     int pendingAnswers() const { return int(m_answers.size()); }
@@ -53,13 +58,15 @@ public:
     QString chooseFolder(QWidget* parent, const QString& title, const QString& initialFolder) override;
     QString openPicture(QWidget* parent, const FileRequest& request) override;
     void showError(QWidget* parent, const QString& text) override;
+    bool runDialog(QDialog& dialog) override;
     using Prompts::showError;
 
 private:
-    enum class Kind { Yes, No, File, Text, Cancel };
+    enum class Kind { Yes, No, File, Text, Cancel, Dialog };
     struct Answer {
         Kind kind;
         QString path;
+        std::function<void(QDialog&)> steps = {};
     };
     QString fileAnswer(const QString& kind, const FileRequest& request);
     void fail(const QString& what);

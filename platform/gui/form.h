@@ -33,7 +33,8 @@ void onEnterKey(QWidget* control, std::function<void()> handler);
 
 // What every window does the same way, whatever its kind (dialog, main window):
 //  - FormShow runs once, at the first show, inside the error guard;
-//  - FormCloseQuery may keep the window open when it is closed;
+//  - FormCloseQuery may keep the window open when it is closed; FormClose runs
+//    when it does close;
 //  - handlers are wired with on(), which runs them inside the error guard, so an
 //    exception shows the default error dialog and the window stays as it was;
 //  - the window first opens within the available screen area.
@@ -47,6 +48,8 @@ protected:
     virtual void FormShow() {}
     // False keeps the window open.
     virtual bool FormCloseQuery() { return true; }
+    // Runs when the window closes (after FormCloseQuery allowed it).
+    virtual void FormClose() {}
 
     // A click on the button, or the action triggered, runs the handler in the guard.
     template <class Window>
@@ -105,6 +108,7 @@ protected:
             event->ignore();
             return;
         }
+        guarded(this, [this] { FormClose(); });
         Base::closeEvent(event);
     }
 

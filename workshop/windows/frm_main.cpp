@@ -132,7 +132,7 @@ int startErrorNumber(const QString& message)
 
 } // namespace
 
-TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
+TfrmMain::TfrmMain(QWidget* parent) : MainForm(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Quimbral"));
@@ -197,7 +197,7 @@ void TfrmMain::buildCommands()
     auto wire = [this](const char* name, void (TfrmMain::*handler)()) {
         QAction* a = action(QString::fromLatin1(name));
         a->setEnabled(true);
-        connect(a, &QAction::triggered, this, [this, handler] { guarded(this, [this, handler] { (this->*handler)(); }); });
+        on(a, handler);
     };
     wire("appSalir", &TfrmMain::appSalirExecute);
     wire("autorWeb", &TfrmMain::autorWebExecute);
@@ -252,32 +252,16 @@ QAction* TfrmMain::action(const QString& name) const
     return nullptr;
 }
 
-void TfrmMain::showEvent(QShowEvent* event)
-{
-    QMainWindow::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    guarded(this, [this] { FormShow(); });
-}
-
-void TfrmMain::closeEvent(QCloseEvent* event)
-{
-    if (!m_leaving)
-        guarded(this, [this] { FormClose(); });
-    event->accept();
-}
-
 void TfrmMain::resizeEvent(QResizeEvent* event)
 {
-    QMainWindow::resizeEvent(event);
+    MainForm::resizeEvent(event);
     if (windowState() == Qt::WindowNoState)
         m_normalBounds = QRect(pos(), size());
 }
 
 void TfrmMain::moveEvent(QMoveEvent* event)
 {
-    QMainWindow::moveEvent(event);
+    MainForm::moveEvent(event);
     if (windowState() == Qt::WindowNoState)
         m_normalBounds = QRect(pos(), size());
 }
@@ -290,7 +274,8 @@ void TfrmMain::FormShow()
 
 void TfrmMain::FormClose()
 {
-    GuardarPosicionVentana();
+    if (!m_leaving) // "&Salir" saved the placement already
+        GuardarPosicionVentana();
 }
 
 void TfrmMain::appSalirExecute()

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QMainWindow>
+#include "form.h"
+
 #include <QUrl>
 #include <functional>
 
@@ -11,15 +12,15 @@ class QToolBar;
 
 // The main window: menus and tool bar that reach every other window, the
 // background picture, and the status bar with the version and the date.
-class TfrmMain : public QMainWindow {
+class TfrmMain : public MainForm {
     Q_OBJECT
 public:
     explicit TfrmMain(QWidget* parent = nullptr);
     ~TfrmMain() override;
 
     // Handlers.
-    void FormShow();
-    void FormClose();
+    void FormShow() override;
+    void FormClose() override;
     void appSalirExecute();
     void autorWebExecute();
     void autorCafecitoExecute();
@@ -45,8 +46,6 @@ public:
     static std::function<QStringList()> updaterFolders;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 
@@ -64,7 +63,6 @@ private:
     QLabel* stVersion = nullptr;
     QLabel* stFecha = nullptr;
     QList<QAction*> ActionList1;
-    bool m_shown = false;
     bool m_leaving = false; // "&Salir" saved the placement already
     QRect m_normalBounds;   // last bounds in the normal state
 };

@@ -439,6 +439,7 @@ private slots:
         QTest::newRow("contact types") << "ListTiposContactos" << "TfrmTiposContactoABM" << "Tipos de contacto";
         QTest::newRow("fiscal conditions") << "ListCondicionesIVA" << "TfrmCondicionesFiscales" << "Condiciones Fiscales";
         QTest::newRow("price lists") << "artListasPreciosABM" << "TfrmListasPreciosABM" << "Listas de Precios";
+        QTest::newRow("settings") << "appConfig" << "TfrmConfiguracion" << "Configuración";
     }
     void listCommandsOpenTheirWindows()
     {

@@ -4,6 +4,7 @@
 #include "errors.h"
 #include "frm_articuloae.h"
 #include "frm_condicionfiscalabm.h"
+#include "frm_configuracion.h"
 #include "frm_listadoMarcasModelos.h"
 #include "frm_listadoarticulos.h"
 #include "frm_listasdePrecios.h"
@@ -200,6 +201,7 @@ void TfrmMain::buildCommands()
         on(a, handler);
     };
     wire("appSalir", &TfrmMain::appSalirExecute);
+    wire("appConfig", &TfrmMain::appConfigExecute);
     wire("autorWeb", &TfrmMain::autorWebExecute);
     wire("autorCafecito", &TfrmMain::autorCafecitoExecute);
     wire("autorChequearNovedades", &TfrmMain::autorChequearNovedadesExecute);
@@ -389,6 +391,11 @@ void TfrmMain::EjecutarActualizador(bool automatico)
         throw Error(QStringLiteral("Failed to execute %1 : %2").arg(commandLine).arg(startErrorNumber(process.errorString())));
     // The program waits here, as it always has: nothing else runs until the checker is closed.
     process.waitForFinished(-1);
+}
+
+void TfrmMain::appConfigExecute()
+{
+    TfrmConfiguracion::Editar(this);
 }
 
 void TfrmMain::autorWebExecute()

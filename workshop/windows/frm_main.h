@@ -22,6 +22,7 @@ public:
     void FormShow() override;
     void FormClose() override;
     void appSalirExecute();
+    void appConfigExecute();
     void autorWebExecute();
     void autorCafecitoExecute();
     void autorChequearNovedadesExecute();

@@ -5,6 +5,7 @@
 #include "sqlconnection.h"
 
 #include <QFile>
+#include <QStringDecoder>
 #include <sqlite3.h>
 
 #include <climits>
@@ -46,7 +47,23 @@ QString SqlScript::readTextFile(const QString& path)
         throw Error(QStringLiteral("No se puede leer el archivo %1: %2").arg(path, file.errorString()));
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
-    return QString::fromUtf8(bytes);
+    // Stateless: a sequence cut at the end of the text is an error too.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        // Decoding would put a replacement character where the bytes were,
+        // and that character would reach the database. Name the first bad line.
+        qsizetype line = 1;
+        for (const QByteArray& bytesOfLine : bytes.split('\n')) {
+            QStringDecoder lineDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString decoded = lineDecoder.decode(bytesOfLine);
+            if (lineDecoder.hasError())
+                break;
+            ++line;
+        }
+        throw Error(QStringLiteral("El archivo %1 no está escrito en UTF-8 (línea %2)").arg(path).arg(line));
+    }
+    return text;
 }
 
 void SqlScript::loadFromFile(const QString& path)
@@ -81,7 +98,11 @@ int SqlScript::execute(SqlConnection& connection) const
     while (pos < end) {
         Statement stmt;
         const char* tail = nullptr;
-        if (sqlite3_prepare_v2(db, pos, int(end - pos), &stmt.handle, &tail) != SQLITE_OK)
+        // The length counts the terminating NUL that QByteArray keeps: given a
+        // text that does not end in NUL, the engine copies all of it first, and
+        // a copy of the rest of the script for every statement takes time that
+        // grows with the square of the script's size.
+        if (sqlite3_prepare_v2(db, pos, int(end - pos) + 1, &stmt.handle, &tail) != SQLITE_OK)
             throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
         if (!tail || tail <= pos) {
             // The engine stops reading at a NUL byte; never pass over the rest silently.

@@ -23,7 +23,8 @@ public:
     QString text() const { return m_lines.join(QLatin1Char('\n')); }
 
     // Replaces the lines by those of a UTF-8 text file (a leading byte-order
-    // mark is dropped). Raises Error naming the file when it cannot be read.
+    // mark is dropped). Raises Error naming the file when it cannot be read or
+    // is not UTF-8.
     void loadFromFile(const QString& path);
 
     // Runs the statements one at a time in text order, each in auto-commit
@@ -39,7 +40,8 @@ public:
     // The inverse of splitLines: splitLines(joinLines(lines)) == lines.
     static QString joinLines(const QStringList& lines);
     // Reads a UTF-8 text file whole, without a leading byte-order mark.
-    // Raises Error naming the file when it cannot be read.
+    // Raises Error naming the file when it cannot be read, and naming the
+    // first bad line when it is not UTF-8.
     static QString readTextFile(const QString& path);
 
 private:

@@ -174,7 +174,16 @@ void TfrmMain::Inicializar()
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return; // the built-in script stays
     addLog(QStringLiteral("*** DATOS extraidos de: ") + path);
-    const QStringList lines = SqlScript::splitLines(SqlScript::readTextFile(path));
+    QString text;
+    try {
+        text = SqlScript::readTextFile(path);
+    } catch (const Error& e) {
+        // Nothing runs: a script that is not UTF-8 would change text in the database.
+        addLog(QStringLiteral("*** ERROR >>>> ") + e.message());
+        saveLog();
+        throw;
+    }
+    const QStringList lines = SqlScript::splitLines(text);
     ui->ScriptTxt->setPlainText(SqlScript::joinLines(lines));
     ProcesadorScr.setLines(lines);
 }

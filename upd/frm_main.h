@@ -18,12 +18,7 @@ int compararVersiones(const QString& a, const QString& b);
 
 // The update checker's window: reads the installed quimbral's version, downloads
 // the published descriptor and says whether something newer is out there.
-//
-// For tests only, two environment variables:
-//   TALLER_UPD_TEST_HOST  "https://127.0.0.1:PORT" replaces the descriptor's
-//                         host (it must be https);
-//   TALLER_UPD_TEST_CA    a PEM file whose certificates are trusted besides the
-//                         system's store. Verification itself is never turned off.
+// The test build of the program also obeys the switches listed in frm_main.cpp.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
@@ -36,7 +31,9 @@ public:
     static constexpr char16_t XML_NOMBREUPL[] = u"n.xml";
     // Downloads larger than this are refused.
     static constexpr qint64 LimiteDescarga = 1024 * 1024;
+    // Inactivity limit of the download, and its overall deadline.
     static constexpr int TiempoEsperaMs = 10000;
+    static constexpr int PlazoTotalMs = 30000;
 
     // Loads "n.xml" from the current directory when it exists; raises
     // ConfigError when that file is not well-formed.

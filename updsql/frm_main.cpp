@@ -160,6 +160,7 @@ void TfrmMain::FormShow()
         m_exitStatus = Failed;
         if (!m_headless) {
             // A person is there: the error dialog, then the window stays for work by hand.
+            showScript();
             Prompts::instance().showError(this, e);
             return;
         }
@@ -174,18 +175,26 @@ void TfrmMain::Inicializar()
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return; // the built-in script stays
     addLog(QStringLiteral("*** DATOS extraidos de: ") + path);
-    QString text;
     try {
-        text = SqlScript::readTextFile(path);
+        ProcesadorScr.loadFromFile(path);
     } catch (const Error& e) {
         // Nothing runs: a script that is not UTF-8 would change text in the database.
         addLog(QStringLiteral("*** ERROR >>>> ") + e.message());
         saveLog();
         throw;
     }
-    const QStringList lines = SqlScript::splitLines(text);
-    ui->ScriptTxt->setPlainText(SqlScript::joinLines(lines));
-    ProcesadorScr.setLines(lines);
+    // The memo gets the same text when someone can look at it (showScript):
+    // filling it takes longer than running a large script, and a run that
+    // ends by itself is never seen.
+    m_scriptNotShown = true;
+}
+
+void TfrmMain::showScript()
+{
+    if (!m_scriptNotShown)
+        return;
+    m_scriptNotShown = false;
+    ui->ScriptTxt->setPlainText(ProcesadorScr.text());
 }
 
 void TfrmMain::ConectarBD()
@@ -230,6 +239,7 @@ void TfrmMain::EjecutarScript()
         }
     } catch (const std::exception& e) {
         m_exitStatus = Failed;
+        showScript(); // for the dump, and for whoever reads the box
         addLog(QStringLiteral("*** ERROR ****"));
         addLog(Prompts::errorText(e));
         showFailure(QStringLiteral("ERROR AL ACTUALIZAR LA BD. Información en el archivo: ") + elArchivo);

@@ -65,6 +65,8 @@ private:
     void PragmaArchivo();
     void Finalizar();
 
+    // Puts the script of an unattended run into the memo, once.
+    void showScript();
     void addLog(const QString& line);
     // Raises Error when the log file cannot be written.
     void saveLog();
@@ -83,6 +85,7 @@ private:
     qint32 PRAGMAARCHIVO_ = 0;
 
     bool m_shown = false;
+    bool m_scriptNotShown = false;
     bool m_headless = false;
     int m_exitStatus = Done;
 };

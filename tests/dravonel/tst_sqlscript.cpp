@@ -91,6 +91,7 @@ void TestSqlScript::refusesTextThatIsNotUtf8_data()
     QTest::newRow("Latin-1 letter") << QByteArray("-- [1]\nINSERT INTO t VALUES ('CAMI\xD3N');\n") << 2;
     QTest::newRow("Windows-1252 quote after a byte-order mark")
         << QByteArray("\xEF\xBB\xBF-- [1]\r\n\r\nSELECT '\x93x\x94';\r\n") << 3;
+    QTest::newRow("lines ending in CR only") << QByteArray("-- [1]\rSELECT 1;\rSELECT '\xF1';\r") << 3;
     QTest::newRow("sequence cut at the end") << QByteArray("SELECT 1;\nSELECT 'a\xC3") << 2;
     QTest::newRow("overlong encoding of /") << QByteArray("SELECT '\xC0\xAF';") << 1;
     QTest::newRow("encoded surrogate") << QByteArray("SELECT '\xED\xA0\x80';") << 1;

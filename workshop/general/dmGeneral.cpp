@@ -57,10 +57,12 @@ private:
 
 // The tables of this system, as the starting database names them.
 const QStringList kOwnTables{
-    QStringLiteral("Articulos"),        QStringLiteral("Clientes"),         QStringLiteral("CondicionIVA"),
-    QStringLiteral("Contactos"),        QStringLiteral("TiposContactos"),   QStringLiteral("ListasPrecios"),
-    QStringLiteral("MarcasVehiculos"),  QStringLiteral("ModelosVehiculos"), QStringLiteral("Vehiculos"),
-    QStringLiteral("OrdenesDeTrabajo"), QStringLiteral("OrdenesDeTrabajoMontos"), QStringLiteral("ImagenesOT"),
+    QStringLiteral("Articulos"),       QStringLiteral("Clientes"),
+    QStringLiteral("CondicionIVA"),    QStringLiteral("Contactos"),
+    QStringLiteral("TiposContactos"),  QStringLiteral("ListasPrecios"),
+    QStringLiteral("MarcasVehiculos"), QStringLiteral("ModelosVehiculos"),
+    QStringLiteral("Vehiculos"),       QStringLiteral("OrdenesDeTrabajo"),
+    QStringLiteral("OrdenesDeTrabajoMontos"), QStringLiteral("ImagenesOT"),
 };
 
 // An empty file, or another program's database, opens without complaint and

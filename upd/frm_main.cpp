@@ -233,15 +233,15 @@ int compararVersiones(const QString& a, const QString& b)
 }
 
 TForm1::TForm1(QWidget* parent)
-    : QWidget(parent)
+    : WidgetForm(parent)
     , ui(std::make_unique<Ui::TForm1>())
     , archivoXML(std::make_unique<XmlConfig>(QString::fromUtf16(XML_NOMBREUPL), raizXML))
 {
     ui->setupUi(this);
     archivoXML->load();
-    connect(ui->BitBtn1, &QPushButton::clicked, this, guardedSlot(this, [this] { BitBtn1Click(); }));
-    connect(ui->BitBtn2, &QPushButton::clicked, this, guardedSlot(this, [this] { BitBtn2Click(); }));
-    connect(ui->BitBtn3, &QPushButton::clicked, this, guardedSlot(this, [this] { BitBtn3Click(); }));
+    on(ui->BitBtn1, &TForm1::BitBtn1Click);
+    on(ui->BitBtn2, &TForm1::BitBtn2Click);
+    on(ui->BitBtn3, &TForm1::BitBtn3Click);
 }
 
 TForm1::~TForm1()
@@ -270,18 +270,14 @@ QString TForm1::carpetaPropia()
     return QCoreApplication::applicationDirPath() + QLatin1Char('/');
 }
 
-void TForm1::showEvent(QShowEvent* event)
+void TForm1::FormShow()
 {
-    QWidget::showEvent(event);
-    if (m_mostrado)
-        return;
-    m_mostrado = true;
     // Once the event loop runs, so that the window is on screen during the
     // check and ending the program from it works.
-    QTimer::singleShot(0, this, [this] { guarded(this, [this] { FormShow(); }); });
+    later(&TForm1::Chequear);
 }
 
-void TForm1::FormShow()
+void TForm1::Chequear()
 {
     const bool hayNovedades = ChequearActualizaciones();
     const QStringList argumentos = QCoreApplication::arguments();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include "form.h"
+
 #include <QWidget>
 #include <memory>
 
@@ -19,7 +21,7 @@ int compararVersiones(const QString& a, const QString& b);
 // The update checker's window: reads the installed quimbral's version, downloads
 // the published descriptor and says whether something newer is out there.
 // The test build of the program also obeys the switches listed in frm_main.cpp.
-class TForm1 : public QWidget {
+class TForm1 : public WidgetForm {
     Q_OBJECT
 public:
     // Name of quimbral's executable, in the checker's own folder.
@@ -52,7 +54,9 @@ public:
     // The checker's own folder, ending in "/".
     static QString carpetaPropia();
 
-    void FormShow();
+    void FormShow() override;
+    // The check of the window's first show; the automatic check ends the program when nothing is newer.
+    void Chequear();
     void BitBtn1Click(); // "Salir"
     void BitBtn2Click(); // "Generar XML"
     void BitBtn3Click(); // "Abrir Web"
@@ -60,9 +64,6 @@ public:
 signals:
     // Each report line as it is appended.
     void lineaAgregada(const QString& linea);
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     bool descargarNovedades();
@@ -78,5 +79,4 @@ private:
 
     std::unique_ptr<Ui::TForm1> ui;
     std::unique_ptr<XmlConfig> archivoXML;
-    bool m_mostrado = false;
 };

@@ -92,7 +92,7 @@ qint32 declaredVersion(const QString& firstLine)
 }
 
 TfrmMain::TfrmMain(QStringList arguments, QWidget* parent)
-    : QWidget(parent),
+    : WidgetForm(parent),
       ui(std::make_unique<Ui::TfrmMain>()),
       m_arguments(std::move(arguments)),
       configXML(QStringLiteral("KVO.XML"), QStringLiteral("Varendal")),
@@ -106,26 +106,14 @@ TfrmMain::TfrmMain(QStringList arguments, QWidget* parent)
     ui->Splitter1->setStretchFactor(1, 1);
     ui->Splitter1->setSizes({160, 340});
 
-    connect(ui->btnCargarArchivo, &QPushButton::clicked, this, guardedSlot(this, [this] { btnCargarArchivoClick(); }));
-    connect(ui->btnEjecutarArchivo, &QPushButton::clicked, this,
-            guardedSlot(this, [this] { btnEjecutarArchivoClick(); }));
-    connect(ui->btnSalir, &QPushButton::clicked, this, guardedSlot(this, [this] { btnSalirClick(); }));
+    on(ui->btnCargarArchivo, &TfrmMain::btnCargarArchivoClick);
+    on(ui->btnEjecutarArchivo, &TfrmMain::btnEjecutarArchivoClick);
+    on(ui->btnSalir, &TfrmMain::btnSalirClick);
 
     configXML.load();
 }
 
 TfrmMain::~TfrmMain() = default;
-
-void TfrmMain::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    if (QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
-    guarded(this, [this] { FormShow(); });
-}
 
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
@@ -133,7 +121,7 @@ void TfrmMain::closeEvent(QCloseEvent* event)
     if (event->spontaneous())
         event->ignore();
     else
-        QWidget::closeEvent(event);
+        WidgetForm::closeEvent(event);
 }
 
 void TfrmMain::FormShow()

@@ -191,8 +191,13 @@ QString formatNumber(double value, const QString& pattern)
     for (QChar c : number)
         if (c.isDigit() && c != QLatin1Char('0'))
             allZero = false;
-    if (allZero)
+    if (allZero) {
+        // Only optional digits ("#", "#,###"): zero is no figure at all, so
+        // nothing prints, not even the text around it.
+        if (minInt == 0 && minDec == 0)
+            return QString();
         negative = false;
+    }
     return prefix + (negative ? QStringLiteral("-") : QString()) + number + suffix;
 }
 

@@ -36,7 +36,8 @@ ExpressionRef parseExpression(const QString& body);
 //    zero date, 30/12/1899, shows as empty text);
 //  - numbers: a pattern of "0", "#", "," (thousands) and "." (decimals) with
 //    optional text around it, e.g. "0.00", "#,##0.00", "#,##0 km"; printed the
-//    way the workshop writes amounts: "1.234,50".
+//    way the workshop writes amounts: "1.234,50". A pattern of optional
+//    digits only ("#", "#,###") shows zero as empty text.
 // A null value always shows as empty text. An empty format gives plain text.
 QString formatValue(const QVariant& value, const QString& format);
 

@@ -217,6 +217,8 @@ void TestReportEngine::expressions_data()
     QTest::newRow("number optional decimals") << "[d.\"kilos\" | 0.##]" << "2,5";
     QTest::newRow("number with text") << "[d.\"cantidad\" | #,##0 km]" << "1.500 km";
     QTest::newRow("negative zero") << "[d.\"casiCero\" | 0.00]" << "0,00";
+    QTest::newRow("optional digits of zero print nothing") << "<[d.\"nroCero\" | # km]>" << "<>";
+    QTest::newRow("optional digits of a number") << "[d.\"nro\" | #]" << "42";
     QTest::newRow("date pattern") << "[d.\"fecha\" | dd/MM/yyyy]" << "05/03/2024";
     QTest::newRow("date default") << "[d.\"fecha\"]" << "05/03/2024";
     QTest::newRow("zero date prints empty") << "<[d.\"cero\" | dd/MM/yyyy]>" << "<>";
@@ -248,6 +250,7 @@ void TestReportEngine::expressions()
     d.addField(QStringLiteral("cero"), FieldKind::Date);
     d.addField(QStringLiteral("vacio"), FieldKind::Date);
     d.addField(QStringLiteral("hora"), FieldKind::Time);
+    d.addField(QStringLiteral("nroCero"), FieldKind::Integer);
     d.append();
     d.setValue(0, QStringLiteral("Ana María"));
     d.setValue(1, 42);
@@ -258,6 +261,7 @@ void TestReportEngine::expressions()
     d.setValue(6, QDate(2024, 3, 5));
     d.setValue(7, QDate(1899, 12, 30));
     d.setValue(9, QTime(14, 30, 7));
+    d.setValue(10, 0);
     d.post();
     MemTable lineas(QStringLiteral("lineas"));
     lineas.addField(QStringLiteral("total"), FieldKind::Float).currency = true;

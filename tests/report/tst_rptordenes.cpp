@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <QtTest>
 
@@ -174,7 +175,8 @@ private slots:
                                            << QStringList{"Bujía de encendido"};
         QTest::newRow("Egreso con montos")
             << &TDM_rptOrdenesDeTrabajo::ImprimirEgreso
-            << (common + QStringList{"Se cambiaron las bujías", "Bujía de encendido", "1.244.567,89"})
+            << (common + QStringList{"Ruido en el tren delantero", "Se cambiaron las bujías", "Bujía de encendido",
+                                     "1.244.567,89"})
             << QStringList{"Línea borrada"};
     }
     void everySheetToPdf()
@@ -198,6 +200,21 @@ private slots:
         for (const QString& piece : absent)
             QVERIFY2(!text.contains(piece), qPrintable(piece));
         QVERIFY2(pdftools::images(pdf) >= 1, "the logo is missing");
+    }
+
+    // An order without vehicle leaves the year empty on every sheet: no "Año 0".
+    void anOrderWithoutVehiclePrintsNoYear_data() { onlyTheSheetsWithLinesLoadTheVisibleLines_data(); }
+    void anOrderWithoutVehiclePrintsNoYear()
+    {
+        QFETCH(Print, print);
+        const QString pdf = QDir::current().filePath(QStringLiteral("hoja.pdf"));
+        prompts->answerFile(pdf);
+        TDM_rptOrdenesDeTrabajo dm;
+        (dm.*print)(2, ReportModule::ArchivoPDF);
+        const QString text = pdftools::text(pdf);
+        QVERIFY2(text.contains(QStringLiteral("502")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Año")), qPrintable(text));
+        QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("Año\\s+0\\b"))), qPrintable(text));
     }
 
     void aCancelledPdfDialogPreparesAndWritesNothing()

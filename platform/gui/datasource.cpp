@@ -2,6 +2,7 @@
 
 #include "currencyedit.h"
 #include "dateedit.h"
+#include "dbimage.h"
 #include "guard.h"
 #include "memtable.h"
 #include "spinedit.h"
@@ -317,6 +318,21 @@ private:
     SpinEdit* m_edit;
 };
 
+class PictureBinder : public FieldBinder {
+public:
+    PictureBinder(DataSource* s, DBImage* picture, const QString& f) : FieldBinder(s, picture, f), m_picture(picture) {}
+
+protected:
+    void display(MemTable* table, int field) override
+    {
+        m_picture->setPictureData(table ? fieldOf(table, field).asBytes() : QByteArray());
+    }
+    void store(MemTable&, int) override {}
+
+private:
+    DBImage* m_picture;
+};
+
 class LookupComboBinder : public FieldBinder {
 public:
     LookupComboBinder(DataSource* s, QComboBox* combo, const QString& f, MemTable* list, const QString& keyField,
@@ -484,6 +500,10 @@ FieldBinder* DataSource::bind(SpinEdit* edit, const QString& field)
     return add(edit, [&] { return new SpinEditBinder(this, edit, field); });
 }
 
+FieldBinder* DataSource::bind(DBImage* picture, const QString& field)
+{
+    return add(picture, [&] { return new PictureBinder(this, picture, field); });
+}
 
 FieldBinder* DataSource::bindLookup(QComboBox* combo, const QString& field, MemTable* list, const QString& keyField,
                                     const QString& listField)

@@ -19,6 +19,7 @@ class DateEdit;
 class TimeEdit;
 class CurrencyEdit;
 class SpinEdit;
+class DBImage;
 class DataSource;
 
 // Ties one control to one field of a data source's table: the control shows
@@ -91,6 +92,7 @@ public:
     FieldBinder* bind(TimeEdit* edit, const QString& field);      // empty = null
     FieldBinder* bind(CurrencyEdit* edit, const QString& field);  // empty = null
     FieldBinder* bind(SpinEdit* edit, const QString& field);      // empty = 0
+    FieldBinder* bind(DBImage* picture, const QString& field);    // the picture in a blob, read-only
     // A lookup selector: lists listField of every record of list, and stores the
     // chosen record's keyField into field. A value with no list record shows an
     // empty selector and stays stored until the user chooses.

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
 
 namespace pictures {
 
@@ -28,12 +30,17 @@ QString read(QImageReader& reader, QImage& image)
 
 } // namespace
 
-QImage decode(const QByteArray& bytes, const QString& failure)
+QImage decode(const QByteArray& bytes, const QString& failure, const QSize& fitWithin)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    if (fitWithin.isValid()) {
+        const QSize size = reader.size();
+        if (size.isValid() && (size.width() > fitWithin.width() || size.height() > fitWithin.height()))
+            reader.setScaledSize(size.scaled(fitWithin, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    }
     QImage image;
     if (!read(reader, image).isEmpty())
         throw Error(failure);
@@ -69,6 +76,26 @@ QImage readFile(const QString& path, bool upright, QByteArray* bytes)
     if (bytes)
         *bytes = content;
     return image;
+}
+
+QByteArray toJpeg(const QImage& image, int quality)
+{
+    QImage opaque = image;
+    if (image.hasAlphaChannel()) {
+        // JPEG has no transparency: what shows through is white, as on paper.
+        opaque = QImage(image.size(), QImage::Format_RGB32);
+        opaque.fill(Qt::white);
+        QPainter painter(&opaque);
+        painter.drawImage(0, 0, image);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(quality);
+    if (!writer.write(opaque))
+        throw Error(QStringLiteral("No se pudo convertir la imagen a JPEG: %1").arg(writer.errorString()));
+    return bytes;
 }
 
 } // namespace pictures

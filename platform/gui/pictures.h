@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 // Pictures read from files or stored bytes within a size limit, so that a
@@ -15,12 +16,18 @@ constexpr qint64 kMaxPixels = 64'000'000;
 
 // The picture in the bytes, its format recognised from the content. Raises
 // Error(failure) when they hold no picture the reader knows, or one too large.
-QImage decode(const QByteArray& bytes, const QString& failure);
+// A valid fitWithin gives a larger picture scaled down to fit, keeping its
+// proportions (a JPEG is then decoded at the smaller size, for display).
+QImage decode(const QByteArray& bytes, const QString& failure, const QSize& fitWithin = QSize());
 
 // A picture file, its format chosen by the extension, else by the content.
 // upright: turned as the file's orientation tag says (photos from phones).
 // Raises Error naming the file when it cannot be read, holds no picture or one
 // too large. bytes, when given, receives the file's own bytes.
 QImage readFile(const QString& path, bool upright, QByteArray* bytes = nullptr);
+
+// The picture as JPEG data of that quality (0-100); transparent parts on white.
+// Raises Error when the writer fails.
+QByteArray toJpeg(const QImage& image, int quality);
 
 } // namespace pictures

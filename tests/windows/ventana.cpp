@@ -2,6 +2,7 @@
 // starting database, to look at it (for instance under the screenshot tool).
 //   ventana NAME [ID] [SQL]   NAME a window below, ID its input (default -1),
 //                             SQL statements run on the copy first.
+//   VENTANA_PAGINA=NAME          shows the page of that name of a window's page control.
 #include "dmfixture.h"
 #include "frm_articuloae.h"
 #include "frm_buscarCliente.h"
@@ -14,12 +15,15 @@
 #include "frm_listasdePrecios.h"
 #include "frm_marcamodelovehiculo.h"
 #include "frm_marcavehiculoae.h"
+#include "frm_ordentrabajoae.h"
 #include "frm_ordentrabajobuscar.h"
 #include "frm_otmontos_am.h"
 #include "frm_tiposcontactoabm.h"
 #include "guard.h"
 
 #include <QMap>
+#include <QTabWidget>
+#include <QTimer>
 #include <cstdio>
 #include <functional>
 
@@ -35,6 +39,8 @@ const QMap<QString, Opener>& windows()
         {QStringLiteral("TfrmConfiguracion"), [](int) { TfrmConfiguracion::Editar(nullptr); }},
         {QStringLiteral("TfrmMarcaVehiculoAE"), [](int id) { TfrmMarcaVehiculoAE::Editar(nullptr, id); }},
         {QStringLiteral("TfrmOrdenTrabajoBuscar"), [](int) { TfrmOrdenTrabajoBuscar::Elegir(nullptr); }},
+        // ID: the order (-1 a new one).
+        {QStringLiteral("TfrmOrdenDeTrabajoAE"), [](int id) { TfrmOrdenDeTrabajoAE::Editar(nullptr, id); }},
         {QStringLiteral("TfrmArticuloAE"), [](int id) { TfrmArticuloAE::Editar(nullptr, id); }},
         // ID: the filter mode (0 by code, 1 by description, other none), with no text.
         {QStringLiteral("TfrmListadoArticulos"), [](int id) { TfrmListadoArticulos::Elegir(nullptr, id); }},
@@ -49,6 +55,18 @@ const QMap<QString, Opener>& windows()
         {QStringLiteral("TfrmCondicionesFiscales"), [](int) { TfrmCondicionesFiscales::Editar(nullptr); }},
     };
     return all;
+}
+
+// Once the window is up, turns its page control to the named page.
+void showPage(const QString& name)
+{
+    QTimer::singleShot(100, [name] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* page = window->findChild<QWidget*>(name))
+                if (auto* pages = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget()))
+                    return pages->setCurrentWidget(page);
+        showPage(name);
+    });
 }
 
 } // namespace
@@ -66,6 +84,8 @@ int main(int argc, char** argv)
     DmFixture fx;
     if (args.size() > 2)
         fx.exec(args.at(2));
+    if (const QString page = qEnvironmentVariable("VENTANA_PAGINA"); !page.isEmpty())
+        showPage(page);
     windows().value(args.first())(args.size() > 1 ? args.at(1).toInt() : -1);
     return 0;
 }

@@ -1,0 +1,409 @@
+#include "frm_ordentrabajoae.h"
+
+#include "dbgrid.h"
+#include "dbimage.h"
+#include "dmGeneral.h"
+#include "dmrptordenesdetrabajo.h"
+#include "errors.h"
+#include "frm_buscarCliente.h"
+#include "frm_otmontos_am.h"
+#include "imagelist.h"
+#include "pendientes.h"
+#include "pictures.h"
+#include "ui_frm_ordentrabajoae.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <iterator>
+
+namespace {
+
+const QString kFiltroImagenes = QStringLiteral(
+    "JPEG Files (*.jpeg;*.jpg;*.jpe;*.jfif)|*.jpeg;*.jpg;*.jpe;*.jfif|PNG Files (*.png)|*.png|"
+    "Archivos Bitmap (*.bmp)|*.bmp|Tagged Image File Format Files (*.tif;*.tiff)|*.tif;*.tiff|"
+    "Graphics Interchange Format Files (*.gif)|*.gif|Todos los archivos (*.*)|*.*");
+
+// Pictures are stored as JPEG data of this quality, whatever their file held.
+constexpr int kCalidadJpeg = 85;
+
+// The sheets in the order of the "Imprimir" choice.
+using Hoja = void (TDM_rptOrdenesDeTrabajo::*)(int idOT, int salida);
+const Hoja kHojas[] = {&TDM_rptOrdenesDeTrabajo::ImprimirIngreso, &TDM_rptOrdenesDeTrabajo::ImprimirUsoInterno,
+                       &TDM_rptOrdenesDeTrabajo::ImprimirSoloMontos,
+                       &TDM_rptOrdenesDeTrabajo::ImprimirEgresoSinMontos, &TDM_rptOrdenesDeTrabajo::ImprimirEgreso};
+
+} // namespace
+
+TfrmOrdenDeTrabajoAE::TfrmOrdenDeTrabajoAE(QWidget* parent)
+    : Form(parent),
+      dsOt(dataSource(DMOT.tbOrdenesDeTrabajo)),
+      dsMontos(dataSource(DMOT.tbOTMontos)),
+      dsImagenes(dataSource(DMOT.tbOTImg)),
+      dsCli(dataSource(DMC.tbClientes)),
+      dsVehiculo(dataSource(DMV.tbVehiculos)),
+      dsMarcas(dataSource(DMMM.tbMarcasModelos)),
+      ui(std::make_unique<Ui::TfrmOrdenDeTrabajoAE>())
+{
+    ui->setupUi(this);
+    ImageList& chica = *DM_General->imgChica;
+    ui->btnClienteAlta->setIcon(chica.icon(8));
+    ui->btnClienteAM->setIcon(chica.icon(9));
+    ui->btnCambiarVehiculo->setIcon(DM_General->imgGrande->icon(11));
+    ui->btnMontoNuevo->setIcon(chica.icon(15));
+    ui->btnMontoEdit->setIcon(chica.icon(13));
+    ui->btnMontoBorrar->setIcon(chica.icon(16));
+    ui->btnAgregarImg->setIcon(chica.icon(15));
+    ui->btnModificarImg->setIcon(chica.icon(13));
+    ui->btnEliminarImg->setIcon(chica.icon(16));
+    ui->btnOK->setIcon(chica.icon(1));
+    ui->btnCancelar->setIcon(chica.icon(2));
+    ui->ingFecha->setDialogTitle(QStringLiteral("Seleccionar Fecha"));
+    ui->egresoFecha->setDialogTitle(QStringLiteral("Seleccionar Fecha"));
+
+    dsOt->bind(ui->nroOrden, QStringLiteral("nroOrden"));
+    dsOt->bind(ui->ingFecha, QStringLiteral("ingFecha"));
+    dsOt->bind(ui->ingHora, QStringLiteral("ingHora"));
+    dsOt->bind(ui->ingKm, QStringLiteral("ingKm"));
+    for (QCheckBox* marca :
+         {ui->ingAndando, ui->ingGrua, ui->entregaDocumentacion, ui->entregaLlaves, ui->entregaCasco})
+        dsOt->bind(marca, marca->objectName());
+    dsOt->bind(ui->entregaOtro, QStringLiteral("entregaOtro"));
+    dsOt->bind(ui->solicitudServicio, QStringLiteral("solicitudServicio"));
+    dsOt->bind(ui->dbNotasTrabajo, QStringLiteral("detallesTrabajo"));
+    dsOt->bind(ui->egresoFecha, QStringLiteral("egresoFecha"));
+    dsOt->bind(ui->InformeTecnico, QStringLiteral("InformeTecnico"));
+
+    for (QLabel* dato : {ui->nombre, ui->cuit, ui->documento})
+        dsCli->bind(dato, dato->objectName());
+    dsVehiculo->bind(ui->patente, QStringLiteral("patente"));
+    dsVehiculo->bind(ui->anio, QStringLiteral("modelo"));
+    dsMarcas->bind(ui->Marca, QStringLiteral("Marca"));
+    dsMarcas->bind(ui->modelo, QStringLiteral("modelo"));
+    dsMarcas->bind(ui->cilindrada, QStringLiteral("cilindrada"));
+
+    ui->grdMontos->setDataSource(dsMontos);
+    ui->grdMontos->setColumns({{QStringLiteral("codigo"), QStringLiteral("Código"), 70},
+                               {QStringLiteral("descripcion"), QStringLiteral("Descripción"), 230, {}, true},
+                               {QStringLiteral("cantidad"), QStringLiteral("Cantidad"), 60},
+                               {QStringLiteral("precioPublico"), QStringLiteral("P.U.Público"), 115},
+                               {QStringLiteral("precioTotal"), QStringLiteral("Total Público"), 115},
+                               {QStringLiteral("precioCostoTotal"), QStringLiteral("Total Costo"), 115}});
+    ui->grdMontos->setAutoFillColumns(true);
+    ui->grdImagenes->setDataSource(dsImagenes);
+    ui->grdImagenes->setColumns({{QStringLiteral("texto"), QStringLiteral("Texto de la imagen"), 200, {}, true}});
+    ui->grdImagenes->setAutoFillColumns(true);
+    dsImagenes->bind(ui->dbImagen, QStringLiteral("imagen"));
+    ui->splImagenes->setSizes({designScaled(900), designScaled(380)});
+
+    OPD.filter = kFiltroImagenes;
+    OPD.defaultExtension = QStringLiteral(".*.jpg");
+    SPD.filter = kFiltroImagenes;
+    SPD.defaultExtension = QStringLiteral(".jpg");
+
+    on(ui->btnOK, &TfrmOrdenDeTrabajoAE::btnOKClick);
+    on(ui->btnCancelar, &TfrmOrdenDeTrabajoAE::btnCancelarClick);
+    on(ui->btnClienteAM, &TfrmOrdenDeTrabajoAE::btnClienteAMClick);
+    on(ui->btnClienteAlta, &TfrmOrdenDeTrabajoAE::btnClienteAltaClick);
+    on(ui->btnCambiarVehiculo, &TfrmOrdenDeTrabajoAE::btnCambiarVehiculoClick);
+    on(ui->btnMontoNuevo, &TfrmOrdenDeTrabajoAE::btnMontoNuevoClick);
+    on(ui->btnMontoEdit, &TfrmOrdenDeTrabajoAE::btnMontoEditClick);
+    on(ui->btnMontoBorrar, &TfrmOrdenDeTrabajoAE::btnMontoBorrarClick);
+    on(ui->BtnImprimir, &TfrmOrdenDeTrabajoAE::BtnImprimirClick);
+    on(ui->btnAgregarImg, &TfrmOrdenDeTrabajoAE::btnAgregarImgClick);
+    on(ui->btnModificarImg, &TfrmOrdenDeTrabajoAE::btnModificarImgClick);
+    on(ui->btnEliminarImg, &TfrmOrdenDeTrabajoAE::btnEliminarImgClick);
+    on(ui->btnExportarImg, &TfrmOrdenDeTrabajoAE::btnExportarImgClick);
+}
+
+TfrmOrdenDeTrabajoAE::~TfrmOrdenDeTrabajoAE() = default;
+
+bool TfrmOrdenDeTrabajoAE::Editar(QWidget* parent, int idOT)
+{
+    TfrmOrdenDeTrabajoAE editor(parent);
+    editor.idOT = idOT;
+    return editor.exec() == QDialog::Accepted;
+}
+
+int TfrmOrdenDeTrabajoAE::claveActual(MemTable& table, const QString& keyName)
+{
+    return table.recNo() < 0 ? 0 : table.field(keyName).asInteger();
+}
+
+void TfrmOrdenDeTrabajoAE::FormShow()
+{
+    if (idOT == -1) {
+        DMOT.NuevaOT();
+        idCliente = 0;
+        idVehiculo = 0;
+        ui->btnCambiarVehiculo->setEnabled(false); // until a customer is chosen
+        ActualizarTotales();
+        ui->PC_Estadios->setCurrentWidget(ui->tabIngreso);
+        ui->btnClienteAM->setFocus();
+        return;
+    }
+    DMOT.RecargarOT(idOT);
+    DMOT.CargarMontosPorOT(idOT);
+    DMOT.CargarImagenesPorOT(idOT);
+    idCliente = DMOT.tbOrdenesDeTrabajo.field(QStringLiteral("refCliente")).asInteger();
+    idVehiculo = DMOT.tbOrdenesDeTrabajo.field(QStringLiteral("refVehiculo")).asInteger();
+    MostrarClienteVehiculo();
+    ui->PC_Estadios->setCurrentWidget(ui->tabUsoInterno);
+    ui->dbNotasTrabajo->setFocus();
+}
+
+void TfrmOrdenDeTrabajoAE::MostrarClienteVehiculo()
+{
+    DMC.CargarCliente(idCliente);
+    // Without a customer no picker opens: it could only add a vehicle with no owner.
+    if (idVehiculo == 0 && idCliente >= 1) {
+        if (DMC.tbVehiculosCliente.recordCount() == 1) {
+            DMC.tbVehiculosCliente.first();
+            idVehiculo = DMC.tbVehiculosClienteidVehiculo.asInteger();
+        } else if (const int elegido = TfrmVehiculosCliente::Elegir(this, idCliente); elegido > 0) {
+            idVehiculo = elegido;
+        }
+    }
+    MostrarVehiculo();
+    ActualizarTotales();
+    if (idOT == -1) {
+        // A new order keeps the customer it was given first.
+        ui->btnClienteAM->setEnabled(false);
+        ui->btnClienteAlta->setEnabled(false);
+    }
+}
+
+void TfrmOrdenDeTrabajoAE::MostrarVehiculo()
+{
+    DMV.RecargarVehiculo(idVehiculo);
+    DMMM.CargarMarcaModelo(DMV.tbVehiculos.field(QStringLiteral("refModelo")).asInteger());
+    // No vehicle: the group stays empty rather than showing a new record's year 0.
+    if (DMV.tbVehiculos.field(QStringLiteral("idVehiculo")).isNull())
+        DMV.tbVehiculos.clear();
+    ui->btnCambiarVehiculo->setEnabled(idCliente >= 1);
+}
+
+void TfrmOrdenDeTrabajoAE::ActualizarTotales()
+{
+    double costos = 0;
+    double aCobrar = 0;
+    DMOT.CalcularTotales(costos, aCobrar);
+    ui->edTotalCostos->setValue(costos);
+    ui->edTotalACobrar->setValue(aCobrar);
+}
+
+bool TfrmOrdenDeTrabajoAE::GrabarOT()
+{
+    if (idCliente < 1) {
+        Prompts::instance().showMessage(QStringLiteral("Antes de Grabar, hay seleccionar al cliente"));
+        return false;
+    }
+    commitEdits();
+    MemTable& ot = DMOT.tbOrdenesDeTrabajo;
+    ot.edit();
+    ot.setValue(QStringLiteral("refCliente"), idCliente);
+    ot.setValue(QStringLiteral("refVehiculo"), idVehiculo);
+    idOT = DMOT.GuardarOT();
+    return true;
+}
+
+bool TfrmOrdenDeTrabajoAE::GrabarYRecargarOT()
+{
+    if (!GrabarOT())
+        return false;
+    DMOT.RecargarOT(idOT);
+    return true;
+}
+
+void TfrmOrdenDeTrabajoAE::btnOKClick()
+{
+    if (GrabarOT())
+        accept();
+}
+
+void TfrmOrdenDeTrabajoAE::btnCancelarClick()
+{
+    cancelAndClose();
+}
+
+void TfrmOrdenDeTrabajoAE::ReleerOT()
+{
+    DMOT.CargarOT(claveActual(DMOT.tbOrdenesDeTrabajo, QStringLiteral("idOrdenDeTrabajo")));
+}
+
+void TfrmOrdenDeTrabajoAE::AsignarCliente(int cliente)
+{
+    ReleerOT();
+    DMOT.tbOrdenesDeTrabajo.setValue(QStringLiteral("refCliente"), cliente);
+    idCliente = cliente;
+    idVehiculo = 0;
+    MostrarClienteVehiculo();
+}
+
+void TfrmOrdenDeTrabajoAE::btnClienteAMClick()
+{
+    const int cliente = TfrmBuscarCliente::Elegir(this);
+    if (cliente > 0)
+        AsignarCliente(cliente);
+}
+
+void TfrmOrdenDeTrabajoAE::btnClienteAltaClick()
+{
+    const int cliente = TfrmClientesAE::Nuevo(this);
+    if (cliente > 0)
+        AsignarCliente(cliente);
+}
+
+void TfrmOrdenDeTrabajoAE::btnCambiarVehiculoClick()
+{
+    if (idCliente >= 1) {
+        const int elegido = TfrmVehiculosCliente::Elegir(this, idCliente);
+        if (elegido >= 0) {
+            idVehiculo = elegido;
+            // Only the vehicle changes: what was typed stays, and nothing is stored yet.
+            commitEdits();
+            MemTable& ot = DMOT.tbOrdenesDeTrabajo;
+            ot.edit();
+            ot.setValue(QStringLiteral("refVehiculo"), idVehiculo);
+            ot.post();
+        }
+    }
+    MostrarVehiculo();
+}
+
+// ---- Amount lines --------------------------------------------------------------
+
+void TfrmOrdenDeTrabajoAE::btnMontoNuevoClick()
+{
+    if (idOT == -1) {
+        if (!Prompts::instance().question(this, QStringLiteral("Cargar montos"),
+                                          QStringLiteral("Para cargar montos en una OT nueva, primero debo guardarla. "
+                                                         "¿Grabo la orden y continúa con la carga de los montos?"),
+                                          Prompts::Icon::Information))
+            return;
+        if (!GrabarYRecargarOT())
+            return;
+    }
+    EditarMonto(-1);
+}
+
+void TfrmOrdenDeTrabajoAE::btnMontoEditClick()
+{
+    if (DMOT.tbOTMontos.recordCount() >= 1)
+        EditarMonto(claveActual(DMOT.tbOTMontos, QStringLiteral("idOTMonto")));
+}
+
+void TfrmOrdenDeTrabajoAE::EditarMonto(int idOTMonto)
+{
+    if (!TfrmOTMontos_AM::Editar(this, idOT, idOTMonto))
+        return;
+    DMOT.CargarMontosPorOT(idOT);
+    ActualizarTotales();
+}
+
+void TfrmOrdenDeTrabajoAE::btnMontoBorrarClick()
+{
+    if (!Prompts::instance().question(this, QStringLiteral("Borrar monto"),
+                                      QStringLiteral("¿Elimino el renglón seleccionado?"),
+                                      Prompts::Icon::Information))
+        return;
+    // The stock the line took from its article is not given back.
+    DMOT.BorrarMonto(claveActual(DMOT.tbOTMontos, QStringLiteral("idOTMonto")));
+    DMOT.CargarMontosPorOT(idOT);
+    ActualizarTotales();
+}
+
+// ---- Printing ------------------------------------------------------------------
+
+void TfrmOrdenDeTrabajoAE::BtnImprimirClick()
+{
+    // Stored first, then printed and edited on by its key: order numbers are
+    // typed and may repeat, so the number could name another order.
+    if (!GrabarYRecargarOT())
+        return;
+    const int hoja = ui->rgInforme->itemIndex();
+    if (hoja < 0 || hoja >= int(std::size(kHojas)))
+        return;
+    TDM_rptOrdenesDeTrabajo impresion(this);
+    (impresion.*kHojas[hoja])(idOT, ui->rgSalida->itemIndex());
+}
+
+// ---- Pictures ------------------------------------------------------------------
+
+void TfrmOrdenDeTrabajoAE::btnAgregarImgClick()
+{
+    // A picture needs its order's key: an order never stored is stored without asking.
+    if (idOT < 1 && !GrabarYRecargarOT())
+        return;
+    const QString archivo = Prompts::instance().openPicture(this, OPD);
+    if (archivo.isEmpty())
+        return;
+    // Read and converted before anything is added, so a file that is no readable
+    // picture leaves the list as it was.
+    const QByteArray jpeg = pictures::toJpeg(pictures::readFile(archivo, true), kCalidadJpeg);
+    DMOT.NuevaImagen(idOT);
+    MemTable& imagen = DMOT.tbOTImg;
+    imagen.setValue(QStringLiteral("imagen"), jpeg);
+    const std::optional<QString> texto = Prompts::instance().inputText(
+        this, QStringLiteral("Imagenes"), QStringLiteral("Ingrese descripción de la imagen"), QString());
+    if (texto)
+        imagen.setValue(QStringLiteral("texto"), *texto);
+    imagen.post();
+    DMOT.GuardarImagen();
+    DMOT.CargarImagenesPorOT(idOT);
+}
+
+void TfrmOrdenDeTrabajoAE::btnModificarImgClick()
+{
+    MemTable& imagen = DMOT.tbOTImg;
+    if (imagen.recordCount() < 1)
+        return;
+    DMOT.CargarImagen(claveActual(imagen, QStringLiteral("idImagenOT")));
+    const std::optional<QString> texto =
+        Prompts::instance().inputText(this, QStringLiteral("Imagenes"), QStringLiteral("Ingrese la nueva descripción"),
+                                      imagen.field(QStringLiteral("texto")).asString());
+    if (texto)
+        imagen.setValue(QStringLiteral("texto"), *texto);
+    imagen.post();
+    DMOT.GuardarImagen();
+    DMOT.CargarImagenesPorOT(idOT);
+}
+
+void TfrmOrdenDeTrabajoAE::btnEliminarImgClick()
+{
+    if (!Prompts::instance().question(this, QStringLiteral("Borrar Imagen"),
+                                      QStringLiteral("¿Elimino el renglón seleccionado?"),
+                                      Prompts::Icon::Information))
+        return;
+    DMOT.BorrarImagen(claveActual(DMOT.tbOTImg, QStringLiteral("idImagenOT")));
+    DMOT.CargarImagenesPorOT(idOT);
+}
+
+void TfrmOrdenDeTrabajoAE::btnExportarImgClick()
+{
+    MemTable& imagen = DMOT.tbOTImg;
+    const int clave = claveActual(imagen, QStringLiteral("idImagenOT"));
+    if (clave < 1) {
+        Prompts::instance().showMessage(QStringLiteral("No hay ninguna imagen guardada para exportar."));
+        return;
+    }
+    SPD.fileName = QStringLiteral("imagen_%1").arg(clave);
+    const QString elegido = Prompts::instance().saveFile(this, SPD);
+    if (elegido.isEmpty())
+        return;
+    // The file holds JPEG data whatever name was typed: it gets the ".jpg"
+    // extension. The dialog asked about replacing the name typed; when that is
+    // another name, the file really written is asked about here.
+    const QFileInfo info(elegido);
+    const QString archivo = info.dir().filePath(info.completeBaseName() + QStringLiteral(".jpg"));
+    if (archivo != elegido && QFileInfo::exists(archivo)
+        && !Prompts::instance().question(
+            this, QStringLiteral("Exportar imagen"),
+            QStringLiteral("El archivo \"%1\" ya existe. ¿Desea reemplazarlo?").arg(QFileInfo(archivo).fileName()),
+            Prompts::Icon::Warning, true))
+        return;
+    QSaveFile salida(archivo);
+    const QByteArray datos = imagen.field(QStringLiteral("imagen")).asBytes();
+    if (!salida.open(QIODevice::WriteOnly) || salida.write(datos) != datos.size() || !salida.commit())
+        throw Error(QStringLiteral("No se pudo escribir el archivo \"%1\": %2").arg(archivo, salida.errorString()));
+}

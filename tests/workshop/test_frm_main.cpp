@@ -3,6 +3,7 @@
 #include "frm_articuloae.h"
 #include "frm_listadoarticulos.h"
 #include "frm_main.h"
+#include "frm_ordentrabajoae.h"
 #include "scriptedprompts.h"
 #include "testdatabase.h"
 #include "translation.h"
@@ -428,6 +429,24 @@ private slots:
         });
         w.action("artNuevo")->trigger();
         QCOMPARE(db->scalar("SELECT count(*) FROM Articulos WHERE codigo = 'NUEVO-1'"), QString("1"));
+    }
+
+    void newOrderCommandOpensTheEditorOnANewOrder()
+    {
+        start("CK_UPD=\"0\"");
+        TfrmMain w;
+        QVERIFY(w.action("otNew")->isEnabled());
+        bool opened = false;
+        driver::whenShown<TfrmOrdenDeTrabajoAE>([&](TfrmOrdenDeTrabajoAE& editor) {
+            opened = editor.parentWidget() == &w && editor.windowTitle() == "Orden de Trabajo";
+            QCOMPARE(driver::child<QLineEdit>(editor, "nroOrden")->text(), QString("1")); // a new order's number
+            QVERIFY(driver::child<QPushButton>(editor, "btnClienteAM")->isEnabled());
+            driver::click(editor, "btnCancelar");
+        });
+        w.action("otNew")->trigger();
+        QVERIFY(opened);
+        QCOMPARE(db->scalar("SELECT count(*) FROM OrdenesDeTrabajo"), QString("0"));
+        QVERIFY(prompts->errors().isEmpty());
     }
 
     void listCommandsOpenTheirWindows_data()

@@ -8,6 +8,7 @@
 #include "frm_listadoMarcasModelos.h"
 #include "frm_listadoarticulos.h"
 #include "frm_listasdePrecios.h"
+#include "frm_ordentrabajoae.h"
 #include "frm_seleccionlistadoarticulos.h"
 #include "frm_textonovedades.h"
 #include "frm_tiposcontactoabm.h"
@@ -213,6 +214,7 @@ void TfrmMain::buildCommands()
     wire("ListTiposContactos", &TfrmMain::ListTiposContactosExecute);
     wire("ListCondicionesIVA", &TfrmMain::ListCondicionesIVAExecute);
     wire("artListasPreciosABM", &TfrmMain::artListasPreciosABMExecute);
+    wire("otNew", &TfrmMain::otNewExecute);
 }
 
 void TfrmMain::buildMenus()
@@ -453,4 +455,14 @@ void TfrmMain::ListCondicionesIVAExecute()
 void TfrmMain::artListasPreciosABMExecute()
 {
     TfrmListasPreciosABM::Editar(this);
+}
+
+void TfrmMain::otNewExecute()
+{
+    EditarOrdenTrabajo(-1);
+}
+
+void TfrmMain::EditarOrdenTrabajo(int idOT)
+{
+    TfrmOrdenDeTrabajoAE::Editar(this, idOT);
 }

@@ -34,6 +34,7 @@ public:
     void ListTiposContactosExecute();
     void ListCondicionesIVAExecute();
     void artListasPreciosABMExecute();
+    void otNewExecute();
 
     // Starts the update checker and waits for it to end. Raises Error when it
     // cannot be started.
@@ -56,6 +57,8 @@ private:
     void RestaurarPosicionVentana();
     void GuardarPosicionVentana();
     void MostrarVersion();
+    // The work-order editor on an order (-1: a new one).
+    void EditarOrdenTrabajo(int idOT);
     int windowStateNumber() const;
 
     QToolBar* toolBarMain = nullptr;

@@ -48,4 +48,26 @@ inline QByteArray pngClaiming(quint32 width, quint32 height)
     return png;
 }
 
+// JPEG data whose EXIF block says how the picture is to be turned for showing
+// (orientation 6: a quarter turn clockwise), as phones store photos taken sideways.
+inline QByteArray jpegWithOrientation(const QImage& image, quint16 orientation)
+{
+    const QByteArray jpeg = encoded(image, "JPEG", 95);
+    // APP1 segment: "Exif", a big-endian TIFF header, one IFD with the orientation tag.
+    QByteArray exif = QByteArray::fromHex("FFE10022") + QByteArray("Exif\0\0", 6)
+                      + QByteArray::fromHex("4D4D002A00000008"
+                                            "0001"
+                                            "0112000300000001"
+                                            "00000000"
+                                            "00000000");
+    qToBigEndian(orientation, exif.data() + 28);
+    return jpeg.left(2) + exif + jpeg.mid(2); // right after the start-of-image marker
+}
+
+// A 4 x 2 GIF, red on the left half and blue on the right (Qt writes no GIF).
+inline QByteArray gif4x2()
+{
+    return QByteArray::fromHex("47494638396104000200f00000ff00000000ff21f90400000000002c000000000400020000020404128605003b");
+}
+
 } // namespace samplepictures

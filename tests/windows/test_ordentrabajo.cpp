@@ -1,0 +1,838 @@
+// The work-order editor, driven through its controls: customer and vehicle,
+// intake, amount lines, printing, and the pictures of its "Imagenes" page.
+#include "currencyedit.h"
+#include "dateedit.h"
+#include "dbgrid.h"
+#include "dbimage.h"
+#include "dmfixture.h"
+#include "frm_buscarCliente.h"
+#include "frm_ordentrabajoae.h"
+#include "frm_otmontos_am.h"
+#include "pdftools.h"
+#include "radiogroup.h"
+#include "report.h"
+#include "samplepictures.h"
+#include "scriptedprompts.h"
+#include "settingskeys.h"
+#include "windowdriver.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QImageReader>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace samplepictures;
+
+namespace {
+
+// Customers 1 (one vehicle: Ford Fiesta AB123CD), 2 (two vehicles), 3 (none)
+// and 4 (one vehicle: Renault Clio AE111AA); article 1 with 20 in stock.
+// Order 10 (number 501, customer 1 with its vehicle) is full: two live lines
+// and a deleted one; order 11 (502, customer 1, no vehicle) has no lines;
+// order 12 (503) is customer 2's, with vehicle 2.
+void seed(DmFixture& fx)
+{
+    fx.exec("INSERT INTO Clientes (idCliente, nombre, cuit, documento, bvisible) VALUES"
+            " (1, 'Transportes Gómez S.A.', '30-71234567-1', '20111222', 1),"
+            " (2, 'Ana Martínez', '27-23456789-4', '23456789', 1),"
+            " (3, 'Carlos Pérez', NULL, '30111222', 1),"
+            " (4, 'Lucía Fernández', NULL, '31222333', 1);"
+            "INSERT INTO Vehiculos (idVehiculo, refModelo, patente, modelo, refPropietario, bvisible) VALUES"
+            " (1, 1, 'AB123CD', 2018, 1, 1), (2, 10, 'AC456EF', 2020, 2, 1), (3, 14, 'AD789GH', 2015, 2, 1),"
+            " (4, 7, 'AE111AA', 2012, 4, 1);"
+            "INSERT INTO Articulos (idArticulo, codigo, descripcion, stockActual, stockMinimo, costo, preciopublico,"
+            " bvisible) VALUES (1, 'B-01', 'Bujía de encendido', 20, 0, 1500, 2500, 1);"
+            "INSERT INTO OrdenesDeTrabajo (idOrdenDeTrabajo, nroOrden, refVehiculo, refCliente, ingFecha, ingHora,"
+            " ingKm, ingAndando, ingGrua, entregaDocumentacion, entregaLlaves, entregaCasco, entregaOtro,"
+            " solicitudServicio, detallesTrabajo, InformeTecnico, egresoFecha, bVisible) VALUES"
+            " (10, 501, 1, 1, '2024-03-04', '09:15:00', 123456, 1, 0, 1, 1, 1, 'Rueda de auxilio',"
+            "  'Ruido en el tren delantero', 'Nota interna del taller', 'Se cambiaron las bujías', '2024-03-05', 1),"
+            " (11, 502, 0, 1, '2024-03-05', '10:00:00', 0, 0, 0, 0, 0, 0, NULL, NULL, NULL, NULL, NULL, 1),"
+            " (12, 503, 2, 2, '2024-03-05', '11:00:00', 45000, 0, 1, 0, 0, 0, NULL, 'Cambio de aceite',"
+            "  'Nota de Ana', NULL, NULL, 1);"
+            "INSERT INTO OrdenesDeTrabajoMontos (idOTMonto, refOT, codigo, descripcion, cantidad, precioPublico,"
+            " precioCosto, precioTotal, precioCostoTotal, bVisible, refArticulo) VALUES"
+            " (100, 10, 'B-01', 'Bujía de encendido', 4, 2500, 1500, 10000, 6000, 1, 1),"
+            " (101, 10, 'MO', 'Mano de obra', 1, 30000, 0, 30000, 0, 1, NULL),"
+            " (102, 10, 'X', 'Línea borrada', 1, 99, 0, 99, 0, 0, NULL)");
+}
+
+void copyTemplates()
+{
+    const QDir source(TestDatabase::sourceDir() + QStringLiteral("/data/reports"));
+    for (const QString& name : source.entryList({QStringLiteral("ot_*.lrf")}))
+        QFile::copy(source.filePath(name), QDir::current().filePath(name));
+}
+
+QString logoBase64()
+{
+    return QString::fromLatin1(encoded(filled(40, 20, Qt::darkBlue), "PNG").toBase64());
+}
+
+template <class T = QWidget>
+T* at(const QWidget& w, const char* name)
+{
+    return driver::child<T>(w, QString::fromLatin1(name));
+}
+
+QString text(const QWidget& w, const char* name)
+{
+    if (auto* label = qobject_cast<QLabel*>(at(w, name)))
+        return label->text();
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(at(w, name)))
+        return memo->toPlainText();
+    return at<QLineEdit>(w, name)->text();
+}
+
+void showPage(QWidget& w, const char* page)
+{
+    at<QTabWidget>(w, "PC_Estadios")->setCurrentWidget(at(w, page));
+}
+
+// In the customer search that opens next: the customer of that name, with OK.
+void pickCustomer(const QString& name)
+{
+    driver::whenShown<TfrmBuscarCliente>([name](TfrmBuscarCliente& search) {
+        driver::type(at<QLineEdit>(search, "edBuscar"), name);
+        driver::pressEnter(at(search, "edBuscar"));
+        driver::click(search, "btnOK");
+    });
+}
+
+// Picks the grid row whose key field holds the key.
+void pickRow(DBGrid* grid, const QString& keyField, int key)
+{
+    const QList<int> rows = grid->visibleRecords();
+    for (int shown = 0; shown < rows.size(); ++shown)
+        if (grid->table()->valueAt(rows[shown], grid->table()->fieldIndex(keyField)).toInt() == key)
+            driver::clickRow(grid, shown);
+}
+
+} // namespace
+
+class TestOrdenTrabajo : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DmFixture> fx;
+    ScriptedPrompts* prompts = nullptr;
+
+    using Act = std::function<void(TfrmOrdenDeTrabajoAE&)>;
+    // Opens the editor on the order and acts in it; act must close it.
+    bool edit(int idOT, const Act& act)
+    {
+        driver::whenShown<TfrmOrdenDeTrabajoAE>(act);
+        return TfrmOrdenDeTrabajoAE::Editar(nullptr, idOT);
+    }
+    QString order(int id, const QString& columns) const
+    {
+        return fx->rows(QStringLiteral("SELECT %1 FROM OrdenesDeTrabajo WHERE idOrdenDeTrabajo = %2").arg(columns).arg(id))
+            .value(0);
+    }
+    QString pdfPath() const { return QDir::current().filePath(QStringLiteral("hoja.pdf")); }
+
+private slots:
+    void init()
+    {
+        fx = std::make_unique<DmFixture>();
+        prompts = &ScriptedPrompts::install();
+        seed(*fx);
+        copyTemplates();
+    }
+    void cleanup() { fx.reset(); }
+
+    // ---- customer and vehicle ------------------------------------------------------
+
+    void aNewOrderOpensEmptyOnTheIntake()
+    {
+        QVERIFY(!edit(-1, [](TfrmOrdenDeTrabajoAE& w) {
+            QCOMPARE(w.windowTitle(), QStringLiteral("Orden de Trabajo"));
+            QCOMPARE(at<QTabWidget>(w, "PC_Estadios")->currentWidget(), at(w, "tabIngreso"));
+            QCOMPARE(text(w, "nroOrden"), QStringLiteral("504"));
+            QCOMPARE(text(w, "ingFecha"), QStringLiteral("05/03/2024"));
+            QCOMPARE(text(w, "ingHora"), QStringLiteral("14:30"));
+            for (const char* empty : {"nombre", "cuit", "documento", "patente", "anio", "Marca", "modelo"})
+                QVERIFY2(text(w, empty).isEmpty(), empty);
+            QCOMPARE(text(w, "edTotalCostos"), QStringLiteral("0,00"));
+            QCOMPARE(text(w, "edTotalACobrar"), QStringLiteral("0,00"));
+            QCOMPARE(at<DBGrid>(w, "grdMontos")->visibleRowCount(), 0);
+            QCOMPARE(at(w, "btnClienteAlta")->property("hint").toString(),
+                     QStringLiteral("Agrega un nuevo cliente y lo asocia a la Orden de Trabajo"));
+            // No customer, no vehicle picker: it could only add a vehicle without owner.
+            QVERIFY(!at(w, "btnCambiarVehiculo")->isEnabled());
+            driver::click(w, "btnCancelar");
+        }));
+        QCOMPARE(fx->count("OrdenesDeTrabajo"), 3);
+    }
+
+    void okWithoutCustomerKeepsTheWindowOpenAndStoresNothing()
+    {
+        QVERIFY(edit(-1, [this](TfrmOrdenDeTrabajoAE& w) {
+            driver::type(at<QLineEdit>(w, "ingKm"), "5000");
+            driver::click(w, "btnOK");
+            QCOMPARE(prompts->messages(), QStringList{"Antes de Grabar, hay seleccionar al cliente"});
+            QVERIFY(w.isVisible());
+            QCOMPARE(text(w, "ingKm"), QStringLiteral("5000"));
+            // The customer comes, then OK stores.
+            pickCustomer(QStringLiteral("Gómez"));
+            driver::click(w, "btnClienteAM");
+            driver::click(w, "btnOK");
+        }));
+        QCOMPARE(fx->count("OrdenesDeTrabajo"), 4);
+        QCOMPARE(fx->rows("SELECT nroOrden, refCliente, refVehiculo FROM OrdenesDeTrabajo WHERE idOrdenDeTrabajo > 12"),
+                 QStringList{"504|1|1"});
+    }
+
+    void choosingTheCustomerClearsTheIntakeAndTakesTheOnlyVehicle()
+    {
+        QVERIFY(edit(-1, [](TfrmOrdenDeTrabajoAE& w) {
+            driver::type(at<QLineEdit>(w, "ingKm"), "5000");
+            at<QCheckBox>(w, "ingAndando")->click();
+            driver::type(at<QPlainTextEdit>(w, "solicitudServicio"), "Ruido");
+            TDM_General::now = [] { return QDateTime(QDate(2024, 3, 6), QTime(8, 5, 0)); };
+            pickCustomer(QStringLiteral("Gómez"));
+            driver::click(w, "btnClienteAM");
+
+            QCOMPARE(text(w, "nombre"), QStringLiteral("Transportes Gómez S.A."));
+            QCOMPARE(text(w, "cuit"), QStringLiteral("30-71234567-1"));
+            QCOMPARE(text(w, "documento"), QStringLiteral("20111222"));
+            QCOMPARE(text(w, "patente"), QStringLiteral("AB123CD"));
+            QCOMPARE(text(w, "anio"), QStringLiteral("2018"));
+            QCOMPARE(text(w, "Marca"), QStringLiteral("Ford"));
+            QCOMPARE(text(w, "modelo"), QStringLiteral("Fiesta"));
+            QCOMPARE(text(w, "cilindrada"), QStringLiteral("1600"));
+            // Typed intake gone, date and time of this moment, the same number.
+            QCOMPARE(text(w, "ingKm"), QStringLiteral("0"));
+            QVERIFY(!at<QCheckBox>(w, "ingAndando")->isChecked());
+            QCOMPARE(text(w, "solicitudServicio"), QString());
+            QCOMPARE(text(w, "ingFecha"), QStringLiteral("06/03/2024"));
+            QCOMPARE(text(w, "ingHora"), QStringLiteral("08:05"));
+            QCOMPARE(text(w, "nroOrden"), QStringLiteral("504"));
+            // A new order keeps the customer it was given first.
+            QVERIFY(!at(w, "btnClienteAM")->isEnabled());
+            QVERIFY(!at(w, "btnClienteAlta")->isEnabled());
+            QVERIFY(at(w, "btnCambiarVehiculo")->isEnabled());
+            driver::click(w, "btnOK");
+        }));
+        QCOMPARE(fx->rows("SELECT refCliente, refVehiculo, ingFecha, ingHora, ingKm, ingAndando,"
+                          " ifnull(solicitudServicio, 'NULL') FROM OrdenesDeTrabajo WHERE idOrdenDeTrabajo > 12"),
+                 QStringList{"1|1|2024-03-06|08:05:00|0|0|NULL"});
+    }
+
+    void theIntakeTypedIsStored()
+    {
+        QVERIFY(edit(-1, [](TfrmOrdenDeTrabajoAE& w) {
+            pickCustomer(QStringLiteral("Gómez"));
+            driver::click(w, "btnClienteAM");
+            driver::type(at<QLineEdit>(w, "nroOrden"), "777");
+            driver::type(at<QLineEdit>(w, "ingKm"), "98765,5");
+            for (const char* box : {"ingGrua", "entregaDocumentacion", "entregaCasco"})
+                at<QCheckBox>(w, box)->click();
+            driver::type(at<QPlainTextEdit>(w, "entregaOtro"), QStringLiteral("Auxilio y criquet"));
+            driver::type(at<QPlainTextEdit>(w, "solicitudServicio"), QStringLiteral("Service de los 100.000 km"));
+            showPage(w, "tabUsoInterno");
+            driver::type(at<QPlainTextEdit>(w, "dbNotasTrabajo"), QStringLiteral("Pedir repuesto"));
+            showPage(w, "tabInformeTecnico");
+            auto* egreso = at<DateEdit>(w, "egresoFecha");
+            egreso->setDate(QDate(2024, 3, 9));
+            Q_EMIT egreso->dateEdited();
+            driver::type(at<QPlainTextEdit>(w, "InformeTecnico"), QStringLiteral("Listo para retirar"));
+            driver::click(w, "btnOK");
+        }));
+        QCOMPARE(fx->rows("SELECT nroOrden, ingKm, ingAndando, ingGrua, entregaDocumentacion, entregaLlaves,"
+                          " entregaCasco, entregaOtro, solicitudServicio, detallesTrabajo, egresoFecha, InformeTecnico,"
+                          " bVisible FROM OrdenesDeTrabajo WHERE idOrdenDeTrabajo > 12"),
+                 QStringList{"777|98765.5|0|1|1|0|1|Auxilio y criquet|Service de los 100.000 km|Pedir repuesto|"
+                             "2024-03-09|Listo para retirar|1"});
+    }
+
+    void aStoredOrderOpensOnItsNotesWithItsCustomerVehicleAndTotals()
+    {
+        QVERIFY(!edit(10, [](TfrmOrdenDeTrabajoAE& w) {
+            QCOMPARE(at<QTabWidget>(w, "PC_Estadios")->currentWidget(), at(w, "tabUsoInterno"));
+            QCOMPARE(text(w, "nroOrden"), QStringLiteral("501"));
+            QCOMPARE(text(w, "dbNotasTrabajo"), QStringLiteral("Nota interna del taller"));
+            QCOMPARE(text(w, "nombre"), QStringLiteral("Transportes Gómez S.A."));
+            QCOMPARE(text(w, "patente"), QStringLiteral("AB123CD"));
+            QVERIFY(at<QCheckBox>(w, "entregaCasco")->isChecked());
+            QCOMPARE(text(w, "egresoFecha"), QStringLiteral("05/03/2024"));
+            auto* lines = at<DBGrid>(w, "grdMontos");
+            QCOMPARE(driver::columnShown(lines, 0), (QStringList{"B-01", "MO"})); // the deleted line is not shown
+            QCOMPARE(lines->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("P.U.Público"));
+            QCOMPARE(text(w, "edTotalCostos"), QStringLiteral("6000,00"));
+            QCOMPARE(text(w, "edTotalACobrar"), QStringLiteral("40000,00"));
+            QVERIFY(at(w, "btnClienteAM")->isEnabled());
+            driver::click(w, "btnCancelar");
+        }));
+    }
+
+    void anotherCustomerForAStoredOrderDropsUnsavedEdits()
+    {
+        QVERIFY(edit(10, [](TfrmOrdenDeTrabajoAE& w) {
+            driver::type(at<QPlainTextEdit>(w, "dbNotasTrabajo"), QStringLiteral("Se pierde"));
+            pickCustomer(QStringLiteral("Lucía"));
+            driver::click(w, "btnClienteAM");
+            QCOMPARE(text(w, "dbNotasTrabajo"), QStringLiteral("Nota interna del taller"));
+            QCOMPARE(text(w, "nombre"), QStringLiteral("Lucía Fernández"));
+            QCOMPARE(text(w, "patente"), QStringLiteral("AE111AA")); // her only vehicle, settled anew
+            QVERIFY(at(w, "btnClienteAM")->isEnabled()); // a stored order may change its customer again
+            driver::click(w, "btnOK");
+        }));
+        QCOMPARE(order(10, "refCliente, refVehiculo, detallesTrabajo"), QStringLiteral("4|4|Nota interna del taller"));
+    }
+
+    void aCancelledCustomerSearchChangesNothing()
+    {
+        QVERIFY(!edit(10, [](TfrmOrdenDeTrabajoAE& w) {
+            driver::type(at<QPlainTextEdit>(w, "dbNotasTrabajo"), QStringLiteral("Se queda"));
+            driver::whenShown<TfrmBuscarCliente>([](TfrmBuscarCliente& s) { driver::click(s, "btnCancelar"); });
+            driver::click(w, "btnClienteAM");
+            QCOMPARE(text(w, "dbNotasTrabajo"), QStringLiteral("Se queda"));
+            QCOMPARE(text(w, "nombre"), QStringLiteral("Transportes Gómez S.A."));
+            driver::click(w, "btnCancelar");
+        }));
+        QCOMPARE(order(10, "refCliente, detallesTrabajo"), QStringLiteral("1|Nota interna del taller"));
+    }
+
+    void aFailingSaveKeepsTheWindowOpenWithWhatWasTyped()
+    {
+        fx->exec("CREATE TRIGGER falla BEFORE UPDATE ON OrdenesDeTrabajo BEGIN SELECT RAISE(ABORT, 'falla'); END");
+        QVERIFY(!edit(10, [this](TfrmOrdenDeTrabajoAE& w) {
+            driver::type(at<QPlainTextEdit>(w, "dbNotasTrabajo"), QStringLiteral("Nota nueva"));
+            driver::click(w, "btnOK");
+            QCOMPARE(prompts->errors().size(), 1);
+            QVERIFY2(prompts->errors().first().startsWith(QStringLiteral("Error Grabar Datos - ")),
+                     qPrintable(prompts->errors().first()));
+            QVERIFY(w.isVisible());
+            QCOMPARE(text(w, "dbNotasTrabajo"), QStringLiteral("Nota nueva"));
+            driver::click(w, "btnCancelar");
+        }));
+        QCOMPARE(order(10, "detallesTrabajo"), QStringLiteral("Nota interna del taller"));
+    }
+
+    // ---- amount lines --------------------------------------------------------------
+
+    void aNewLineOnANewOrderAsksAndStoresTheOrderFirst_data()
+    {
+        QTest::addColumn<bool>("customer");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<int>("orders"); // stored afterwards
+        QTest::newRow("answered No") << true << false << 3;
+        QTest::newRow("Yes without customer") << false << true << 3;
+        QTest::newRow("Yes with customer") << true << true << 4;
+    }
+    void aNewLineOnANewOrderAsksAndStoresTheOrderFirst()
+    {
+        QFETCH(bool, customer);
+        QFETCH(bool, yes);
+        QFETCH(int, orders);
+        bool lineEditor = false;
+        edit(-1, [&](TfrmOrdenDeTrabajoAE& w) {
+            if (customer) {
+                pickCustomer(QStringLiteral("Gómez"));
+                driver::click(w, "btnClienteAM");
+            }
+            showPage(w, "tabCostos");
+            yes ? prompts->answerYes() : prompts->answerNo();
+            if (yes && customer)
+                driver::whenShown<TfrmOTMontos_AM>([&](TfrmOTMontos_AM& line) {
+                    lineEditor = true;
+                    driver::type(at<QLineEdit>(line, "dbCodigo"), "MO");
+                    driver::type(at<QLineEdit>(line, "dbDescripcion"), "Mano de obra");
+                    driver::type(at<QLineEdit>(line, "dbCantidad"), "2");
+                    driver::type(at<QLineEdit>(line, "dbPrecioPublico"), "1500");
+                    driver::type(at<QLineEdit>(line, "DBEdit5"), "1000");
+                    driver::click(line, "btnOK");
+                });
+            driver::click(w, "btnMontoNuevo");
+            const auto asked = prompts->shown("question");
+            QCOMPARE(asked.size(), 1);
+            QCOMPARE(asked.first().caption, QStringLiteral("Cargar montos"));
+            QCOMPARE(asked.first().text, QStringLiteral("Para cargar montos en una OT nueva, primero debo guardarla. "
+                                                        "¿Grabo la orden y continúa con la carga de los montos?"));
+            QCOMPARE(asked.first().icon, Prompts::Icon::Information);
+            QCOMPARE(prompts->messages(), customer || !yes ? QStringList()
+                                                           : QStringList{"Antes de Grabar, hay seleccionar al cliente"});
+            if (lineEditor) {
+                QCOMPARE(driver::columnShown(at<DBGrid>(w, "grdMontos"), 0), QStringList{"MO"});
+                QCOMPARE(text(w, "edTotalCostos"), QStringLiteral("2000,00"));
+                QCOMPARE(text(w, "edTotalACobrar"), QStringLiteral("3000,00"));
+            }
+            // Cancel keeps what the line stored, the order included.
+            driver::click(w, "btnCancelar");
+        });
+        QCOMPARE(lineEditor, yes && customer);
+        QCOMPARE(fx->count("OrdenesDeTrabajo"), orders);
+        QCOMPARE(fx->rows("SELECT o.nroOrden, o.refCliente, m.codigo, m.cantidad, m.precioTotal FROM OrdenesDeTrabajo o"
+                          " JOIN OrdenesDeTrabajoMontos m ON m.refOT = o.idOrdenDeTrabajo WHERE o.idOrdenDeTrabajo > 12"),
+                 lineEditor ? QStringList{"504|1|MO|2|3000"} : QStringList());
+    }
+
+    void aLineIsChangedAndTheTotalsFollow()
+    {
+        QVERIFY(!edit(10, [](TfrmOrdenDeTrabajoAE& w) {
+            showPage(w, "tabCostos");
+            pickRow(at<DBGrid>(w, "grdMontos"), QStringLiteral("idOTMonto"), 100);
+            driver::whenShown<TfrmOTMontos_AM>([](TfrmOTMontos_AM& line) {
+                QCOMPARE(text(line, "dbCodigo"), QStringLiteral("B-01"));
+                driver::type(at<QLineEdit>(line, "dbCantidad"), "5");
+                driver::click(line, "btnOK");
+            });
+            driver::click(w, "btnMontoEdit");
+            QCOMPARE(text(w, "edTotalCostos"), QStringLiteral("7500,00"));
+            QCOMPARE(text(w, "edTotalACobrar"), QStringLiteral("42500,00"));
+            driver::click(w, "btnCancelar");
+        }));
+        QCOMPARE(fx->scalar("SELECT cantidad FROM OrdenesDeTrabajoMontos WHERE idOTMonto = 100"), QStringLiteral("5"));
+        QCOMPARE(fx->scalar("SELECT stockActual FROM Articulos WHERE idArticulo = 1"), QStringLiteral("19"));
+    }
+
+    void theBlankLineOfAnOrderWithoutLinesIsIgnored()
+    {
+        QVERIFY(!edit(11, [](TfrmOrdenDeTrabajoAE& w) {
+            showPage(w, "tabCostos");
+            // The load leaves one unsaved line with its defaults; it is never stored.
+            QCOMPARE(driver::columnShown(at<DBGrid>(w, "grdMontos"), 2), QStringList{"1"});
+            QCOMPARE(text(w, "edTotalACobrar"), QStringLiteral("0,00"));
+            bool opened = false;
+            QTimer::singleShot(0, [&opened] {
+                if (auto* line = driver::shown<TfrmOTMontos_AM>()) {
+                    opened = true;
+                    line->reject();
+                }
+            });
+            driver::click(w, "btnMontoEdit");
+            QCoreApplication::processEvents();
+            QVERIFY(!opened);
+            driver::click(w, "btnCancelar");
+        }));
+        QCOMPARE(fx->scalar("SELECT count(*) FROM OrdenesDeTrabajoMontos WHERE refOT = 11"), QStringLiteral("0"));
+    }
+
+    void deletingALineGivesNoStockBack_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("aCobrar");
+        QTest::newRow("Yes") << true << "MO" << "30000,00";
+        QTest::newRow("No") << false << "B-01,MO" << "40000,00";
+    }
+    void deletingALineGivesNoStockBack()
+    {
+        QFETCH(bool, yes);
+        QFETCH(QString, shown);
+        QFETCH(QString, aCobrar);
+        edit(10, [&](TfrmOrdenDeTrabajoAE& w) {
+            showPage(w, "tabCostos");
+            pickRow(at<DBGrid>(w, "grdMontos"), QStringLiteral("idOTMonto"), 100);
+            yes ? prompts->answerYes() : prompts->answerNo();
+            driver::click(w, "btnMontoBorrar");
+            QCOMPARE(prompts->last().caption, QStringLiteral("Borrar monto"));
+            QCOMPARE(prompts->last().text, QStringLiteral("¿Elimino el renglón seleccionado?"));
+            QCOMPARE(driver::columnShown(at<DBGrid>(w, "grdMontos"), 0).join(','), shown);
+            QCOMPARE(text(w, "edTotalACobrar"), aCobrar);
+            driver::click(w, "btnCancelar");
+        });
+        QCOMPARE(fx->scalar("SELECT bVisible FROM OrdenesDeTrabajoMontos WHERE idOTMonto = 100"),
+                 yes ? QStringLiteral("0") : QStringLiteral("1"));
+        QCOMPARE(fx->scalar("SELECT stockActual FROM Articulos WHERE idArticulo = 1"), QStringLiteral("20"));
+    }
+
+    // ---- printing ------------------------------------------------------------------
+
+    void eachSheetOfAFullOrderToPdf_data()
+    {
+        QTest::addColumn<int>("sheet");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QStringList>("absent");
+        const QStringList common{"501", "Transportes Gómez S.A.", "Ford", "Fiesta", "AB123CD", "2018", "04/03/2024"};
+        const QStringList lines{"Bujía de encendido", "Mano de obra", "10.000,00", "30.000,00", "40.000,00"};
+        QTest::newRow("Ingreso") << 0 << (common + QStringList{"Ruido en el tren delantero", "CASCO", "LLAVES", "09:15"})
+                                 << QStringList{"Mano de obra", "Nota interna"};
+        QTest::newRow("Notas de uso interno") << 1 << (common + QStringList{"Nota interna del taller"})
+                                              << QStringList{"Mano de obra"};
+        QTest::newRow("Solo montos") << 2 << (common + lines) << QStringList{"Línea borrada", "Nota interna"};
+        QTest::newRow("Egreso sin montos") << 3 << (common + QStringList{"Se cambiaron las bujías", "05/03/2024"})
+                                           << QStringList{"Mano de obra", "Nota interna"};
+        QTest::newRow("Egreso con montos")
+            << 4 << (common + lines + QStringList{"Ruido en el tren delantero", "Se cambiaron las bujías"})
+            << QStringList{"Línea borrada", "Nota interna"};
+    }
+    void eachSheetOfAFullOrderToPdf()
+    {
+        QFETCH(int, sheet);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, absent);
+        Settings::write(DM_General->configXML, Settings::LOGO_IMPRESION, logoBase64());
+        edit(10, [&](TfrmOrdenDeTrabajoAE& w) {
+            showPage(w, "tabImpresiones");
+            at<RadioGroup>(w, "rgInforme")->button(sheet)->click();
+            at<RadioGroup>(w, "rgSalida")->button(2)->click();
+            prompts->answerFile(pdfPath());
+            driver::click(w, "BtnImprimir");
+            driver::click(w, "btnCancelar");
+        });
+        QVERIFY(prompts->errors().isEmpty());
+        const QString printed = pdftools::text(pdfPath());
+        for (const QString& piece : expected)
+            QVERIFY2(printed.contains(piece), qPrintable(piece + QStringLiteral(" missing from:\n") + printed));
+        for (const QString& piece : absent)
+            QVERIFY2(!printed.contains(piece), qPrintable(piece));
+        QVERIFY2(pdftools::images(pdfPath()) >= 1, "the logo is missing");
+    }
+
+    void printingANewOrderStoresItAndGoesOnWithTheStoredOrder()
+    {
+        QVERIFY(edit(-1, [this](TfrmOrdenDeTrabajoAE& w) {
+            pickCustomer(QStringLiteral("Gómez"));
+            driver::click(w, "btnClienteAM");
+            driver::type(at<QPlainTextEdit>(w, "solicitudServicio"), QStringLiteral("Frenos largos"));
+            showPage(w, "tabImpresiones");
+            at<RadioGroup>(w, "rgSalida")->button(2)->click();
+            prompts->answerFile(pdfPath());
+            driver::click(w, "BtnImprimir");
+            QCOMPARE(fx->count("OrdenesDeTrabajo"), 4);
+            showPage(w, "tabUsoInterno");
+            driver::type(at<QPlainTextEdit>(w, "dbNotasTrabajo"), QStringLiteral("Después de imprimir"));
+            driver::click(w, "btnOK");
+        }));
+        QVERIFY(pdftools::text(pdfPath()).contains(QStringLiteral("Frenos largos")));
+        // The later save updated the order printed: no second order.
+        QCOMPARE(fx->rows("SELECT nroOrden, solicitudServicio, detallesTrabajo FROM OrdenesDeTrabajo"
+                          " WHERE idOrdenDeTrabajo > 12"),
+                 QStringList{"504|Frenos largos|Después de imprimir"});
+    }
+
+    // Numbers are typed and may repeat: the sheet and the saves after it concern
+    // the order being edited, never another order with that number.
+    void printingAnOrderWhoseNumberRepeatsPrintsAndSavesThatOrder()
+    {
+        QVERIFY(edit(12, [this](TfrmOrdenDeTrabajoAE& w) {
+            driver::type(at<QLineEdit>(w, "nroOrden"), "501");
+            showPage(w, "tabImpresiones");
+            at<RadioGroup>(w, "rgSalida")->button(2)->click();
+            prompts->answerFile(pdfPath());
+            driver::click(w, "BtnImprimir");
+            QCOMPARE(text(w, "nombre"), QStringLiteral("Ana Martínez"));
+            showPage(w, "tabUsoInterno");
+            QCOMPARE(text(w, "dbNotasTrabajo"), QStringLiteral("Nota de Ana"));
+            driver::type(at<QPlainTextEdit>(w, "dbNotasTrabajo"), QStringLiteral("Nota cambiada"));
+            driver::click(w, "btnOK");
+        }));
+        const QString printed = pdftools::text(pdfPath());
+        QVERIFY2(printed.contains(QStringLiteral("Ana Martínez")) && printed.contains(QStringLiteral("AC456EF")),
+                 qPrintable(printed));
+        QVERIFY(!printed.contains(QStringLiteral("Transportes Gómez")));
+        QCOMPARE(order(12, "nroOrden, refCliente, detallesTrabajo"), QStringLiteral("501|2|Nota cambiada"));
+        QCOMPARE(order(10, "nroOrden, refCliente, detallesTrabajo"), QStringLiteral("501|1|Nota interna del taller"));
+    }
+
+    void printingANewOrderWithoutCustomerPrintsNothing()
+    {
+        QVERIFY(!edit(-1, [this](TfrmOrdenDeTrabajoAE& w) {
+            showPage(w, "tabImpresiones");
+            driver::click(w, "BtnImprimir");
+            QCOMPARE(prompts->messages(), QStringList{"Antes de Grabar, hay seleccionar al cliente"});
+            QVERIFY(prompts->shown("saveFile").isEmpty());
+            driver::click(w, "btnCancelar");
+        }));
+        QCOMPARE(fx->count("OrdenesDeTrabajo"), 3);
+    }
+
+    void oneSheetThroughThePrintQueue()
+    {
+        if (report::Report::defaultPrinterName().isEmpty())
+            QSKIP("No printer is configured on this machine (tests/report/start-cups.sh sets one up)");
+        const QString outDir = qEnvironmentVariable("TALLER_CUPS_PDF_DIR", QStringLiteral("/var/spool/cups-pdf/taller"));
+        const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
+        edit(10, [](TfrmOrdenDeTrabajoAE& w) {
+            showPage(w, "tabImpresiones");
+            at<RadioGroup>(w, "rgInforme")->button(1)->click(); // "Notas de uso interno"
+            at<RadioGroup>(w, "rgSalida")->button(1)->click();
+            driver::click(w, "BtnImprimir");
+            driver::click(w, "btnCancelar");
+        });
+        QVERIFY(prompts->errors().isEmpty());
+        // The queue names its files after the job's title; the sheet is the one
+        // written since the start. The check has no side effect, as QTRY
+        // evaluates it again after it first holds.
+        const auto printed = [&] {
+            for (const QString& name : QDir(outDir).entryList({QStringLiteral("*.pdf")}, QDir::Files)) {
+                const QString path = QDir(outDir).filePath(name);
+                if (name.contains(QStringLiteral("uso_interno")) && QFileInfo(path).lastModified() >= start
+                    && pdftools::pages(path) == 1)
+                    return path;
+            }
+            return QString();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!printed().isEmpty(), 60000);
+        QFile::remove(printed());
+    }
+
+    // ---- pictures ------------------------------------------------------------------
+
+    void eachReadablePictureIsStoredAsJpeg_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        const QImage picture = filled(48, 32, QColor(200, 60, 30));
+        for (const char* format : {"jpg", "png", "bmp", "tif", "ppm", "pgm", "pbm"})
+            QTest::newRow(format) << QStringLiteral("foto.%1").arg(QLatin1String(format))
+                                  << encoded(picture, format == QByteArray("tif") ? "tiff" : format);
+        QTest::newRow("gif") << QStringLiteral("foto.gif") << gif4x2();
+        QTest::newRow("png with transparency") << QStringLiteral("foto.png") << [] {
+            QImage clear(16, 16, QImage::Format_ARGB32);
+            clear.fill(Qt::transparent);
+            return encoded(clear, "png");
+        }();
+    }
+    void eachReadablePictureIsStoredAsJpeg()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        QImage source;
+        QVERIFY(source.loadFromData(bytes));
+
+        edit(10, [&](TfrmOrdenDeTrabajoAE& w) {
+            showPage(w, "tabImagenes");
+            prompts->answerFile(QFileInfo(name).absoluteFilePath());
+            prompts->answerText(QStringLiteral("Frente"));
+            driver::click(w, "btnAgregarImg");
+            QCOMPARE(driver::columnShown(at<DBGrid>(w, "grdImagenes"), 0), QStringList{"Frente"});
+            QVERIFY(!static_cast<DBImage*>(at(w, "dbImagen"))->picture().isNull());
+            driver::click(w, "btnCancelar");
+        });
+        QVERIFY2(prompts->errors().isEmpty(), qPrintable(prompts->errors().join('\n')));
+        const auto picture = prompts->shown("picture");
+        QCOMPARE(picture.size(), 1);
+        QVERIFY(picture.first().request.filter.startsWith(QStringLiteral("JPEG Files (*.jpeg;*.jpg;*.jpe;*.jfif)|")));
+
+        SqlConnection connection;
+        connection.open(QDir::current().filePath(QStringLiteral("velmora.db")));
+        SqlQuery stored(connection, QStringLiteral("SELECT imagen, texto, refOT FROM ImagenesOT"));
+        stored.open();
+        QVERIFY(!stored.eof());
+        const QByteArray jpeg = stored.value(0).toByteArray();
+        QCOMPARE(stored.value(1).toString(), QStringLiteral("Frente"));
+        QCOMPARE(stored.value(2).toInt(), 10);
+        QBuffer buffer;
+        buffer.setData(jpeg);
+        QImageReader reader(&buffer);
+        QCOMPARE(reader.format(), QByteArray("jpeg"));
+        const QImage back = reader.read();
+        QCOMPARE(back.size(), source.size());
+        // Quality 85, what the JPEG writer makes of the picture read (transparency on white).
+        QImage opaque(source.size(), QImage::Format_RGB32);
+        opaque.fill(Qt::white);
+        QPainter(&opaque).drawImage(0, 0, source);
+        QCOMPARE(jpeg, encoded(source.hasAlphaChannel() ? opaque : source, "JPEG", 85));
+    }
+
+    void aPhotoTurnedByItsFileIsStoredUpright()
+    {
+        // Red on the left, blue on the right; the file says: turn it a quarter clockwise.
+        QImage sideways(40, 20, QImage::Format_RGB32);
+        sideways.fill(Qt::blue);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x)
+                sideways.setPixel(x, y, qRgb(255, 0, 0));
+        QFile file(QStringLiteral("telefono.jpg"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(jpegWithOrientation(sideways, 6));
+        file.close();
+        edit(10, [&](TfrmOrdenDeTrabajoAE& w) {
+            prompts->answerFile(QFileInfo(file).absoluteFilePath());
+            prompts->answerText(QStringLiteral("Parado"));
+            driver::click(w, "btnAgregarImg");
+            driver::click(w, "btnCancelar");
+        });
+        QImage stored;
+        QVERIFY(stored.loadFromData(QByteArray::fromHex(fx->scalar("SELECT hex(imagen) FROM ImagenesOT").toLatin1())));
+        QCOMPARE(stored.size(), QSize(20, 40));
+        QVERIFY(qRed(stored.pixel(10, 5)) > 200 && qBlue(stored.pixel(10, 5)) < 60);    // the left half, now on top
+        QVERIFY(qBlue(stored.pixel(10, 35)) > 200 && qRed(stored.pixel(10, 35)) < 60);
+    }
+
+    void theDescriptionCancelledIsADashAndConfirmedEmptyIsEmpty()
+    {
+        QFile file(QStringLiteral("foto.png"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(encoded(filled(8, 8), "png"));
+        file.close();
+        const QString path = QFileInfo(file).absoluteFilePath();
+        edit(10, [&](TfrmOrdenDeTrabajoAE& w) {
+            prompts->answerFile(path);
+            prompts->answerCancel();
+            driver::click(w, "btnAgregarImg");
+            prompts->answerFile(path);
+            prompts->answerText(QString());
+            driver::click(w, "btnAgregarImg");
+            const auto asked = prompts->shown("input");
+            QCOMPARE(asked.size(), 2);
+            QCOMPARE(asked.first().caption, QStringLiteral("Imagenes"));
+            QCOMPARE(asked.first().text, QStringLiteral("Ingrese descripción de la imagen"));
+            QCOMPARE(asked.first().initial, QString());
+            driver::click(w, "btnCancelar");
+        });
+        QCOMPARE(fx->rows("SELECT texto FROM ImagenesOT ORDER BY idImagenOT"), (QStringList{"-", ""}));
+    }
+
+    void aPictureOnANewOrderStoresTheOrderFirstWithoutAsking()
+    {
+        QFile file(QStringLiteral("foto.bmp"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(encoded(filled(8, 8), "bmp"));
+        file.close();
+        QVERIFY(!edit(-1, [&](TfrmOrdenDeTrabajoAE& w) {
+            // Without customer: the message, and no dialog.
+            driver::click(w, "btnAgregarImg");
+            QCOMPARE(prompts->messages(), QStringList{"Antes de Grabar, hay seleccionar al cliente"});
+            QVERIFY(prompts->shown("picture").isEmpty());
+            pickCustomer(QStringLiteral("Gómez"));
+            driver::click(w, "btnClienteAM");
+            prompts->answerFile(QFileInfo(file).absoluteFilePath());
+            prompts->answerText(QStringLiteral("Ingreso"));
+            driver::click(w, "btnAgregarImg");
+            QVERIFY(prompts->shown("question").isEmpty());
+            driver::click(w, "btnCancelar");
+        }));
+        QCOMPARE(fx->rows("SELECT o.nroOrden, i.texto FROM ImagenesOT i JOIN OrdenesDeTrabajo o"
+                          " ON o.idOrdenDeTrabajo = i.refOT"),
+                 QStringList{"504|Ingreso"});
+    }
+
+    void aFileThatIsNoReadablePictureStoresNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("not a picture") << "notas.jpg" << QByteArray("esto no es una foto") << "no es una imagen";
+        QTest::newRow("damaged") << "rota.png" << encoded(filled(64, 64), "png").left(80) << "dañada";
+        QTest::newRow("claims 50,000 x 50,000") << "enorme.png" << pngClaiming(50000, 50000) << "demasiado grande";
+    }
+    void aFileThatIsNoReadablePictureStoresNothing()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        fx->exec("INSERT INTO ImagenesOT (idImagenOT, refOT, imagen, texto) VALUES (5, 10, X'FFD8', 'Anterior')");
+        edit(10, [&](TfrmOrdenDeTrabajoAE& w) {
+            prompts->answerFile(QFileInfo(file).absoluteFilePath());
+            driver::click(w, "btnAgregarImg");
+            QCOMPARE(prompts->errors().size(), 1);
+            const QString error = prompts->errors().first();
+            QVERIFY2(error.contains(name) && error.contains(reason), qPrintable(error));
+            QVERIFY(prompts->shown("input").isEmpty()); // no description asked
+            QCOMPARE(driver::columnShown(at<DBGrid>(w, "grdImagenes"), 0), QStringList{"Anterior"});
+            driver::click(w, "btnCancelar");
+        });
+        QCOMPARE(fx->rows("SELECT idImagenOT FROM ImagenesOT"), QStringList{"5"});
+    }
+
+    void describingAgainAndDeleting()
+    {
+        fx->exec("INSERT INTO ImagenesOT (idImagenOT, refOT, imagen, texto) VALUES"
+                 " (5, 10, X'FFD8', 'Frente'), (6, 10, X'FFD8', 'Costado'), (7, 11, X'FFD8', 'Otra orden')");
+        edit(10, [this](TfrmOrdenDeTrabajoAE& w) {
+            auto* list = at<DBGrid>(w, "grdImagenes");
+            QCOMPARE(driver::columnShown(list, 0), (QStringList{"Frente", "Costado"}));
+            pickRow(list, QStringLiteral("idImagenOT"), 6);
+            prompts->answerText(QStringLiteral("Lateral izquierdo"));
+            driver::click(w, "btnModificarImg");
+            QCOMPARE(prompts->last().text, QStringLiteral("Ingrese la nueva descripción"));
+            QCOMPARE(prompts->last().initial, QStringLiteral("Costado"));
+            pickRow(list, QStringLiteral("idImagenOT"), 5);
+            prompts->answerCancel(); // the description stays
+            driver::click(w, "btnModificarImg");
+            QCOMPARE(driver::columnShown(list, 0), (QStringList{"Frente", "Lateral izquierdo"}));
+
+            pickRow(list, QStringLiteral("idImagenOT"), 5);
+            prompts->answerNo();
+            driver::click(w, "btnEliminarImg");
+            QCOMPARE(prompts->last().caption, QStringLiteral("Borrar Imagen"));
+            QCOMPARE(prompts->last().text, QStringLiteral("¿Elimino el renglón seleccionado?"));
+            QCOMPARE(list->visibleRowCount(), 2);
+            pickRow(list, QStringLiteral("idImagenOT"), 5);
+            prompts->answerYes();
+            driver::click(w, "btnEliminarImg");
+            QCOMPARE(driver::columnShown(list, 0), QStringList{"Lateral izquierdo"});
+            driver::click(w, "btnCancelar");
+        });
+        QCOMPARE(fx->rows("SELECT idImagenOT, texto FROM ImagenesOT ORDER BY idImagenOT"),
+                 (QStringList{"6|Lateral izquierdo", "7|Otra orden"}));
+    }
+
+    void anOrderWithoutPicturesShowsOneBlankRowThatIsIgnored()
+    {
+        QVERIFY(!edit(11, [this](TfrmOrdenDeTrabajoAE& w) {
+            QCOMPARE(at<DBGrid>(w, "grdImagenes")->visibleRowCount(), 1);
+            driver::click(w, "btnModificarImg"); // no question: a scripted prompt would fail the test
+            driver::click(w, "btnExportarImg");
+            QCOMPARE(prompts->messages(), QStringList{"No hay ninguna imagen guardada para exportar."});
+            QVERIFY(prompts->shown("saveFile").isEmpty());
+            driver::click(w, "btnCancelar");
+        }));
+        QCOMPARE(fx->count("ImagenesOT"), 0);
+    }
+
+    void exportWritesTheStoredJpegUnderAJpgName_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("existing"); // a file of the ".jpg" name is there already
+        QTest::addColumn<int>("answer");    // to the question about it: 1 Yes, 0 No, -1 not asked
+        QTest::addColumn<bool>("written");
+        QTest::newRow("typed .jpg") << "foto.jpg" << false << -1 << true;
+        QTest::newRow("typed .png") << "foto.png" << false << -1 << true;
+        QTest::newRow("typed .png, foto.jpg exists, replaced") << "foto.png" << true << 1 << true;
+        QTest::newRow("typed .png, foto.jpg exists, kept") << "foto.png" << true << 0 << false;
+        // The dialog itself asked about the very name written.
+        QTest::newRow("typed .jpg, it exists") << "foto.jpg" << true << -1 << true;
+    }
+    void exportWritesTheStoredJpegUnderAJpgName()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, existing);
+        QFETCH(int, answer);
+        QFETCH(bool, written);
+        const QByteArray jpeg = encoded(filled(8, 8), "JPEG", 85);
+        fx->exec(QStringLiteral("INSERT INTO ImagenesOT (idImagenOT, refOT, imagen, texto) VALUES (17, 10, X'%1', 'Frente')")
+                     .arg(QString::fromLatin1(jpeg.toHex())));
+        const QString target = QDir::current().filePath(QStringLiteral("foto.jpg"));
+        if (existing) {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("anterior");
+        }
+        edit(10, [&](TfrmOrdenDeTrabajoAE& w) {
+            prompts->answerFile(QDir::current().filePath(typed));
+            if (answer >= 0)
+                answer ? prompts->answerYes() : prompts->answerNo();
+            driver::click(w, "btnExportarImg");
+            driver::click(w, "btnCancelar");
+        });
+        const auto asked = prompts->shown("saveFile");
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().request.fileName, QStringLiteral("imagen_17"));
+        QCOMPARE(asked.first().request.defaultExtension, QStringLiteral(".jpg"));
+        QCOMPARE(prompts->shown("question").size(), answer >= 0 ? 1 : 0);
+        QCOMPARE(prompts->pendingAnswers(), 0);
+        QFile out(target);
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        QCOMPARE(out.readAll(), written ? jpeg : QByteArray("anterior"));
+        QVERIFY(!QFile::exists(QDir::current().filePath(QStringLiteral("foto.png"))));
+    }
+};
+
+QTEST_MAIN(TestOrdenTrabajo)
+#include "test_ordentrabajo.moc"

@@ -1,5 +1,8 @@
 // Pictures read from files and stored bytes, within the size limit.
+#include "datasource.h"
+#include "dbimage.h"
 #include "errors.h"
+#include "memtable.h"
 #include "pictures.h"
 #include "samplepictures.h"
 
@@ -70,6 +73,53 @@ private slots:
         QVERIFY2(message.contains(reason), qPrintable(message));
         QCOMPARE(failure([&] { pictures::decode(bytes, QStringLiteral("Unknown picture format")); }),
                  QStringLiteral("Unknown picture format"));
+    }
+
+    void decodingToFitScalesOnlyLargerPictures_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("shown");
+        QTest::newRow("larger") << QSize(400, 200) << QSize(100, 50);
+        QTest::newRow("smaller") << QSize(60, 30) << QSize(60, 30);
+    }
+    void decodingToFitScalesOnlyLargerPictures()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QSize, shown);
+        const QByteArray jpeg = encoded(filled(size.width(), size.height()), "JPEG");
+        QCOMPARE(pictures::decode(jpeg, QString(), QSize(100, 100)).size(), shown);
+        QCOMPARE(pictures::decode(jpeg, QString()).size(), size);
+    }
+
+    void jpegOfATransparentPictureIsWhiteBehind()
+    {
+        QImage clear(8, 8, QImage::Format_ARGB32);
+        clear.fill(Qt::transparent);
+        QImage back;
+        QVERIFY(back.loadFromData(pictures::toJpeg(clear, 85), "JPEG"));
+        QCOMPARE(back.pixelColor(4, 4).lightness(), 255);
+    }
+
+    // The data-aware picture shows the picture of the current record, and
+    // nothing for bytes that hold none.
+    void boundPictureFollowsTheCurrentRecord()
+    {
+        MemTable table;
+        table.addField(QStringLiteral("imagen"), FieldKind::Blob);
+        for (const QByteArray& bytes : {encoded(filled(30, 20), "PNG"), QByteArray("roto")}) {
+            table.append();
+            table.setValue(0, bytes);
+            table.post();
+        }
+        DataSource source(&table);
+        DBImage picture;
+        source.bind(&picture, QStringLiteral("imagen"));
+        table.first();
+        QCOMPARE(picture.picture().size(), QSize(30, 20));
+        table.next();
+        QVERIFY(picture.picture().isNull());
+        table.clear();
+        QVERIFY(picture.picture().isNull());
     }
 
     void aMissingFileNamesItself()

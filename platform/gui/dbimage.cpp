@@ -5,14 +5,6 @@
 
 #include <QPainter>
 
-namespace {
-
-// Stored photos may be far larger than any screen: they are decoded for display
-// at no more than this, which keeps a 12-megapixel photo at a quarter of its memory.
-const QSize kDisplayLimit(2048, 2048);
-
-} // namespace
-
 DBImage::DBImage(QWidget* parent) : QFrame(parent)
 {
     setFrameShape(QFrame::StyledPanel);
@@ -21,21 +13,27 @@ DBImage::DBImage(QWidget* parent) : QFrame(parent)
 
 void DBImage::setPicture(const QImage& picture)
 {
+    m_bytes.clear();
     m_picture = picture;
+    m_whole = true;
+    m_shown = QPixmap();
     update();
 }
 
 void DBImage::setPictureData(const QByteArray& bytes)
 {
-    if (bytes.isEmpty()) {
-        clear();
+    // Reloading a list brings the same picture again: it stays decoded.
+    if (bytes == m_bytes && !bytes.isEmpty())
         return;
-    }
-    try {
-        setPicture(pictures::decode(bytes, QString(), kDisplayLimit));
-    } catch (const Error&) {
-        clear();
-    }
+    setPicture(QImage());
+    m_bytes = bytes;
+    m_whole = false;
+}
+
+const QImage& DBImage::picture()
+{
+    decodeFor(deviceArea());
+    return m_picture;
 }
 
 QSize DBImage::sizeHint() const
@@ -43,15 +41,43 @@ QSize DBImage::sizeHint() const
     return QSize(320, 240);
 }
 
+QSize DBImage::deviceArea() const
+{
+    return (QSizeF(contentsRect().size()) * devicePixelRatioF()).toSize().expandedTo(QSize(1, 1));
+}
+
+void DBImage::decodeFor(const QSize& area)
+{
+    if (m_bytes.isEmpty() || m_whole)
+        return;
+    if (!m_picture.isNull() && (m_picture.width() >= area.width() || m_picture.height() >= area.height()))
+        return; // already as large as the area lets it be shown
+    try {
+        m_picture = pictures::decode(m_bytes, QString(), area);
+        m_shown = QPixmap();
+        // Smaller than the area: the picture is whole, no larger decoding can come.
+        m_whole = m_picture.width() < area.width() && m_picture.height() < area.height();
+    } catch (const Error&) {
+        m_picture = QImage();
+        m_whole = true; // holds no picture: never tried again
+    }
+}
+
 void DBImage::paintEvent(QPaintEvent* event)
 {
     QFrame::paintEvent(event);
+    const QSize area = deviceArea();
+    decodeFor(area);
     if (m_picture.isNull())
         return;
-    const QRect area = contentsRect();
-    QRect target(QPoint(), m_picture.size().scaled(area.size(), Qt::KeepAspectRatio));
-    target.moveCenter(area.center());
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, m_picture);
+    const QSize device = m_picture.size().scaled(area, Qt::KeepAspectRatio);
+    if (m_shown.size() != device) {
+        m_shown = QPixmap::fromImage(m_picture.size() == device
+                                         ? m_picture
+                                         : m_picture.scaled(device, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        m_shown.setDevicePixelRatio(devicePixelRatioF());
+    }
+    QRect target(QPoint(), (QSizeF(device) / devicePixelRatioF()).toSize());
+    target.moveCenter(contentsRect().center());
+    QPainter(this).drawPixmap(target, m_shown);
 }

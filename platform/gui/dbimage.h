@@ -1,20 +1,25 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFrame>
 #include <QImage>
+#include <QPixmap>
 
 // A picture shown whole in the control's area: scaled to fit, proportions kept,
 // centred. Bound to a blob field (DataSource::bind) it shows the picture stored
 // in the current record; stored bytes that hold no readable picture show nothing.
+// Stored pictures are decoded only when shown, at the size they are shown at (a
+// 12-megapixel photo never takes its full size in memory here), and again only
+// when the bytes change or the control grows.
 class DBImage : public QFrame {
     Q_OBJECT
 public:
     explicit DBImage(QWidget* parent = nullptr);
 
-    const QImage& picture() const { return m_picture; }
+    // The picture as shown now (decoded for the control's present size); null for none.
+    const QImage& picture();
     void setPicture(const QImage& picture);
-    // Shows the picture held in the bytes, decoded at no more than a screen's
-    // size; nothing when they hold none.
+    // Shows the picture held in the bytes; the same bytes again change nothing.
     void setPictureData(const QByteArray& bytes);
     void clear() { setPicture(QImage()); }
 
@@ -24,5 +29,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QImage m_picture;
+    // The area the picture may fill, in device pixels.
+    QSize deviceArea() const;
+    // Decodes the bytes when nothing decoded covers that area yet.
+    void decodeFor(const QSize& area);
+
+    QByteArray m_bytes;  // the stored picture, when shown from bytes
+    QImage m_picture;    // decoded, or given
+    bool m_whole = true; // m_picture is the picture at its full size
+    QPixmap m_shown;     // m_picture scaled to the last area painted
 };

@@ -122,6 +122,18 @@ private slots:
         QVERIFY(picture.picture().isNull());
     }
 
+    // A large photo is decoded at the size it is shown at, never whole.
+    void aLargePictureIsDecodedForItsArea()
+    {
+        DBImage picture;
+        picture.setFrameShape(QFrame::NoFrame);
+        picture.resize(200, 150);
+        picture.setPictureData(encoded(filled(2000, 1000), "JPEG"));
+        QCOMPARE(picture.picture().size(), QSize(200, 100));
+        picture.resize(400, 300); // larger: decoded again for the new area
+        QCOMPARE(picture.picture().size(), QSize(400, 200));
+    }
+
     void aMissingFileNamesItself()
     {
         const QString message = failure([&] { pictures::readFile(dir.filePath("no-existe.png"), false); });

@@ -38,5 +38,6 @@ T* child(QWidget& window, const char* name)
 bool articulos(const bench::RawDatabase& db, int runs);
 bool marcasModelos(const bench::RawDatabase& db, int runs);
 bool ordenes(const bench::RawDatabase& db, int runs);
+bool ordenDeTrabajo(const bench::RawDatabase& db, int runs);
 
 } // namespace windowbench

@@ -28,6 +28,7 @@ int run(int& argc, char** argv)
     bool allMet = windowbench::articulos(db, runs);
     allMet &= windowbench::marcasModelos(db, runs);
     allMet &= windowbench::ordenes(db, runs);
+    allMet &= windowbench::ordenDeTrabajo(db, runs);
     return allMet ? 0 : 1;
 }
 

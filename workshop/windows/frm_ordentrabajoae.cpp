@@ -96,8 +96,7 @@ TfrmOrdenDeTrabajoAE::TfrmOrdenDeTrabajoAE(QWidget* parent)
     dsImagenes->bind(ui->dbImagen, QStringLiteral("imagen"));
     ui->splImagenes->setSizes({designScaled(900), designScaled(380)});
 
-    OPD.filter = kFiltroImagenes;
-    OPD.defaultExtension = QStringLiteral(".*.jpg");
+    OPD.filter = kFiltroImagenes; // no default extension: a picture is chosen, not named
     SPD.filter = kFiltroImagenes;
     SPD.defaultExtension = QStringLiteral(".jpg");
 

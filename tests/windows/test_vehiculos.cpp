@@ -1,9 +1,8 @@
 // The vehicle editor and the customer's vehicle picker, driven through their controls.
 #include "dmfixture.h"
-#include "frm_listadoMarcasModelos.h"
+#include "elegirmodelo.h"
 #include "frm_vehiculosae.h"
 #include "frm_vehiculoscliente.h"
-#include "radiogroup.h"
 #include "scriptedprompts.h"
 #include "windowdriver.h"
 
@@ -32,20 +31,6 @@ void seed(DmFixture& fx)
 }
 
 const char* kSinModelo = "Falta seleccionar el modelo del vehículo para poder cargarlo";
-
-// Picks a model in the make/model list that "Buscar" opens: the first model
-// whose name holds the text, or OK on an empty list when nothing does.
-void pickModel(TfrmVehiculosAE& editor, const QString& model)
-{
-    driver::whenShown<TfrmListadoMarcasModelos>([model](TfrmListadoMarcasModelos& list) {
-        driver::child<RadioGroup>(list, "rgFiltro")->button(1)->click();
-        auto* criterio = driver::child<QLineEdit>(list, "edCriterio");
-        driver::type(criterio, model);
-        driver::pressEnter(criterio);
-        driver::click(list, "btnOK");
-    });
-    driver::click(editor, "btnMarcaModelo");
-}
 
 QString shown(const QWidget& w, const char* label)
 {

@@ -55,24 +55,10 @@ bool buscarCliente(const bench::RawDatabase& db, int runs)
     TfrmBuscarCliente search;
     search.show();
     settle();
-    auto* texto = child<QLineEdit>(search, "edBuscar");
     for (const Criterion& c : criteria) {
         child<RadioGroup>(search, "rgCriterio")->button(c.item)->click();
-        texto->setText(c.text);
-        bench::Statement raw(db, c.statement.sql());
-        const int key = raw.param(":parametro");
-        const std::string text = c.text.toStdString();
-        // Both sides drop the rows of the search before, which is the same search.
-        const bench::Side bare{{}, [&] {
-                                   rows.clear();
-                                   bench::bindText(raw, key, text);
-                                   raw.readAll(rows);
-                               }};
-        allMet &= compareToGrid(QStringLiteral("search %1 \"%2\"").arg(QLatin1String(c.what), c.text), runs, {},
-                                [&] { pressEnter(texto); }, bare);
-        if (rowsShown(search) != int(rows.size()))
-            throw std::runtime_error("the search and the raw statement read different rows");
-        std::printf("    %zu customers; plan: %s\n", rows.size(), bench::plan(db, c.statement.sql()).c_str());
+        allMet &= searchKeystroke(db, runs, search, child<QLineEdit>(search, "edBuscar"), QLatin1String(c.what), c.text,
+                                  c.statement.sql(), ":parametro", "customers");
     }
     return allMet;
 }

@@ -7,7 +7,6 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
-#include <vector>
 
 namespace windowbench {
 
@@ -15,8 +14,6 @@ bool buscarVehiculo(const bench::RawDatabase& db, int runs)
 {
     std::printf("vehicle search (%lld vehicles)\n", bench::scalar(db, "SELECT count(*) FROM Vehiculos"));
     bool allMet = true;
-    std::vector<bench::Row> rows;
-
     struct Criterion {
         int item; // of "rgCriterio"
         QString text;
@@ -33,29 +30,13 @@ bool buscarVehiculo(const bench::RawDatabase& db, int runs)
     TfrmBuscarVehiculo search;
     search.show();
     settle();
-    auto* dato = child<QLineEdit>(search, "edDato");
     for (const Criterion& c : criteria) {
         // The statement the module builds for this criterion.
         TDM_BuscarVehiculos builder;
         (builder.*c.search)(QStringLiteral("-"));
-        const QString sql = builder.qBuscar.sql();
-
         child<RadioGroup>(search, "rgCriterio")->button(c.item)->click();
-        dato->setText(c.text);
-        bench::Statement raw(db, sql);
-        const int key = raw.param(":texto");
-        const std::string text = c.text.toStdString();
-        // Both sides drop the rows of the search before, which is the same search.
-        const bench::Side bare{{}, [&] {
-                                   rows.clear();
-                                   bench::bindText(raw, key, text);
-                                   raw.readAll(rows);
-                               }};
-        allMet &= compareToGrid(QStringLiteral("search %1 \"%2\"").arg(QLatin1String(c.what), c.text), runs, {},
-                                [&] { pressEnter(dato); }, bare);
-        if (rowsShown(search) != int(rows.size()))
-            throw std::runtime_error("the search and the raw statement read different rows");
-        std::printf("    %zu vehicles; plan: %s\n", rows.size(), bench::plan(db, sql).c_str());
+        allMet &= searchKeystroke(db, runs, search, child<QLineEdit>(search, "edDato"), QLatin1String(c.what), c.text,
+                                  builder.qBuscar.sql(), ":texto", "vehicles");
     }
     return allMet;
 }

@@ -6,11 +6,14 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QString>
 #include <QWidget>
+#include <cstdio>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 // The windows' benchmarks: each times a window as its user meets it, beside the
 // raw sqlite3 C API reading the same rows with the same statement, and returns
@@ -61,6 +64,33 @@ inline bool compareToGrid(const QString& what, int runs, const std::function<voi
         settle();
     };
     bench::report(QStringLiteral("  painted"), bench::compare(runs, {setup, painted}, raw), 0);
+    return met;
+}
+
+// A search in an open window: Enter in its edit holding the text, timed as
+// compareToGrid does, beside the raw statement with the text bound to its
+// parameter. Raises when the two read different rows; prints how many they read
+// and the engine's plan.
+inline bool searchKeystroke(const bench::RawDatabase& db, int runs, QWidget& window, QLineEdit* edit,
+                            const QString& what, const QString& text, const QString& sql, const char* param,
+                            const char* rowsName)
+{
+    edit->setText(text);
+    bench::Statement raw(db, sql);
+    const int key = raw.param(param);
+    const std::string bound = text.toStdString();
+    std::vector<bench::Row> rows;
+    // Both sides drop the rows of the search before, which is the same search.
+    const bench::Side bare{{}, [&] {
+                               rows.clear();
+                               bench::bindText(raw, key, bound);
+                               raw.readAll(rows);
+                           }};
+    const bool met = compareToGrid(QStringLiteral("search %1 \"%2\"").arg(what, text), runs, {},
+                                   [&] { pressEnter(edit); }, bare);
+    if (rowsShown(window) != int(rows.size()))
+        throw std::runtime_error("the search and the raw statement read different rows");
+    std::printf("    %zu %s; plan: %s\n", rows.size(), rowsName, bench::plan(db, sql).c_str());
     return met;
 }
 

@@ -13,11 +13,14 @@
 
 namespace {
 
-bool confirmarBorrado(QWidget* parent, const QString& nombre)
+// Asks whether to delete the list's current row, named by one of its fields. The
+// question comes also for an empty list, naming nothing; true only for Yes on a row.
+bool confirmarBorrado(QWidget* parent, const MemTable& lista, const Field& nombre)
 {
-    return Prompts::instance().question(parent, QStringLiteral("Confirmación"),
-                                        QStringLiteral("¿Elimino: ") + nombre + QStringLiteral("?"),
-                                        Prompts::Icon::Information);
+    const bool si = Prompts::instance().question(parent, QStringLiteral("Confirmación"),
+                                                 QStringLiteral("¿Elimino: ") + nombre.asString() + QStringLiteral("?"),
+                                                 Prompts::Icon::Information);
+    return si && lista.rowCount() > 0;
 }
 
 } // namespace
@@ -142,12 +145,10 @@ void TfrmClientesAE::btnEditVehiculoClick()
 void TfrmClientesAE::btnDelVehiculoClick()
 {
     TDM_Vehiculos vehiculos;
-    // The question names the model, not the plate; with no vehicle listed it
-    // names nothing, and Yes deletes nothing.
-    if (!confirmarBorrado(this, DMC.tbVehiculosClientemodelo.asString()))
+    // The question names the model, not the plate.
+    if (!confirmarBorrado(this, DMC.tbVehiculosCliente, DMC.tbVehiculosClientemodelo))
         return;
-    if (DMC.tbVehiculosCliente.rowCount() > 0)
-        vehiculos.BorrarVehiculo(DMC.tbVehiculosClienteidVehiculo.asInteger());
+    vehiculos.BorrarVehiculo(DMC.tbVehiculosClienteidVehiculo.asInteger());
     DMC.CargarVehiculosCliente(idCliente);
 }
 
@@ -167,10 +168,9 @@ void TfrmClientesAE::btnDelContactoClick()
 {
     TDM_FormasContacto contactos;
     // The question names the contact's detail.
-    if (!confirmarBorrado(this, DMC.tbContactosClienteContacto.asString()))
+    if (!confirmarBorrado(this, DMC.tbContactosCliente, DMC.tbContactosClienteContacto))
         return;
-    if (DMC.tbContactosCliente.rowCount() > 0)
-        contactos.BorrarContacto(DMC.tbContactosClienteidContacto.asInteger());
+    contactos.BorrarContacto(DMC.tbContactosClienteidContacto.asInteger());
     DMC.CargarContactosCliente(idCliente);
 }
 

@@ -16,9 +16,9 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QSslCertificate>
 #include <QSslConfiguration>
-#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
@@ -67,22 +67,73 @@ int compararPartes(QStringView a, QStringView b)
     return signo(a.compare(b, Qt::CaseSensitive));
 }
 
-// GETs url into the file destino. Returns the error's message, or an empty
-// text when the server answered 200 and the whole body was written.
+// Switches that only the test build of the program obeys (upd/CMakeLists.txt
+// defines TALLER_UPD_TEST_SWITCHES for it alone); the shipped program has none.
+//   TALLER_UPD_TEST_HOST   "https://127.0.0.1:PORT" replaces the descriptor's
+//                          host (it must be https);
+//   TALLER_UPD_TEST_CA     a PEM file whose certificates are trusted besides the
+//                          system's store (verification itself is never off);
+//   TALLER_UPD_TEST_PLAZO  the download's overall deadline in milliseconds.
+namespace prueba {
+
+QString host()
+{
+#ifdef TALLER_UPD_TEST_SWITCHES
+    const QString host = qEnvironmentVariable("TALLER_UPD_TEST_HOST");
+    if (host.isEmpty() || host.startsWith(QLatin1String("https://")))
+        return host;
+    std::fprintf(stderr, "TALLER_UPD_TEST_HOST ignorado: debe empezar con https://\n");
+#endif
+    return QString();
+}
+
+QList<QSslCertificate> certificados()
+{
+#ifdef TALLER_UPD_TEST_SWITCHES
+    const QString ca = qEnvironmentVariable("TALLER_UPD_TEST_CA");
+    if (!ca.isEmpty())
+        return QSslCertificate::fromPath(ca);
+#endif
+    return {};
+}
+
+int plazoMs()
+{
+#ifdef TALLER_UPD_TEST_SWITCHES
+    bool ok = false;
+    const int plazo = qEnvironmentVariableIntValue("TALLER_UPD_TEST_PLAZO", &ok);
+    if (ok && plazo > 0)
+        return plazo;
+#endif
+    return TForm1::PlazoTotalMs;
+}
+
+} // namespace prueba
+
+// Runs the event loop for `ms` milliseconds, so the window is drawn and
+// answers meanwhile. False when the program began to end during the wait.
+bool esperarAtendiendo(int ms)
+{
+    QEventLoop espera;
+    QTimer reloj;
+    reloj.setSingleShot(true);
+    QObject::connect(&reloj, &QTimer::timeout, &espera, &QEventLoop::quit);
+    reloj.start(ms);
+    espera.exec(); // returns at once when the program is already ending
+    return !reloj.isActive();
+}
+
+// GETs url and writes the body to the file destino once it has all arrived.
+// Returns the error's message, or an empty text when the server answered 200
+// and the whole body was written. A download that did not finish writes nothing.
 QString descargar(const QUrl& url, const QString& destino)
 {
-    QFile archivo(destino);
-    if (!archivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return QStringLiteral("no se puede escribir %1: %2").arg(destino, archivo.errorString());
-
     QString motivoPropio; // why we cut the transfer ourselves
-    qint64 recibidos = 0;
+    QByteArray cuerpo;
 
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    const QString caDePrueba = qEnvironmentVariable("TALLER_UPD_TEST_CA");
-    if (!caDePrueba.isEmpty())
-        tls.addCaCertificates(QSslCertificate::fromPath(caDePrueba));
+    tls.addCaCertificates(prueba::certificados());
 
     QNetworkRequest pedido(url);
     pedido.setSslConfiguration(tls);
@@ -105,11 +156,10 @@ QString descargar(const QUrl& url, const QString& destino)
         // An error page is not the descriptor.
         if (respuesta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
             return;
-        recibidos += trozo.size();
-        if (recibidos > TForm1::LimiteDescarga)
+        if (cuerpo.size() + trozo.size() > TForm1::LimiteDescarga)
             cortar(demasiadoGrande);
-        else if (archivo.write(trozo) != trozo.size())
-            cortar(QStringLiteral("no se puede escribir %1: %2").arg(destino, archivo.errorString()));
+        else
+            cuerpo += trozo;
     };
     const QMetaObject::Connection cabeceras = QObject::connect(respuesta, &QNetworkReply::metaDataChanged, [&] {
         const int estado = respuesta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -119,17 +169,28 @@ QString descargar(const QUrl& url, const QString& destino)
     });
     const QMetaObject::Connection datos = QObject::connect(respuesta, &QNetworkReply::readyRead, guardar);
 
+    // The inactivity limit alone lets a server that sends a byte now and then
+    // hold the check, and quimbral waiting for it, without end.
+    const int plazo = prueba::plazoMs();
+    QTimer plazoTotal;
+    plazoTotal.setSingleShot(true);
+    QObject::connect(&plazoTotal, &QTimer::timeout, [&] {
+        cortar(QStringLiteral("se agotó el plazo total de %1 ms").arg(plazo));
+    });
+    plazoTotal.start(plazo);
+
     QEventLoop espera;
     QObject::connect(respuesta, &QNetworkReply::finished, &espera, &QEventLoop::quit);
     if (!respuesta->isFinished())
         espera.exec(QEventLoop::ExcludeUserInputEvents);
+    // The loop also ends when the program does (its window closed): what has
+    // arrived by then is not the descriptor.
+    if (!respuesta->isFinished())
+        cortar(QStringLiteral("la descarga se interrumpió antes de terminar"));
     if (motivoPropio.isEmpty() && respuesta->error() == QNetworkReply::NoError && respuesta->bytesAvailable() > 0)
         guardar();
     QObject::disconnect(cabeceras);
     QObject::disconnect(datos);
-    if (motivoPropio.isEmpty() && !archivo.flush())
-        motivoPropio = QStringLiteral("no se puede escribir %1: %2").arg(destino, archivo.errorString());
-    archivo.close();
 
     const int estado = respuesta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError error = respuesta->error();
@@ -148,6 +209,10 @@ QString descargar(const QUrl& url, const QString& destino)
         return respuesta->errorString();
     if (estado != 200)
         return QStringLiteral("el servidor no envió una respuesta HTTP");
+
+    QSaveFile archivo(destino);
+    if (!archivo.open(QIODevice::WriteOnly) || archivo.write(cuerpo) != cuerpo.size() || !archivo.commit())
+        return QStringLiteral("no se puede escribir %1: %2").arg(destino, archivo.errorString());
     return QString();
 }
 
@@ -168,15 +233,15 @@ int compararVersiones(const QString& a, const QString& b)
 }
 
 TForm1::TForm1(QWidget* parent)
-    : QWidget(parent)
+    : WidgetForm(parent)
     , ui(std::make_unique<Ui::TForm1>())
     , archivoXML(std::make_unique<XmlConfig>(QString::fromUtf16(XML_NOMBREUPL), raizXML))
 {
     ui->setupUi(this);
     archivoXML->load();
-    connect(ui->BitBtn1, &QPushButton::clicked, this, guardedSlot(this, [this] { BitBtn1Click(); }));
-    connect(ui->BitBtn2, &QPushButton::clicked, this, guardedSlot(this, [this] { BitBtn2Click(); }));
-    connect(ui->BitBtn3, &QPushButton::clicked, this, guardedSlot(this, [this] { BitBtn3Click(); }));
+    on(ui->BitBtn1, &TForm1::BitBtn1Click);
+    on(ui->BitBtn2, &TForm1::BitBtn2Click);
+    on(ui->BitBtn3, &TForm1::BitBtn3Click);
 }
 
 TForm1::~TForm1()
@@ -187,14 +252,9 @@ TForm1::~TForm1()
 
 QString TForm1::rutaWEB()
 {
-    QString host = QStringLiteral(TALLER_UPDATE_HOST);
-    const QString dePrueba = qEnvironmentVariable("TALLER_UPD_TEST_HOST");
-    if (!dePrueba.isEmpty()) {
-        if (dePrueba.startsWith(QLatin1String("https://")))
-            host = dePrueba;
-        else
-            std::fprintf(stderr, "TALLER_UPD_TEST_HOST ignorado: debe empezar con https://\n");
-    }
+    QString host = prueba::host();
+    if (host.isEmpty())
+        host = QStringLiteral(TALLER_UPDATE_HOST);
     while (host.endsWith(QLatin1Char('/')))
         host.chop(1);
     return host + QStringLiteral("/dwl/") + QString::fromUtf16(XML_NOMBREUPL);
@@ -210,18 +270,14 @@ QString TForm1::carpetaPropia()
     return QCoreApplication::applicationDirPath() + QLatin1Char('/');
 }
 
-void TForm1::showEvent(QShowEvent* event)
+void TForm1::FormShow()
 {
-    QWidget::showEvent(event);
-    if (m_mostrado)
-        return;
-    m_mostrado = true;
     // Once the event loop runs, so that the window is on screen during the
     // check and ending the program from it works.
-    QTimer::singleShot(0, this, [this] { guarded(this, [this] { FormShow(); }); });
+    later(&TForm1::Chequear);
 }
 
-void TForm1::FormShow()
+void TForm1::Chequear()
 {
     const bool hayNovedades = ChequearActualizaciones();
     const QStringList argumentos = QCoreApplication::arguments();
@@ -261,7 +317,10 @@ bool TForm1::descargarNovedades()
     if (QFile::exists(local))
         QFile::remove(local);
     QCoreApplication::processEvents();
-    QThread::msleep(3000);
+    // The pause keeps the window drawn, with its first line, and answering.
+    // Closed meanwhile, the program is ending: nothing is downloaded.
+    if (!esperarAtendiendo(3000))
+        return false;
     const QString error = descargar(QUrl(rutaWEB()), local);
     if (error.isEmpty())
         return true;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include "form.h"
+
 #include <QWidget>
 #include <memory>
 
@@ -18,13 +20,8 @@ int compararVersiones(const QString& a, const QString& b);
 
 // The update checker's window: reads the installed quimbral's version, downloads
 // the published descriptor and says whether something newer is out there.
-//
-// For tests only, two environment variables:
-//   TALLER_UPD_TEST_HOST  "https://127.0.0.1:PORT" replaces the descriptor's
-//                         host (it must be https);
-//   TALLER_UPD_TEST_CA    a PEM file whose certificates are trusted besides the
-//                         system's store. Verification itself is never turned off.
-class TForm1 : public QWidget {
+// The test build of the program also obeys the switches listed in frm_main.cpp.
+class TForm1 : public WidgetForm {
     Q_OBJECT
 public:
     // Name of quimbral's executable, in the checker's own folder.
@@ -36,7 +33,9 @@ public:
     static constexpr char16_t XML_NOMBREUPL[] = u"n.xml";
     // Downloads larger than this are refused.
     static constexpr qint64 LimiteDescarga = 1024 * 1024;
+    // Inactivity limit of the download, and its overall deadline.
     static constexpr int TiempoEsperaMs = 10000;
+    static constexpr int PlazoTotalMs = 30000;
 
     // Loads "n.xml" from the current directory when it exists; raises
     // ConfigError when that file is not well-formed.
@@ -55,7 +54,9 @@ public:
     // The checker's own folder, ending in "/".
     static QString carpetaPropia();
 
-    void FormShow();
+    void FormShow() override;
+    // The check of the window's first show; the automatic check ends the program when nothing is newer.
+    void Chequear();
     void BitBtn1Click(); // "Salir"
     void BitBtn2Click(); // "Generar XML"
     void BitBtn3Click(); // "Abrir Web"
@@ -63,9 +64,6 @@ public:
 signals:
     // Each report line as it is appended.
     void lineaAgregada(const QString& linea);
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     bool descargarNovedades();
@@ -81,5 +79,4 @@ private:
 
     std::unique_ptr<Ui::TForm1> ui;
     std::unique_ptr<XmlConfig> archivoXML;
-    bool m_mostrado = false;
 };

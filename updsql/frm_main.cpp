@@ -92,7 +92,7 @@ qint32 declaredVersion(const QString& firstLine)
 }
 
 TfrmMain::TfrmMain(QStringList arguments, QWidget* parent)
-    : QWidget(parent),
+    : WidgetForm(parent),
       ui(std::make_unique<Ui::TfrmMain>()),
       m_arguments(std::move(arguments)),
       configXML(QStringLiteral("KVO.XML"), QStringLiteral("Varendal")),
@@ -106,26 +106,14 @@ TfrmMain::TfrmMain(QStringList arguments, QWidget* parent)
     ui->Splitter1->setStretchFactor(1, 1);
     ui->Splitter1->setSizes({160, 340});
 
-    connect(ui->btnCargarArchivo, &QPushButton::clicked, this, guardedSlot(this, [this] { btnCargarArchivoClick(); }));
-    connect(ui->btnEjecutarArchivo, &QPushButton::clicked, this,
-            guardedSlot(this, [this] { btnEjecutarArchivoClick(); }));
-    connect(ui->btnSalir, &QPushButton::clicked, this, guardedSlot(this, [this] { btnSalirClick(); }));
+    on(ui->btnCargarArchivo, &TfrmMain::btnCargarArchivoClick);
+    on(ui->btnEjecutarArchivo, &TfrmMain::btnEjecutarArchivoClick);
+    on(ui->btnSalir, &TfrmMain::btnSalirClick);
 
     configXML.load();
 }
 
 TfrmMain::~TfrmMain() = default;
-
-void TfrmMain::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    if (QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
-    guarded(this, [this] { FormShow(); });
-}
 
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
@@ -133,7 +121,7 @@ void TfrmMain::closeEvent(QCloseEvent* event)
     if (event->spontaneous())
         event->ignore();
     else
-        QWidget::closeEvent(event);
+        WidgetForm::closeEvent(event);
 }
 
 void TfrmMain::FormShow()
@@ -160,6 +148,7 @@ void TfrmMain::FormShow()
         m_exitStatus = Failed;
         if (!m_headless) {
             // A person is there: the error dialog, then the window stays for work by hand.
+            showScript();
             Prompts::instance().showError(this, e);
             return;
         }
@@ -174,9 +163,26 @@ void TfrmMain::Inicializar()
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return; // the built-in script stays
     addLog(QStringLiteral("*** DATOS extraidos de: ") + path);
-    const QStringList lines = SqlScript::splitLines(SqlScript::readTextFile(path));
-    ui->ScriptTxt->setPlainText(SqlScript::joinLines(lines));
-    ProcesadorScr.setLines(lines);
+    try {
+        ProcesadorScr.loadFromFile(path);
+    } catch (const Error& e) {
+        // Nothing runs: a script that is not UTF-8 would change text in the database.
+        addLog(QStringLiteral("*** ERROR >>>> ") + e.message());
+        saveLog();
+        throw;
+    }
+    // The memo gets the same text when someone can look at it (showScript):
+    // filling it takes longer than running a large script, and a run that
+    // ends by itself is never seen.
+    m_scriptNotShown = true;
+}
+
+void TfrmMain::showScript()
+{
+    if (!m_scriptNotShown)
+        return;
+    m_scriptNotShown = false;
+    ui->ScriptTxt->setPlainText(ProcesadorScr.text());
 }
 
 void TfrmMain::ConectarBD()
@@ -221,6 +227,7 @@ void TfrmMain::EjecutarScript()
         }
     } catch (const std::exception& e) {
         m_exitStatus = Failed;
+        showScript(); // for the dump, and for whoever reads the box
         addLog(QStringLiteral("*** ERROR ****"));
         addLog(Prompts::errorText(e));
         showFailure(QStringLiteral("ERROR AL ACTUALIZAR LA BD. Información en el archivo: ") + elArchivo);

@@ -4,8 +4,9 @@
 #include "sqlscript.h"
 #include "xmlconfig.h"
 
+#include "form.h"
+
 #include <QStringList>
-#include <QWidget>
 #include <memory>
 
 namespace Ui {
@@ -20,7 +21,7 @@ qint32 declaredVersion(const QString& firstLine);
 // The updater's one window: loads an upgrade script, checks the database's
 // user_version against the version the script declares, runs the script and
 // logs every step to the log memo and the log file.
-class TfrmMain : public QWidget {
+class TfrmMain : public WidgetForm {
     Q_OBJECT
 public:
     // Exit status of a run started from the command line.
@@ -43,7 +44,7 @@ public:
     int exitStatus() const { return m_exitStatus; }
 
     // Event handlers, public so tests can call them like a click would.
-    void FormShow();
+    void FormShow() override;
     void btnCargarArchivoClick();
     void btnEjecutarArchivoClick();
     void btnSalirClick();
@@ -53,7 +54,6 @@ signals:
     void terminateRequested(int status);
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -65,6 +65,8 @@ private:
     void PragmaArchivo();
     void Finalizar();
 
+    // Puts the script of an unattended run into the memo, once.
+    void showScript();
     void addLog(const QString& line);
     // Raises Error when the log file cannot be written.
     void saveLog();
@@ -82,7 +84,7 @@ private:
     qint32 PRAGMABASE_ = 0;
     qint32 PRAGMAARCHIVO_ = 0;
 
-    bool m_shown = false;
+    bool m_scriptNotShown = false;
     bool m_headless = false;
     int m_exitStatus = Done;
 };

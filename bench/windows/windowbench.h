@@ -96,6 +96,7 @@ inline bool searchKeystroke(const bench::RawDatabase& db, int runs, QWidget& win
 
 bool articulos(const bench::RawDatabase& db, int runs);
 bool marcasModelos(const bench::RawDatabase& db, int runs);
+bool ordenes(const bench::RawDatabase& db, int runs);
 bool buscarCliente(const bench::RawDatabase& db, int runs);
 bool buscarVehiculo(const bench::RawDatabase& db, int runs);
 bool clienteAE(const bench::RawDatabase& db, int runs);

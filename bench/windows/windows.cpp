@@ -27,6 +27,7 @@ int run(int& argc, char** argv)
     std::printf("bench_windows on %s, median of %d runs\n", argv[1], runs);
     bool allMet = windowbench::articulos(db, runs);
     allMet &= windowbench::marcasModelos(db, runs);
+    allMet &= windowbench::ordenes(db, runs);
     allMet &= windowbench::buscarCliente(db, runs);
     allMet &= windowbench::buscarVehiculo(db, runs);
     allMet &= windowbench::clienteAE(db, runs);

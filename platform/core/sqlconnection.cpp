@@ -33,7 +33,7 @@ void SqlConnection::open(const QString& path)
     m_path = path;
     m_depth = 0;
     sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, 5000);
+    sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
     // Opening is lazy in SQLite: read the schema now so a file that is not a
     // database fails here and not at the first statement.
     try {
@@ -71,9 +71,20 @@ void SqlConnection::execute(const QString& sql)
     }
 }
 
+void SqlConnection::setBusyTimeout(int milliseconds)
+{
+    m_busyTimeoutMs = milliseconds;
+    if (m_db)
+        sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
+}
+
 void SqlConnection::beginTransaction()
 {
-    execute(m_depth == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
+    // IMMEDIATE takes the write lock now, waiting for it as long as the busy
+    // timeout allows. A deferred transaction would take it only at its first
+    // write, after a read: the engine then refuses at once, without waiting,
+    // whenever another program is writing.
+    execute(m_depth == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
     ++m_depth;
 }
 

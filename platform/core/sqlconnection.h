@@ -29,7 +29,13 @@ public:
     // Runs SQL text without parameters (one or more statements). Raises DatabaseError.
     void execute(const QString& sql);
 
+    // How long a statement waits for a lock that another program holds
+    // before it fails with "database is locked"; 5 s unless set.
+    void setBusyTimeout(int milliseconds);
+
     // Raise DatabaseError; commit/rollback without an open transaction raise too.
+    // The outermost transaction takes the write lock at once (waiting for it
+    // within the busy timeout); inner ones are savepoints.
     void beginTransaction();
     void commit();
     void rollback();
@@ -46,6 +52,7 @@ private:
     sqlite3* m_db = nullptr;
     QString m_path;
     QString m_libraryLocation;
+    int m_busyTimeoutMs = 5000;
     int m_depth = 0;
 };
 

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QShowEvent>
+#include <QTimer>
 #include <QWidget>
 #include <vector>
 
@@ -67,6 +68,13 @@ protected:
     void on(Sender* sender, Signal signal, void (Window::*handler)())
     {
         QObject::connect(sender, signal, this, guardedHandler(handler));
+    }
+    // Runs the handler in the guard as soon as the event loop has drawn the window
+    // (for work that must happen with the window on screen).
+    template <class Window>
+    void later(void (Window::*handler)())
+    {
+        QTimer::singleShot(0, this, guardedHandler(handler));
     }
     // The Enter key pressed in the control runs the handler.
     template <class Window>

@@ -260,13 +260,13 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent*) { m_drag = Drag::None; }
 
 // ---------------------------------------------------------------------------
 
-DesignerWindow::DesignerWindow(Report& report, QWidget* parent) : QDialog(parent), m_report(report)
+DesignerWindow::DesignerWindow(Report& report, QWidget* parent) : Form(parent), m_report(report)
 {
     setObjectName(QStringLiteral("DesignerWindow"));
     const QString file = report.fileName().isEmpty() ? QStringLiteral("(sin archivo)") : QFileInfo(report.fileName()).fileName();
     setWindowTitle(QStringLiteral("Diseñador de reportes - %1").arg(file));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
-    resize(sizeWithinScreen(*this, QSize(1250, 900)));
+    resize(1250, 900); // shrunk to the screen when it opens
 
     // A tool bar, so that the buttons that do not fit a narrow window stay
     // within reach behind its extension button.
@@ -402,8 +402,8 @@ DesignerWindow::DesignerWindow(Report& report, QWidget* parent) : QDialog(parent
     layout->addWidget(splitter, 1);
     layout->addWidget(m_status);
 
-    connect(saveButton, &QAction::triggered, this, [this] { save(); });
-    connect(previewButton, &QAction::triggered, this, &DesignerWindow::preview);
+    on(saveButton, &DesignerWindow::btnSaveClick);
+    on(previewButton, &DesignerWindow::preview);
     connect(addText, &QAction::triggered, this, [this] { addObject(ObjectType::Text); });
     connect(addPicture, &QAction::triggered, this, [this] { addObject(ObjectType::Picture); });
     connect(addLine, &QAction::triggered, this, [this] { addObject(ObjectType::Line); });
@@ -412,7 +412,7 @@ DesignerWindow::DesignerWindow(Report& report, QWidget* parent) : QDialog(parent
             [this] { addBand(BandKind(m_newBandKind->currentData().toInt())); });
     connect(remove, &QAction::triggered, this, &DesignerWindow::deleteSelection);
     connect(close, &QAction::triggered, this, &QDialog::accept);
-    connect(m_picture, &QPushButton::clicked, this, &DesignerWindow::loadPicture);
+    on(m_picture, &DesignerWindow::loadPicture);
 
     auto apply = [this] { applyProperties(); };
     connect(m_bandKind, &QComboBox::activated, this, apply);

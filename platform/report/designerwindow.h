@@ -1,5 +1,7 @@
 #pragma once
 
+#include "form.h"
+
 #include "model.h"
 
 #include <QDialog>
@@ -55,7 +57,7 @@ private:
 };
 
 // The report designer: edits the loaded template and saves it to its file.
-class DesignerWindow : public QDialog {
+class DesignerWindow : public Form {
     Q_OBJECT
 public:
     DesignerWindow(Report& report, QWidget* parent = nullptr);
@@ -75,6 +77,7 @@ public:
     void addBand(BandKind kind);
     void deleteSelection();
     bool save();
+    void btnSaveClick() { save(); }
     void preview();
     void loadPicture();
 

@@ -97,11 +97,11 @@ const char* const kPreparedFilter = "Reportes preparados|*.lrp|Todos los archivo
 
 } // namespace
 
-PreviewWindow::PreviewWindow(Report& report, QWidget* parent) : QDialog(parent), m_report(report)
+PreviewWindow::PreviewWindow(Report& report, QWidget* parent) : Form(parent), m_report(report)
 {
     setObjectName(QStringLiteral("PreviewWindow"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
-    resize(sizeWithinScreen(*this, QSize(900, 1000)));
+    resize(900, 1000); // shrunk to the screen when it opens
 
     // A tool bar, so that the buttons that do not fit a narrow window stay
     // within reach behind its extension button.
@@ -208,14 +208,14 @@ PreviewWindow::PreviewWindow(Report& report, QWidget* parent) : QDialog(parent),
         else
             btnFindClick();
     });
-    connect(m_findEdit, &QLineEdit::returnPressed, this, &PreviewWindow::btnFindClick);
-    connect(open, &QAction::triggered, this, &PreviewWindow::btnOpenClick);
-    connect(save, &QAction::triggered, this, &PreviewWindow::btnSaveClick);
-    connect(pdf, &QAction::triggered, this, &PreviewWindow::btnPdfClick);
-    connect(print, &QAction::triggered, this, &PreviewWindow::btnPrintClick);
-    connect(printSetup, &QAction::triggered, this, &PreviewWindow::btnPrintSetupClick);
-    connect(m_pageSetup, &QAction::triggered, this, &PreviewWindow::btnPageSetupClick);
-    connect(help, &QAction::triggered, this, &PreviewWindow::btnHelpClick);
+    on(m_findEdit, &QLineEdit::returnPressed, &PreviewWindow::btnFindClick);
+    on(open, &PreviewWindow::btnOpenClick);
+    on(save, &PreviewWindow::btnSaveClick);
+    on(pdf, &PreviewWindow::btnPdfClick);
+    on(print, &PreviewWindow::btnPrintClick);
+    on(printSetup, &PreviewWindow::btnPrintSetupClick);
+    on(m_pageSetup, &PreviewWindow::btnPageSetupClick);
+    on(help, &PreviewWindow::btnHelpClick);
     connect(close, &QAction::triggered, this, &QDialog::accept);
     auto* pageDown = new QShortcut(QKeySequence(Qt::Key_PageDown), this);
     connect(pageDown, &QShortcut::activated, this, [this] { goToPage(m_page + 1); });
@@ -308,13 +308,13 @@ void PreviewWindow::applyZoom()
 
 void PreviewWindow::resizeEvent(QResizeEvent* event)
 {
-    QDialog::resizeEvent(event);
+    Form::resizeEvent(event);
     applyZoom();
 }
 
 void PreviewWindow::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    Form::showEvent(event);
     applyZoom();
 }
 

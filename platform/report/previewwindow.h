@@ -1,5 +1,7 @@
 #pragma once
 
+#include "form.h"
+
 #include "prepared.h"
 
 #include <QDialog>
@@ -44,7 +46,7 @@ private:
 // The modal preview of a prepared report: zoom, pages, find, open and save
 // the prepared report, PDF, print, the print dialog, page set-up, help, close.
 // It opens zoomed to the page width, within the available screen area.
-class PreviewWindow : public QDialog {
+class PreviewWindow : public Form {
     Q_OBJECT
 public:
     enum class ZoomMode { PageWidth, WholePage, Fixed };

@@ -129,6 +129,32 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DatabaseError, db.commit());
     }
 
+    void transactionWaitsForTheWriteLockThenFailsCleanly()
+    {
+        SqlConnection other;
+        other.open(dbPath);
+        other.beginTransaction();
+        other.execute("INSERT INTO t (name) VALUES ('other')");
+
+        // Another program writes: beginning waits for the lock, then gives up
+        // without leaving a transaction behind.
+        db.setBusyTimeout(100);
+        try {
+            db.beginTransaction();
+            QFAIL("began while another connection held the write lock");
+        } catch (const DatabaseError& e) {
+            QVERIFY2(e.message().contains("locked"), qPrintable(e.message()));
+        }
+        QCOMPARE(db.transactionDepth(), 0);
+
+        other.commit();
+        Transaction tx(db);
+        QCOMPARE(count("t"), 1);
+        db.execute("INSERT INTO t (name) VALUES ('mine')");
+        tx.commit();
+        QCOMPARE(count("t"), 2);
+    }
+
     void failingStatementReportsEngineMessage()
     {
         SqlQuery bad(db, "SELECT nope FROM t");

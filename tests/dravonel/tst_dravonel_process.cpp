@@ -78,7 +78,7 @@ void TestDravonelProcess::unattendedRun_data()
 {
     QTest::addColumn<QString>("setupSql");  // run on the fresh database first
     QTest::addColumn<QString>("settings");  // KVO.XML attributes; %DIR% is the folder
-    QTest::addColumn<QString>("script");    // written to script.sql; a null text writes no file
+    QTest::addColumn<QByteArray>("script"); // the bytes of script.sql; null writes no file
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QStringList>("logAfterStart"); // empty: no log file at all; %DIR% and %LOG% filled in
@@ -91,33 +91,34 @@ void TestDravonelProcess::unattendedRun_data()
     const QString dataLine = QStringLiteral("*** DATOS extraidos de: script.sql");
 
     QTest::newRow("versions match: the script runs")
-        << QString() << settings << kUpgradeTo2 << scriptArg << 0
+        << QString() << settings << kUpgradeTo2.toUtf8() << scriptArg << 0
         << QStringList{dataLine, QStringLiteral("*** PRAGMA BASE:  1")} << kNotasState << QStringLiteral("1 v2")
         << QString();
 
     QTest::newRow("database newer than the script: refused")
         << QStringLiteral("PRAGMA user_version = 8;") << settings
-        << QStringLiteral("-- [7]\nCREATE TABLE Notas (idNota INTEGER PRIMARY KEY);\n") << scriptArg << 1
+        << QByteArray("-- [7]\nCREATE TABLE Notas (idNota INTEGER PRIMARY KEY);\n") << scriptArg << 1
         << QStringList{dataLine, QStringLiteral("*** PRAGMA BASE:  8"),
                        QStringLiteral("*** ERROR >>>> PRAGMAS NO COMPATIBLES. BASE:8 -- ARCHIVO: 7")}
         << kNotasState << QStringLiteral("0 v8") << QString();
 
     QTest::newRow("empty script file: nothing at all")
-        << QString() << settings << QStringLiteral("") << scriptArg << 0 << QStringList() << kNotasState
+        << QString() << settings << QByteArray("") << scriptArg << 0 << QStringList() << kNotasState
         << QStringLiteral("0 v1") << QString();
 
     const QStringList missing{dataLine,
                               QStringLiteral("*** ERROR >>>> La Base de datos no existe: %DIR%/noexiste.db")};
     QTest::newRow("missing database")
-        << QString() << QStringLiteral("PATHBD=\"%DIR%\" NAMEBD=\"noexiste.db\"") << kUpgradeTo2 << scriptArg << 2
+        << QString() << QStringLiteral("PATHBD=\"%DIR%\" NAMEBD=\"noexiste.db\"") << kUpgradeTo2.toUtf8() << scriptArg
+        << 2
         << missing << kNotasState << QStringLiteral("0 v1")
         << QStringLiteral("La Base de datos no existe: %DIR%/noexiste.db");
     QTest::newRow("missing database, folder ending in a slash")
-        << QString() << QStringLiteral("PATHBD=\"%DIR%/\" NAMEBD=\"noexiste.db\"") << kUpgradeTo2 << scriptArg
+        << QString() << QStringLiteral("PATHBD=\"%DIR%/\" NAMEBD=\"noexiste.db\"") << kUpgradeTo2.toUtf8() << scriptArg
         << 2 << missing << kNotasState << QStringLiteral("0 v1")
         << QStringLiteral("La Base de datos no existe: %DIR%/noexiste.db");
     QTest::newRow("no settings at all")
-        << QString() << QString() << kUpgradeTo2 << scriptArg << 2
+        << QString() << QString() << kUpgradeTo2.toUtf8() << scriptArg << 2
         << QStringList{dataLine, QStringLiteral("*** ERROR >>>> La Base de datos no existe: /")} << kNotasState
         << QStringLiteral("0 v1") << QStringLiteral("La Base de datos no existe: /");
 
@@ -125,38 +126,46 @@ void TestDravonelProcess::unattendedRun_data()
                            QStringLiteral("no such table: NoExiste"), QStringLiteral("*** SCRIPT INICIO ****")};
     thirdFails << SqlScript::splitLines(kThirdFails) << QStringLiteral("*** SCRIPT FINAL ****");
     QTest::newRow("third statement fails: the first two stay")
-        << QString() << settings << kThirdFails << scriptArg << 2 << thirdFails << kTypesState
+        << QString() << settings << kThirdFails.toUtf8() << scriptArg << 2 << thirdFails << kTypesState
         << QStringLiteral("2=MAIL,10=FAX")
         << QStringLiteral("ERROR AL ACTUALIZAR LA BD. Información en el archivo: %LOG%");
 
     QTest::newRow("built-in script against version 0")
-        << kBeforeBuiltIn << settings << QString() << QStringList{QStringLiteral("noexiste.sql")} << 0
+        << kBeforeBuiltIn << settings << QByteArray() << QStringList{QStringLiteral("noexiste.sql")} << 0
         << QStringList{QStringLiteral("*** PRAGMA BASE:  0")} << kBuiltInState << QStringLiteral("1 CELULAR")
         << QString();
     QTest::newRow("built-in script, blank argument")
-        << kBeforeBuiltIn << settings << QString() << QStringList{QStringLiteral("  ")} << 0
+        << kBeforeBuiltIn << settings << QByteArray() << QStringList{QStringLiteral("  ")} << 0
         << QStringList{QStringLiteral("*** PRAGMA BASE:  0")} << kBuiltInState << QStringLiteral("1 CELULAR")
         << QString();
     QTest::newRow("built-in script against the delivered version 1: refused")
-        << QString() << settings << QString() << QStringList{QStringLiteral("noexiste.sql")} << 1
+        << QString() << settings << QByteArray() << QStringList{QStringLiteral("noexiste.sql")} << 1
         << QStringList{QStringLiteral("*** PRAGMA BASE:  1"),
                        QStringLiteral("*** ERROR >>>> PRAGMAS NO COMPATIBLES. BASE:1 -- ARCHIVO: 0")}
         << kBuiltInState << QStringLiteral("1 CELULAR") << QString();
     QTest::newRow("built-in script against version 0 that has the column: fails, empty dump")
-        << QStringLiteral("PRAGMA user_version = 0;") << settings << QString()
+        << QStringLiteral("PRAGMA user_version = 0;") << settings << QByteArray()
         << QStringList{QStringLiteral("noexiste.sql")} << 2
         << QStringList{QStringLiteral("*** PRAGMA BASE:  0"), QStringLiteral("*** ERROR ****"),
                        QStringLiteral("duplicate column name: domicilio"), QStringLiteral("*** SCRIPT INICIO ****"),
                        QStringLiteral("*** SCRIPT FINAL ****")}
         << kBuiltInState << QStringLiteral("1 CELULAR")
         << QStringLiteral("ERROR AL ACTUALIZAR LA BD. Información en el archivo: %LOG%");
+
+    const QString notUtf8 = QStringLiteral("El archivo script.sql no está escrito en UTF-8 (línea 3)");
+    QTest::newRow("script in Latin-1: refused before anything runs")
+        << QString() << settings
+        << QByteArray("-- [1]\nCREATE TABLE Notas (idNota INTEGER PRIMARY KEY, texto TEXT);\n"
+                      "INSERT INTO Notas (texto) VALUES ('CAMI\xD3N');\nPRAGMA user_version = 2;\n")
+        << scriptArg << 2 << QStringList{dataLine, QStringLiteral("*** ERROR >>>> ") + notUtf8} << kNotasState
+        << QStringLiteral("0 v1") << notUtf8;
 }
 
 void TestDravonelProcess::unattendedRun()
 {
     QFETCH(QString, setupSql);
     QFETCH(QString, settings);
-    QFETCH(QString, script);
+    QFETCH(QByteArray, script);
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
     QFETCH(QStringList, logAfterStart);
@@ -172,7 +181,7 @@ void TestDravonelProcess::unattendedRun()
     if (!script.isNull()) {
         QFile file(db.path(kScriptName));
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(script.toUtf8());
+        file.write(script);
     }
 
     QProcess process;

@@ -351,6 +351,7 @@ void TestDravonelWindow::loadingCancelledOrFailing()
     TestDatabase db;
     m_prompts->answerCancel();
     m_prompts->answerFile(db.path(QStringLiteral("se_fue.sql")));
+    m_prompts->answerFile(db.path(QStringLiteral("latin1.sql")));
     TfrmMain form({});
     form.show();
     auto* load = form.findChild<QPushButton*>(QStringLiteral("btnCargarArchivo"));
@@ -363,6 +364,16 @@ void TestDravonelWindow::loadingCancelledOrFailing()
     QCOMPARE(m_prompts->errors().size(), 1);
     QVERIFY2(m_prompts->errors().constFirst().contains(QStringLiteral("se_fue.sql")),
              qPrintable(m_prompts->errors().constFirst()));
+    QVERIFY(memoLines(form, "ScriptTxt").isEmpty());
+
+    QFile latin1(db.path(QStringLiteral("latin1.sql")));
+    QVERIFY(latin1.open(QIODevice::WriteOnly));
+    latin1.write("-- [1]\nUPDATE Clientes SET nombre = 'CAMI\xD3N';\n");
+    latin1.close();
+    load->click(); // not UTF-8: refused, the memo stays as it was
+    QCOMPARE(m_prompts->errors().size(), 2);
+    QCOMPARE(m_prompts->errors().constLast(),
+             QStringLiteral("El archivo %1 no está escrito en UTF-8 (línea 2)").arg(latin1.fileName()));
     QVERIFY(memoLines(form, "ScriptTxt").isEmpty());
 }
 

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QtTest>
+#include <sqlite3.h>
 
 namespace {
 
@@ -29,10 +30,13 @@ private slots:
     void splitAndJoinLines_data();
     void splitAndJoinLines();
     void loadFromFile();
+    void refusesTextThatIsNotUtf8_data();
+    void refusesTextThatIsNotUtf8();
     void statements_data();
     void statements();
     void stopsAtFirstFailure_data();
     void stopsAtFirstFailure();
+    void largeScriptIsNeverCopiedWhole();
 };
 
 void TestSqlScript::splitAndJoinLines_data()
@@ -77,6 +81,50 @@ void TestSqlScript::loadFromFile()
         QVERIFY2(e.message().contains(missing), qPrintable(e.message()));
     }
     QCOMPARE(script.lineCount(), 2); // a failed load keeps the old script
+}
+
+void TestSqlScript::refusesTextThatIsNotUtf8_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("line"); // the first bad one; 0: the text is UTF-8
+
+    QTest::newRow("Latin-1 letter") << QByteArray("-- [1]\nINSERT INTO t VALUES ('CAMI\xD3N');\n") << 2;
+    QTest::newRow("Windows-1252 quote after a byte-order mark")
+        << QByteArray("\xEF\xBB\xBF-- [1]\r\n\r\nSELECT '\x93x\x94';\r\n") << 3;
+    QTest::newRow("lines ending in CR only") << QByteArray("-- [1]\rSELECT 1;\rSELECT '\xF1';\r") << 3;
+    QTest::newRow("sequence cut at the end") << QByteArray("SELECT 1;\nSELECT 'a\xC3") << 2;
+    QTest::newRow("overlong encoding of /") << QByteArray("SELECT '\xC0\xAF';") << 1;
+    QTest::newRow("encoded surrogate") << QByteArray("SELECT '\xED\xA0\x80';") << 1;
+    QTest::newRow("replacement character written in UTF-8 is text")
+        << QByteArray("SELECT '\xEF\xBF\xBD \xC3\x93';") << 0;
+}
+
+void TestSqlScript::refusesTextThatIsNotUtf8()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, line);
+
+    TestDatabase db(false);
+    const QString path = db.path(QStringLiteral("script.sql"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+
+    SqlScript script(QStringList{QStringLiteral("kept")});
+    if (line == 0) {
+        script.loadFromFile(path);
+        QVERIFY(script.text().contains(QStringLiteral("\uFFFD Ó")));
+        return;
+    }
+    try {
+        script.loadFromFile(path);
+        QFAIL("a text that is not UTF-8 was read");
+    } catch (const Error& e) {
+        QCOMPARE(e.message(),
+                 QStringLiteral("El archivo %1 no está escrito en UTF-8 (línea %2)").arg(path).arg(line));
+    }
+    QCOMPARE(script.lines(), QStringList{QStringLiteral("kept")});
 }
 
 void TestSqlScript::statements_data()
@@ -172,6 +220,34 @@ void TestSqlScript::stopsAtFirstFailure()
         QVERIFY2(e.message().contains(message), qPrintable(e.message()));
     }
     QCOMPARE(column(connection, QStringLiteral("SELECT x FROM t ORDER BY rowid")), rows);
+}
+
+void TestSqlScript::largeScriptIsNeverCopiedWhole()
+{
+    // Copying the rest of the script for every statement makes a run take time
+    // that grows with the square of the script's size; the engine's largest
+    // single allocation shows whether it copied the text it was given.
+    QStringList lines{QStringLiteral("-- [1]"), QStringLiteral("BEGIN;")};
+    for (int i = 0; i < 40000; ++i)
+        lines << QStringLiteral("INSERT INTO t VALUES ('fila %1 con texto de relleno para ocupar lugar');").arg(i);
+    lines << QStringLiteral("COMMIT;");
+    const SqlScript script(lines);
+    const qsizetype size = script.text().toUtf8().size();
+    QVERIFY(size > 2'000'000);
+
+    TestDatabase db(false);
+    SqlConnection connection;
+    connection.open(db.dbPath());
+    connection.execute(QStringLiteral("CREATE TABLE t (x TEXT);"));
+    sqlite3_int64 current = 0;
+    sqlite3_int64 largest = 0;
+    QCOMPARE(sqlite3_status64(SQLITE_STATUS_MALLOC_SIZE, &current, &largest, 1), SQLITE_OK);
+
+    QCOMPARE(script.execute(connection), 40002);
+
+    QCOMPARE(sqlite3_status64(SQLITE_STATUS_MALLOC_SIZE, &current, &largest, 0), SQLITE_OK);
+    QVERIFY2(largest < size / 8, qPrintable(QStringLiteral("largest allocation %1 bytes").arg(largest)));
+    QCOMPARE(column(connection, QStringLiteral("SELECT count(*) FROM t")), QStringList{QStringLiteral("40000")});
 }
 
 QTEST_GUILESS_MAIN(TestSqlScript)

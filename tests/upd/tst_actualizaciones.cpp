@@ -1,8 +1,9 @@
-// The update checker. The real program runs in a folder of its own (it reads
-// quimbral and writes novedades.xml beside itself) against an HTTPS server on
-// 127.0.0.1 that this test runs, with a certificate made at start by openssl
-// and trusted only through TALLER_UPD_TEST_CA. Its report is read from its
-// standard output; "Generar XML" and "Abrir Web" are driven in this process.
+// The update checker. The program's test copy runs in a folder of its own (it
+// reads quimbral and writes novedades.xml beside itself) against an HTTPS server
+// on 127.0.0.1 that this test runs, with a certificate made at start by openssl
+// and trusted only through TALLER_UPD_TEST_CA, a switch that only the test copy
+// obeys. Its report is read from its standard output; "Generar XML", "Abrir Web"
+// and closing the window are driven in this process.
 
 #include "elfimage.h"
 #include "errors.h"
@@ -22,7 +23,10 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QXmlStreamReader>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -98,7 +102,11 @@ public:
         QByteArray cuerpo;
         QByteArray ubicacion; // Location, for redirects
         bool sinLargo = false; // no Content-Length: the body ends when the connection does
+        int goteoMs = 0; // > 0: the body goes one byte at a time, this many ms apart
+        qsizetype retenerDesde = -1; // >= 0: only this much of the body goes, then the connection waits
     };
+
+    std::function<void()> alRetener; // called once the held part of a body has gone
 
     QMap<QByteArray, Respuesta> rutas;
     QList<QByteArray> pedidos; // paths asked for, in order
@@ -152,8 +160,35 @@ private:
             cabecera += "Location: " + r.ubicacion + "\r\n";
         if (!r.sinLargo)
             cabecera += "Content-Length: " + QByteArray::number(r.cuerpo.size()) + "\r\n";
+        if (r.retenerDesde >= 0) {
+            s->write(cabecera + "\r\n" + r.cuerpo.left(r.retenerDesde));
+            if (alRetener)
+                alRetener();
+            return;
+        }
+        if (r.goteoMs > 0) {
+            s->write(cabecera + "\r\n");
+            gotear(s, r.cuerpo, r.goteoMs);
+            return;
+        }
         s->write(cabecera + "\r\n" + r.cuerpo);
         s->disconnectFromHost(); // after what is written has gone
+    }
+
+    // A slow server: one byte of the body at a time.
+    void gotear(QTcpSocket* s, const QByteArray& cuerpo, int ms)
+    {
+        auto* reloj = new QTimer(s);
+        auto enviados = std::make_shared<qsizetype>(0);
+        connect(reloj, &QTimer::timeout, s, [s, reloj, cuerpo, enviados] {
+            if (*enviados == cuerpo.size()) {
+                reloj->stop();
+                s->disconnectFromHost();
+                return;
+            }
+            s->write(cuerpo.mid((*enviados)++, 1));
+        });
+        reloj->start(ms);
     }
 
     QSslServer m_server;
@@ -182,6 +217,20 @@ public:
     using Prompts::showError;
 };
 
+// Hands every event of the watched object to a function.
+class FiltroDeEventos : public QObject {
+public:
+    explicit FiltroDeEventos(std::function<void(QEvent*)> f) : m_f(std::move(f)) { }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        m_f(e);
+        return false;
+    }
+
+private:
+    std::function<void(QEvent*)> m_f;
+};
+
 // Catches what "Abrir Web" hands to the browser.
 class Navegador : public QObject {
     Q_OBJECT
@@ -189,6 +238,34 @@ public:
     QList<QUrl> abiertas;
     Q_INVOKABLE void abrir(const QUrl& url) { abiertas << url; }
 };
+
+// The test switches, for a window driven in this process.
+class EntornoDePrueba {
+public:
+    EntornoDePrueba(const QString& host, const QString& ca)
+    {
+        qputenv("TALLER_UPD_TEST_HOST", host.toUtf8());
+        qputenv("TALLER_UPD_TEST_CA", ca.toUtf8());
+    }
+    ~EntornoDePrueba()
+    {
+        qunsetenv("TALLER_UPD_TEST_HOST");
+        qunsetenv("TALLER_UPD_TEST_CA");
+    }
+};
+
+// Shows the window and runs the program's event loop until the program ends,
+// as main() does; closing the window or "Salir" ends it.
+bool ejecutarHastaQueTermine(TForm1& form)
+{
+    QTimer tope;
+    tope.setSingleShot(true);
+    QObject::connect(&tope, &QTimer::timeout, qApp, &QCoreApplication::quit);
+    tope.start(esperaMaxima);
+    form.show();
+    QCoreApplication::exec();
+    return tope.isActive();
+}
 
 struct Corrida {
     QStringList lineas; // standard output, line by line
@@ -228,18 +305,20 @@ class TestActualizaciones : public QObject {
             "30", "-out", name + ".pem", "-extfile", name + ".ext" });
     }
 
-    // The checker alone in a new folder, with quimbral beside it when given.
-    void instalar(QTemporaryDir& carpeta, const std::optional<QByteArray>& quimbral)
+    // The checker (its test copy unless another is named) alone in a new
+    // folder, with quimbral beside it when given.
+    void instalar(QTemporaryDir& carpeta, const std::optional<QByteArray>& quimbral,
+        const QString& programa = QStringLiteral(ACTUALIZACIONES_EXE))
     {
         QVERIFY(carpeta.isValid());
         const QString exe = carpeta.filePath(QStringLiteral("actualizaciones"));
-        QVERIFY(QFile::copy(QStringLiteral(ACTUALIZACIONES_EXE), exe));
+        QVERIFY(QFile::copy(programa, exe));
         QVERIFY(QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         if (quimbral)
             QVERIFY(escribir(carpeta.filePath(QStringLiteral("quimbral")), *quimbral));
     }
 
-    QProcessEnvironment entorno(const QString& host, bool confiarCa) const
+    QProcessEnvironment entorno(const QString& host, bool confiarCa, int plazoMs = 0) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -247,6 +326,9 @@ class TestActualizaciones : public QObject {
         env.remove(QStringLiteral("TALLER_UPD_TEST_CA"));
         if (confiarCa)
             env.insert(QStringLiteral("TALLER_UPD_TEST_CA"), m_ca);
+        env.remove(QStringLiteral("TALLER_UPD_TEST_PLAZO"));
+        if (plazoMs > 0)
+            env.insert(QStringLiteral("TALLER_UPD_TEST_PLAZO"), QString::number(plazoMs));
         return env;
     }
 
@@ -301,6 +383,7 @@ private slots:
     {
         m_servidor.rutas.clear();
         m_servidor.pedidos.clear();
+        m_servidor.alRetener = nullptr;
     }
 
     void compararVersiones_data()
@@ -434,9 +517,8 @@ private slots:
         // The old copy is deleted before each download; a good one is kept.
         if (descargo)
             QCOMPARE(leer(local), cuerpo);
-        else // empty, or the part received before the refusal
-            QVERIFY(leer(local) != descriptor("99.0.0.0")
-                && (estado != 200 ? leer(local).isEmpty() : cuerpo.startsWith(leer(local))));
+        else // the old copy is gone, and nothing of the refused body is written
+            QVERIFY(!QFile::exists(local));
         QCOMPARE(m_servidor.pedidos.value(0), QByteArray("/dwl/n.xml"));
         if (estado == 302)
             QCOMPARE(m_servidor.pedidos.value(1), QByteArray("/nuevo/n.xml"));
@@ -515,6 +597,94 @@ private slots:
         QCOMPARE(c.lineas,
             (QStringList { instalada + "1.3.0.81", errorDescarga + "se agotó el tiempo de espera de 10000 ms" }));
         QVERIFY(c.terminoSolo);
+    }
+
+    void servidorLentoAgotaElPlazoTotal()
+    {
+        // One byte every 100 ms never trips the inactivity limit; the overall
+        // deadline (1500 ms here) ends the check, which then closes by itself.
+        ServidorPrueba::Respuesta lenta { 200, "OK", descriptor("9.9.9.9"), {}, false };
+        lenta.goteoMs = 100;
+        m_servidor.rutas.insert("/dwl/n.xml", lenta);
+        QTemporaryDir carpeta;
+        instalar(carpeta, programaConVersion({ 1, 3, 0, 81 }, "1.3.0.81"));
+        Corrida c;
+        correr(carpeta.path(), { "a" }, entorno(m_servidor.direccion(), true, 1500), true, 2, c);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(c.lineas,
+            (QStringList { instalada + "1.3.0.81", errorDescarga + "se agotó el plazo total de 1500 ms" }));
+        QVERIFY(c.terminoSolo);
+        QCOMPARE(c.codigo, 0);
+        QVERIFY(!QFile::exists(carpeta.filePath(QStringLiteral("novedades.xml"))));
+    }
+
+    void cerradaDuranteLaDescarga()
+    {
+        // Half of the descriptor has arrived when the window is closed: that
+        // half is neither written nor read.
+        const QByteArray cuerpo = descriptor("9.9.9.9");
+        ServidorPrueba::Respuesta aMedias { 200, "OK", cuerpo, {}, false };
+        aMedias.retenerDesde = cuerpo.size() / 2;
+        m_servidor.rutas.insert("/dwl/n.xml", aMedias);
+        EntornoDePrueba entornoDePrueba(m_servidor.direccion(), m_ca);
+        auto guion = std::make_unique<PromptsGuion>();
+        PromptsGuion& g = *guion;
+        auto previos = Prompts::install(std::move(guion));
+        auto restaurar = qScopeGuard([&] { Prompts::install(std::move(previos)); });
+        const QString local = TForm1::carpetaPropia() + QStringLiteral("novedades.xml");
+
+        TForm1 form;
+        // Time for the half to reach the checker, then the close box.
+        m_servidor.alRetener = [&] { QTimer::singleShot(300, &form, &QWidget::close); };
+        QVERIFY2(ejecutarHastaQueTermine(form), "the check did not end");
+        QCOMPARE(g.errores, QStringList());
+        QCOMPARE(form.findChild<QPlainTextEdit*>(QStringLiteral("txtLog"))->toPlainText(),
+            instalada + "\n" + errorDescarga + "la descarga se interrumpió antes de terminar");
+        QVERIFY(!QFile::exists(local));
+    }
+
+    void ventanaDibujadaYAtentaDuranteLaPausa()
+    {
+        // The window is drawn with its first line during the 3 s pause and
+        // answers: closed then, the program ends without downloading.
+        m_servidor.rutas.insert("/dwl/n.xml", { 200, "OK", descriptor("9.9.9.9"), {}, false });
+        EntornoDePrueba entornoDePrueba(m_servidor.direccion(), m_ca);
+        TForm1 form;
+        auto* txtLog = form.findChild<QPlainTextEdit*>(QStringLiteral("txtLog"));
+        int dibujadaConLaPrimeraLinea = 0;
+        FiltroDeEventos pintura([&](QEvent* e) {
+            if (e->type() == QEvent::Paint && txtLog->toPlainText() == instalada)
+                ++dibujadaConLaPrimeraLinea;
+        });
+        txtLog->viewport()->installEventFilter(&pintura);
+        connect(&form, &TForm1::lineaAgregada, &form, [&] { QTimer::singleShot(100, &form, &QWidget::close); });
+
+        QVERIFY2(ejecutarHastaQueTermine(form), "the check did not end");
+        QVERIFY(dibujadaConLaPrimeraLinea > 0);
+        QCOMPARE(txtLog->toPlainText(), instalada);
+        QVERIFY(m_servidor.pedidos.isEmpty());
+    }
+
+    void programaEntregadoSinInterruptoresDePrueba()
+    {
+        // The shipped program carries none of the test switches (its test copy
+        // does) and, given them, still asks the real host.
+        const QByteArray entregado = leer(QStringLiteral(ACTUALIZACIONES_ENTREGADO));
+        QVERIFY(!entregado.isEmpty());
+        QVERIFY(!entregado.contains("TALLER_UPD_TEST_"));
+        QVERIFY(leer(QStringLiteral(ACTUALIZACIONES_EXE)).contains("TALLER_UPD_TEST_HOST"));
+
+        m_servidor.rutas.insert("/dwl/n.xml", { 200, "OK", descriptor("9.9.9.9"), {}, false });
+        QTemporaryDir carpeta;
+        instalar(carpeta, programaConVersion({ 1, 3, 0, 81 }, "1.3.0.81"), QStringLiteral(ACTUALIZACIONES_ENTREGADO));
+        Corrida c;
+        correr(carpeta.path(), { "a" }, entorno(m_servidor.direccion(), true), true, 2, c);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(c.lineas.size(), 2);
+        QVERIFY2(c.lineas[1].startsWith(errorDescarga), qPrintable(c.lineas[1]));
+        QVERIFY(m_servidor.pedidos.isEmpty());
     }
 
     void certificadoNoConfiable()
@@ -632,12 +802,7 @@ private slots:
         auto volver = qScopeGuard([&] { QDir::setCurrent(anterior); });
         QVERIFY(escribir(dir.filePath("n.xml"), "<CONFIG OTRO=\"se pierde\"/>"));
         QVERIFY(escribir(dir.filePath("quimbral"), programaConVersion({ 4, 5, 6, 7 }, "4.5.6.7")));
-        qputenv("TALLER_UPD_TEST_HOST", m_servidor.direccion().toUtf8());
-        qputenv("TALLER_UPD_TEST_CA", m_ca.toUtf8());
-        auto entornoLimpio = qScopeGuard([] {
-            qunsetenv("TALLER_UPD_TEST_HOST");
-            qunsetenv("TALLER_UPD_TEST_CA");
-        });
+        EntornoDePrueba entornoDePrueba(m_servidor.direccion(), m_ca);
 
         auto guion = std::make_unique<PromptsGuion>();
         guion->archivo = dir.filePath("quimbral");

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
@@ -112,6 +113,49 @@ private slots:
         QCOMPARE(general->configXML.getValue("NAMELIB", ""), QString("sqlite3.dll"));
         QCOMPARE(general->configXML.getValue("PATHBD", ""), db.dir() + "/");
         QVERIFY(prompts.errors().isEmpty());
+    }
+
+    void databaseOfAnotherKindEndsTheStart_data()
+    {
+        QTest::addColumn<QString>("setupSql"); // run on the configured file; null: the file is emptied
+        QTest::addColumn<QString>("error");    // %1: the file's path
+        const QString foreign = "El archivo %1 no es una base de datos del taller: no tiene ninguna de sus tablas";
+        QTest::newRow("empty file") << QString() << foreign;
+        QTest::newRow("another program's database")
+            << "DROP TABLE Articulos; DROP TABLE Clientes; DROP TABLE CondicionIVA; DROP TABLE Contactos; "
+               "DROP TABLE TiposContactos; DROP TABLE ListasPrecios; DROP TABLE ModelosVehiculos; "
+               "DROP TABLE MarcasVehiculos; DROP TABLE Vehiculos; DROP TABLE OrdenesDeTrabajoMontos; "
+               "DROP TABLE OrdenesDeTrabajo; DROP TABLE ImagenesOT; CREATE TABLE facturas (id INTEGER PRIMARY KEY);"
+            << foreign;
+        QTest::newRow("two tables missing")
+            << "DROP TABLE ImagenesOT; DROP TABLE ListasPrecios;"
+            << "La base de datos %1 está incompleta: le faltan las tablas ListasPrecios, ImagenesOT";
+        QTest::newRow("names in other case are the same tables") << "ALTER TABLE Clientes RENAME TO c_tmp; ALTER TABLE c_tmp RENAME TO CLIENTES;"
+                                                                 << QString();
+    }
+    void databaseOfAnotherKindEndsTheStart()
+    {
+        QFETCH(QString, setupSql);
+        QFETCH(QString, error);
+        TestDatabase db;
+        if (setupSql.isNull())
+            QVERIFY(QFile(db.dbPath()).resize(0));
+        else
+            db.exec(setupSql);
+        ScriptedPrompts& prompts = ScriptedPrompts::install();
+        if (error.isNull()) {
+            QVERIFY(CrearDatosGenerales());
+            QVERIFY(prompts.errors().isEmpty());
+            return;
+        }
+        QCOMPARE(EjecutarQuimbral(), 1);
+        QCOMPARE(prompts.errors(), QStringList{error.arg(db.dbPath())});
+        QVERIFY(prompts.shown("openFile").isEmpty());
+        QVERIFY(!DM_General);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY(!qobject_cast<TfrmMain*>(w)); // the error instead of the main window
+        if (setupSql.isNull())
+            QCOMPARE(QFileInfo(db.dbPath()).size(), 0); // nothing was written into it
     }
 
     void settingsThatCannotBeWrittenAreReportedAtTheEnd()

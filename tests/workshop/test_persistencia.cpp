@@ -3,6 +3,7 @@
 #include "errors.h"
 #include "testdatabase.h"
 
+#include <QProcess>
 #include <QtTest>
 #include <memory>
 
@@ -204,6 +205,25 @@ private slots:
         a.save();
         DM_General->cnxBase.rollback();
         QCOMPARE(db->scalar("SELECT count(*) FROM Articulos"), QString("0"));
+    }
+
+    void twoProgramsSaveAtOnce()
+    {
+        // Another quimbral, dravonel or a backup writing at the same time: each
+        // save waits for the other's lock instead of failing at once.
+        constexpr int saves = 150;
+        QProcess writers[2];
+        const QStringList codes{"PA", "PB"};
+        for (int i = 0; i < 2; ++i)
+            writers[i].start(ESCRITOR_EXE, {db->dir(), QString::number(saves), codes[i]});
+        for (QProcess& w : writers) {
+            QVERIFY2(w.waitForFinished(120000), "a writer did not end");
+            QCOMPARE(w.exitStatus(), QProcess::NormalExit);
+            QVERIFY2(w.exitCode() == 0, w.readAllStandardError().constData());
+        }
+        for (const QString& code : codes)
+            QCOMPARE(db->scalar("SELECT count(*) FROM Articulos WHERE codigo = '" + code + "'"),
+                     QString::number(saves));
     }
 
     void fechaISO_data()

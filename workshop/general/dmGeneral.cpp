@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QtDebug>
 #include <vector>
 
@@ -53,6 +54,40 @@ private:
     std::vector<int> m_fields;
     bool m_named = false;
 };
+
+// The tables of this system, as the starting database names them.
+const QStringList kOwnTables{
+    QStringLiteral("Articulos"),       QStringLiteral("Clientes"),
+    QStringLiteral("CondicionIVA"),    QStringLiteral("Contactos"),
+    QStringLiteral("TiposContactos"),  QStringLiteral("ListasPrecios"),
+    QStringLiteral("MarcasVehiculos"), QStringLiteral("ModelosVehiculos"),
+    QStringLiteral("Vehiculos"),       QStringLiteral("OrdenesDeTrabajo"),
+    QStringLiteral("OrdenesDeTrabajoMontos"), QStringLiteral("ImagenesOT"),
+};
+
+// An empty file, or another program's database, opens without complaint and
+// fails only at the first save: refuse it at connection. Reads the schema
+// list only. Raises DatabaseError naming what is missing.
+void requireOwnTables(SqlConnection& connection)
+{
+    SqlQuery tables(connection, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+    QSet<QString> present;
+    for (tables.open(); !tables.eof(); tables.next())
+        present.insert(tables.value(0).toString().toLower());
+    QStringList missing;
+    for (const QString& table : kOwnTables)
+        if (!present.contains(table.toLower()))
+            missing << table;
+    if (missing.isEmpty())
+        return;
+    const QString path = connection.path();
+    connection.close();
+    if (missing.size() == kOwnTables.size())
+        throw DatabaseError(
+            QStringLiteral("El archivo %1 no es una base de datos del taller: no tiene ninguna de sus tablas").arg(path));
+    throw DatabaseError(QStringLiteral("La base de datos %1 está incompleta: le faltan las tablas %2")
+                            .arg(path, missing.join(QStringLiteral(", "))));
+}
 } // namespace
 
 TDM_General::TDM_General(QObject* parent)
@@ -96,6 +131,7 @@ void TDM_General::ConectarBD()
 
         if (QFileInfo(databasePath).isFile()) {
             cnxBase.open(databasePath);
+            requireOwnTables(cnxBase);
             return;
         }
 

@@ -26,7 +26,8 @@ public:
     // Creation handler: connects the database; raises on failure.
     void DataModuleCreate();
     // Connects cnxBase to the configured database, asking for the file when it is
-    // missing. Raises Error("Error al abrir la BD: " + path) when the dialog is cancelled.
+    // missing. Raises Error("Error al abrir la BD: " + path) when the dialog is cancelled,
+    // and DatabaseError when the file cannot be opened or lacks this system's tables.
     void ConectarBD();
 
     // Replaces the buffer's content with the decoded Base64 text and rewinds it.

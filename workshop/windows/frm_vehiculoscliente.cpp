@@ -38,8 +38,8 @@ void TfrmVehiculosCliente::FormShow()
     // Callers that hold "no customer" as 0 open it so too: a vehicle added here
     // would belong to nobody.
     if (idCliente < 1) {
-        // Queued: a close from within the first show would come before the modal loop runs.
-        QMetaObject::invokeMethod(this, &TfrmVehiculosCliente::cancelAndClose, Qt::QueuedConnection);
+        // Later: a close from within the first show would come before the modal loop runs.
+        later(&TfrmVehiculosCliente::cancelAndClose);
         return;
     }
     DMC.CargarVehiculosCliente(idCliente);

@@ -5,14 +5,12 @@
 // painted (the first paint after it, whose cost is Qt's text layout of the visible
 // cells, whatever the number of rows). Under each operation it prints the
 // engine's query plan.
-#include "dbgrid.h"
 #include "dmmarcasmodelos.h"
 #include "frm_listadoMarcasModelos.h"
 #include "radiogroup.h"
 #include "windowbench.h"
 
 #include <QAbstractButton>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <memory>
 #include <sqlite3.h>
@@ -21,25 +19,6 @@
 namespace windowbench {
 
 namespace {
-
-int rowsShown(const QWidget& list)
-{
-    return list.findChild<DBGrid*>(QStringLiteral("RxDBGrid1"))->model()->rowCount();
-}
-
-// Times an operation of the window up to the grid (against the target) and painted.
-bool compareBoth(const QString& what, int runs, const std::function<void()>& setup, const std::function<void()>& act,
-                 const bench::Side& raw)
-{
-    const bool met = bench::report(what, bench::compare(runs, {setup, act}, raw), kTarget);
-    bench::report(QStringLiteral("  painted"), bench::compare(runs, {setup, [&] {
-                                                                         act();
-                                                                         settle();
-                                                                     }},
-                                                             raw),
-                  0);
-    return met;
-}
 
 struct Filter {
     int criterion; // item of "rgFiltro"
@@ -66,7 +45,7 @@ bool marcasModelos(const bench::RawDatabase& db, int runs)
                                    rows.clear();
                                    all.readAll(rows);
                                }};
-        allMet &= compareBoth(QStringLiteral("open the make/model list"), runs, [&] { list.reset(); },
+        allMet &= compareToGrid(QStringLiteral("open the make/model list"), runs, [&] { list.reset(); },
                               [&] {
                                   list = std::make_unique<TfrmListadoMarcasModelos>();
                                   list->show();
@@ -107,7 +86,7 @@ bool marcasModelos(const bench::RawDatabase& db, int runs)
                                        sqlite3_bind_int(raw, key, f.text.toInt());
                                    raw.readAll(rows);
                                }};
-        allMet &= compareBoth(QStringLiteral("filter keystroke %1 \"%2\"").arg(QLatin1String(f.what), f.text), runs,
+        allMet &= compareToGrid(QStringLiteral("filter keystroke %1 \"%2\"").arg(QLatin1String(f.what), f.text), runs,
                               [&] {
                                   // Every pair is shown before the key is pressed.
                                   filtro->button(3)->click();
@@ -116,10 +95,7 @@ bool marcasModelos(const bench::RawDatabase& db, int runs)
                                   criterio->setText(f.text);
                                   settle();
                               },
-                              [&] {
-                                  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-                                  QApplication::sendEvent(criterio, &enter);
-                              },
+                              [&] { pressEnter(criterio); },
                               bare);
         if (rowsShown(list) != int(rows.size()))
             throw std::runtime_error("the filter and the raw statement read different rows");

@@ -28,6 +28,9 @@ int run(int& argc, char** argv)
     bool allMet = windowbench::articulos(db, runs);
     allMet &= windowbench::marcasModelos(db, runs);
     allMet &= windowbench::ordenes(db, runs);
+    allMet &= windowbench::buscarCliente(db, runs);
+    allMet &= windowbench::buscarVehiculo(db, runs);
+    allMet &= windowbench::clienteAE(db, runs);
     allMet &= windowbench::ordenDeTrabajo(db, runs);
     return allMet ? 0 : 1;
 }

@@ -156,6 +156,49 @@ private slots:
         QCOMPARE(TfrmBuscarVehiculo::Elegir(nullptr), 2);
     }
 
+    // Each criterion with the text trimmed: none found, many found, and texts that
+    // are only blanks, a quote, "%" or "_", which are searched for as data.
+    void vehicleSearchCriteria_data()
+    {
+        QTest::addColumn<int>("criterion");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("expected");
+        QTest::newRow("make, blanks around") << 0 << "  volks  " << QList<int>{2, 4};
+        QTest::newRow("make, none") << 0 << "tata" << QList<int>{};
+        QTest::newRow("make, empty leaves out no make") << 0 << "" << QList<int>{1, 2, 4, 6};
+        QTest::newRow("model, many") << 1 << "o" << QList<int>{2, 4, 6};
+        QTest::newRow("model, none") << 1 << "zzz" << QList<int>{};
+        QTest::newRow("plate, only blanks") << 2 << "   " << QList<int>{1, 2, 4, 5, 6};
+        QTest::newRow("plate, percent alone") << 2 << "%" << QList<int>{1, 2, 4, 5, 6};
+        QTest::newRow("plate, underscore alone") << 2 << "_" << QList<int>{1, 2, 4, 6};
+        QTest::newRow("plate, underscore inside") << 2 << "A_B" << QList<int>{4};
+        QTest::newRow("plate, percent inside") << 2 << "100%" << QList<int>{4};
+        QTest::newRow("plate, other case") << 2 << "xy9" << QList<int>{2};
+        QTest::newRow("owner, quote") << 3 << "o'c" << QList<int>{4};
+        QTest::newRow("owner, deleted owner found") << 3 << "pérez" << QList<int>{1, 6};
+        QTest::newRow("owner, empty leaves out no name") << 3 << "" << QList<int>{1, 2, 4, 6};
+        QTest::newRow("owner, injection text is data") << 3 << "' OR 1=1 --" << QList<int>{};
+    }
+    void vehicleSearchCriteria()
+    {
+        QFETCH(int, criterion);
+        QFETCH(QString, text);
+        QFETCH(QList<int>, expected);
+        fx->exec("INSERT INTO Vehiculos (idVehiculo, refModelo, patente, modelo, refPropietario, bvisible) VALUES"
+                 " (4, 15, 'A_B 100%', 2020, 5, 1), (5, 0, '', 0, 4, 1), (6, 16, 'TY-1', 2012, 3, 1)");
+        driver::whenShown<TfrmBuscarVehiculo>([&](TfrmBuscarVehiculo& w) {
+            driver::child<RadioGroup>(w, "rgCriterio")->button(criterion)->click();
+            auto* dato = driver::child<QLineEdit>(w, "edDato");
+            driver::type(dato, text);
+            driver::pressEnter(dato);
+            QCOMPARE(shownKeys(driver::child<DBGrid>(w, "RxDBGrid1"), "idVehiculo"), expected);
+            QVERIFY(w.isVisible()); // Enter searched, it did not choose
+            driver::click(w, "btnCancelar");
+        });
+        QCOMPARE(TfrmBuscarVehiculo::Elegir(nullptr), -1);
+        QVERIFY(prompts->errors().isEmpty());
+    }
+
     void workOrderSearchOpensOnTheOpenOrders()
     {
         driver::whenShown<TfrmOrdenTrabajoBuscar>([](TfrmOrdenTrabajoBuscar& w) {

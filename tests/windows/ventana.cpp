@@ -7,6 +7,7 @@
 #include "frm_articuloae.h"
 #include "frm_buscarCliente.h"
 #include "frm_buscarvehiculo.h"
+#include "frm_clienteae.h"
 #include "frm_condicionfiscalabm.h"
 #include "frm_configuracion.h"
 #include "frm_contactoam.h"
@@ -19,6 +20,8 @@
 #include "frm_ordentrabajobuscar.h"
 #include "frm_otmontos_am.h"
 #include "frm_tiposcontactoabm.h"
+#include "frm_vehiculosae.h"
+#include "frm_vehiculoscliente.h"
 #include "guard.h"
 
 #include <QMap>
@@ -53,6 +56,13 @@ const QMap<QString, Opener>& windows()
         {QStringLiteral("TfrmContactoAM"), [](int id) { TfrmContactoAM::Editar(nullptr, 1, id); }},
         {QStringLiteral("TfrmTiposContactoABM"), [](int) { TfrmTiposContactoABM::Editar(nullptr); }},
         {QStringLiteral("TfrmCondicionesFiscales"), [](int) { TfrmCondicionesFiscales::Editar(nullptr); }},
+        // ID: the vehicle to edit, of customer 1 (-1 a new one).
+        {QStringLiteral("TfrmVehiculosAE"), [](int id) { TfrmVehiculosAE::Editar(nullptr, 1, id); }},
+        // ID: the customer whose vehicles are listed.
+        {QStringLiteral("TfrmVehiculosCliente"), [](int id) { TfrmVehiculosCliente::Elegir(nullptr, id); }},
+        // ID: the customer to edit (-1 a new one).
+        {QStringLiteral("TfrmClientesAE"),
+         [](int id) { id == -1 ? void(TfrmClientesAE::Nuevo(nullptr)) : void(TfrmClientesAE::Modificar(nullptr, id)); }},
     };
     return all;
 }

@@ -1,6 +1,8 @@
 // The main window: commands, placement, background picture, update check, status bar.
 #include "dmGeneral.h"
 #include "frm_articuloae.h"
+#include "frm_buscarCliente.h"
+#include "frm_clienteae.h"
 #include "frm_listadoarticulos.h"
 #include "frm_main.h"
 #include "frm_ordentrabajoae.h"
@@ -483,6 +485,83 @@ private slots:
         QCOMPARE(shownCaption, caption);
         QCOMPARE(owner, &w);
         QVERIFY(prompts->errors().isEmpty());
+    }
+
+    void newCustomerOpensTheEditorOnANewCustomer()
+    {
+        start("CK_UPD=\"0\"");
+        TfrmMain w;
+        QVERIFY(w.action("newCliente")->isEnabled());
+        bool opened = false;
+        driver::whenShown<TfrmClientesAE>([&](TfrmClientesAE& editor) {
+            opened = editor.parentWidget() == &w && editor.idCliente == -1
+                     && driver::child<QLineEdit>(editor, "DBEdit1")->text().isEmpty();
+            driver::click(editor, "btnCancelar");
+        });
+        w.action("newCliente")->trigger();
+        QVERIFY(opened);
+        QCOMPARE(db->scalar("SELECT count(*) FROM Clientes"), QString("0"));
+    }
+
+    // "Modificar": the customer search first; the editor only for a customer chosen.
+    void editCustomerSearchesThenEdits()
+    {
+        start("CK_UPD=\"0\"");
+        general->cnxBase.execute("INSERT INTO Clientes (idCliente, nombre, bvisible) VALUES (4, 'Ana Gómez', 1)");
+        TfrmMain w;
+        QVERIFY(w.action("editCliente")->isEnabled());
+        driver::whenShown<TfrmBuscarCliente>([](TfrmBuscarCliente& search) { driver::click(search, "btnCancelar"); });
+        w.action("editCliente")->trigger();
+        QVERIFY(!driver::shown<TfrmClientesAE>());
+
+        QString shown;
+        driver::whenShown<TfrmBuscarCliente>([&shown](TfrmBuscarCliente& search) {
+            driver::whenShown<TfrmClientesAE>([&shown](TfrmClientesAE& editor) {
+                shown = driver::child<QLineEdit>(editor, "DBEdit1")->text();
+                driver::click(editor, "btnCancelar");
+            });
+            driver::click(search, "btnOK");
+        });
+        w.action("editCliente")->trigger();
+        QCOMPARE(shown, QString("Ana Gómez"));
+        QVERIFY(prompts->errors().isEmpty());
+    }
+
+    // "Borrar": the search, then the question; only Yes marks the customer deleted.
+    void deleteCustomerAsksFirst_data()
+    {
+        QTest::addColumn<bool>("chosen");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("visible");
+        QTest::newRow("search cancelled") << false << false << "1";
+        QTest::newRow("refused") << true << false << "1";
+        QTest::newRow("confirmed") << true << true << "0";
+    }
+    void deleteCustomerAsksFirst()
+    {
+        QFETCH(bool, chosen);
+        QFETCH(bool, yes);
+        QFETCH(QString, visible);
+        start("CK_UPD=\"0\"");
+        general->cnxBase.execute("INSERT INTO Clientes (idCliente, nombre, bvisible) VALUES (4, 'Ana Gómez', 1);"
+                                 "INSERT INTO Vehiculos (idVehiculo, refModelo, patente, refPropietario, bvisible)"
+                                 " VALUES (9, 1, 'AB123CD', 4, 1)");
+        TfrmMain w;
+        QVERIFY(w.action("delCliente")->isEnabled());
+        if (chosen)
+            yes ? prompts->answerYes() : prompts->answerNo();
+        driver::whenShown<TfrmBuscarCliente>(
+            [chosen](TfrmBuscarCliente& search) { driver::click(search, chosen ? "btnOK" : "btnCancelar"); });
+        w.action("delCliente")->trigger();
+        const auto questions = prompts->shown("question");
+        QCOMPARE(questions.size(), chosen ? 1 : 0);
+        if (chosen) {
+            QCOMPARE(questions.at(0).caption, QString("ATENCION"));
+            QCOMPARE(questions.at(0).text, QString("Borro el cliente seleccionado?"));
+            QCOMPARE(questions.at(0).icon, Prompts::Icon::Question);
+        }
+        QCOMPARE(db->scalar("SELECT bVisible FROM Clientes WHERE idCliente = 4"), visible);
+        QCOMPARE(db->scalar("SELECT bVisible FROM Vehiculos WHERE idVehiculo = 9"), QString("1"));
     }
 
     void versionBlockOfTheDeliveredProgram()

@@ -1,8 +1,11 @@
 #include "frm_main.h"
 
 #include "dmGeneral.h"
+#include "dmclientes.h"
 #include "errors.h"
 #include "frm_articuloae.h"
+#include "frm_buscarCliente.h"
+#include "frm_clienteae.h"
 #include "frm_condicionfiscalabm.h"
 #include "frm_configuracion.h"
 #include "frm_listadoMarcasModelos.h"
@@ -15,6 +18,7 @@
 #include "guard.h"
 #include "imagelist.h"
 #include "placement.h"
+#include "prompts.h"
 #include "versioninfo.h"
 
 #include <QAction>
@@ -31,6 +35,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -203,6 +208,9 @@ void TfrmMain::buildCommands()
     };
     wire("appSalir", &TfrmMain::appSalirExecute);
     wire("appConfig", &TfrmMain::appConfigExecute);
+    wire("newCliente", &TfrmMain::newClienteExecute);
+    wire("editCliente", &TfrmMain::editClienteExecute);
+    wire("delCliente", &TfrmMain::delClienteExecute);
     wire("autorWeb", &TfrmMain::autorWebExecute);
     wire("autorCafecito", &TfrmMain::autorCafecitoExecute);
     wire("autorChequearNovedades", &TfrmMain::autorChequearNovedadesExecute);
@@ -398,6 +406,43 @@ void TfrmMain::EjecutarActualizador(bool automatico)
 void TfrmMain::appConfigExecute()
 {
     TfrmConfiguracion::Editar(this);
+}
+
+int TfrmMain::SeleccionarCliente()
+{
+    return std::max(TfrmBuscarCliente::Elegir(this), 0);
+}
+
+void TfrmMain::EditarCliente(int idCliente)
+{
+    if (idCliente == -1)
+        TfrmClientesAE::Nuevo(this);
+    else
+        TfrmClientesAE::Modificar(this, idCliente);
+}
+
+void TfrmMain::newClienteExecute()
+{
+    EditarCliente(-1);
+}
+
+void TfrmMain::editClienteExecute()
+{
+    const int id = SeleccionarCliente();
+    if (id > 0)
+        EditarCliente(id);
+}
+
+void TfrmMain::delClienteExecute()
+{
+    const int id = SeleccionarCliente();
+    if (id <= 0)
+        return;
+    if (!Prompts::instance().question(this, QStringLiteral("ATENCION"), QStringLiteral("Borro el cliente seleccionado?"),
+                                      Prompts::Icon::Question))
+        return;
+    TDM_Clientes clientes;
+    clientes.BorrarCliente(id); // its vehicles and contacts stay
 }
 
 void TfrmMain::autorWebExecute()

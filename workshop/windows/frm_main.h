@@ -23,6 +23,9 @@ public:
     void FormClose() override;
     void appSalirExecute();
     void appConfigExecute();
+    void newClienteExecute();
+    void editClienteExecute();
+    void delClienteExecute();
     void autorWebExecute();
     void autorCafecitoExecute();
     void autorChequearNovedadesExecute();
@@ -53,6 +56,10 @@ protected:
 
 private:
     void buildCommands();
+    // The customer chosen in the customer search; 0 when none was.
+    int SeleccionarCliente();
+    // Opens the customer editor on that customer (-1: a new one).
+    void EditarCliente(int idCliente);
     void buildMenus();
     void RestaurarPosicionVentana();
     void GuardarPosicionVentana();

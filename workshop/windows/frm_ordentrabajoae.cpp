@@ -6,9 +6,10 @@
 #include "dmrptordenesdetrabajo.h"
 #include "errors.h"
 #include "frm_buscarCliente.h"
+#include "frm_clienteae.h"
 #include "frm_otmontos_am.h"
+#include "frm_vehiculoscliente.h"
 #include "imagelist.h"
-#include "pendientes.h"
 #include "pictures.h"
 #include "ui_frm_ordentrabajoae.h"
 

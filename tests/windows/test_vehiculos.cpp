@@ -1,0 +1,306 @@
+// The vehicle editor and the customer's vehicle picker, driven through their controls.
+#include "dmfixture.h"
+#include "elegirmodelo.h"
+#include "frm_vehiculosae.h"
+#include "frm_vehiculoscliente.h"
+#include "scriptedprompts.h"
+#include "windowdriver.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+namespace {
+
+// Customers 1-3 own no, one and two vehicles; customer 4 owns a vehicle whose
+// make was deleted (listed nowhere) and a deleted vehicle.
+void seed(DmFixture& fx)
+{
+    fx.exec("INSERT INTO Clientes (idCliente, nombre, bvisible) VALUES"
+            " (1, 'Ana Gómez', 1), (2, 'Beto Ruiz', 1), (3, 'Carla Díaz', 1), (4, 'Dora Paz', 1);"
+            "INSERT INTO MarcasVehiculos VALUES (20, 'Zanella', 0);"
+            "INSERT INTO ModelosVehiculos VALUES (40, 'ZB 110', 110, 20, 1);"
+            "INSERT INTO Vehiculos (idVehiculo, refModelo, patente, modelo, refPropietario, chasis, motor, notas,"
+            " bvisible, color) VALUES"
+            " (10, 14, 'AB123CD', 2015, 2, 'CH-10', 'MO-10', 'nota', 1, 'Rojo'),"
+            " (11, 1, 'XY987ZW', 2019, 3, '', '', NULL, 1, '-'),"
+            " (12, 10, 'JK456LM', 2021, 3, '', '', NULL, 1, '-'),"
+            " (13, 40, 'ZZ000', 2008, 4, '', '', NULL, 1, '-'),"
+            " (14, 2, 'BORRADO', 2000, 4, '', '', NULL, 0, '-')");
+}
+
+const char* kSinModelo = "Falta seleccionar el modelo del vehículo para poder cargarlo";
+
+QString shown(const QWidget& w, const char* label)
+{
+    return driver::child<QLabel>(w, label)->text();
+}
+
+// The vehicles of the picker's grid, in the order shown.
+QList<int> vehiclesShown(const QWidget& picker)
+{
+    const auto* grid = driver::child<DBGrid>(picker, "RxDBGrid1");
+    QList<int> keys;
+    for (int row : grid->visibleRecords())
+        keys << grid->table()->valueAt(row, grid->table()->fieldIndex("idVehiculo")).toInt();
+    return keys;
+}
+
+QList<int> vehiclesListed(const QWidget& picker)
+{
+    QList<int> keys = vehiclesShown(picker);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+} // namespace
+
+class TestVehiculos : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DmFixture> fx;
+    ScriptedPrompts* prompts = nullptr;
+
+    QStringList stored(int idVehiculo) const
+    {
+        return fx->rows(QString("SELECT refModelo, patente, modelo, refPropietario, chasis, motor, notas, bVisible,"
+                                " color FROM Vehiculos WHERE idVehiculo = %1")
+                            .arg(idVehiculo));
+    }
+
+private slots:
+    void init()
+    {
+        fx = std::make_unique<DmFixture>();
+        prompts = &ScriptedPrompts::install();
+        seed(*fx);
+    }
+    void cleanup() { fx.reset(); }
+
+    // ---- vehicle editor --------------------------------------------------------------
+
+    void newVehicleNeedsAModelThenStoresWhatWasTyped()
+    {
+        driver::whenShown<TfrmVehiculosAE>([this](TfrmVehiculosAE& w) {
+            QCOMPARE(w.windowTitle(), QStringLiteral("Vehiculo"));
+            QCOMPARE(shown(w, "nombre"), QStringLiteral("Ana Gómez"));
+            QCOMPARE(shown(w, "Marca"), QString());
+            driver::type(driver::child<QLineEdit>(w, "dbPatente"), QStringLiteral("AA001BB"));
+            driver::click(w, "btnOK");
+            QCOMPARE(prompts->messages(), QStringList{kSinModelo});
+            QVERIFY(w.isVisible());
+            QCOMPARE(fx->count("Vehiculos"), 5);
+
+            pickModel(w, QStringLiteral("hilux"));
+            QCOMPARE(shown(w, "Marca"), QStringLiteral("Toyota"));
+            QCOMPARE(shown(w, "modelo"), QStringLiteral("Hilux"));
+            QCOMPARE(shown(w, "cilindrada"), QStringLiteral("2800"));
+            driver::type(driver::child<QLineEdit>(w, "dbAno"), QStringLiteral("2022"));
+            driver::type(driver::child<QLineEdit>(w, "dbColor"), QStringLiteral("Blanco"));
+            driver::type(driver::child<QLineEdit>(w, "dbChasis"), QStringLiteral("8AJ123"));
+            driver::type(driver::child<QLineEdit>(w, "dbMotor"), QStringLiteral("1GD456"));
+            driver::type(driver::child<QPlainTextEdit>(w, "dbNotas"), QStringLiteral("Doble cabina"));
+            driver::click(w, "btnOK");
+        });
+        QVERIFY(TfrmVehiculosAE::Editar(nullptr, 1, -1));
+        QCOMPARE(stored(15), QStringList{"17|AA001BB|2022|1|8AJ123|1GD456|Doble cabina|1|Blanco"});
+    }
+
+    void newVehicleWithOnlyAModel()
+    {
+        driver::whenShown<TfrmVehiculosAE>([](TfrmVehiculosAE& w) {
+            pickModel(w, QStringLiteral("Onix"));
+            driver::click(w, "btnOK");
+        });
+        QVERIFY(TfrmVehiculosAE::Editar(nullptr, 1, -1));
+        QCOMPARE(stored(15), QStringList{"5||0|1|||NULL|1|-"});
+    }
+
+    void storedVehicleIsShownAndCancelKeepsIt()
+    {
+        driver::whenShown<TfrmVehiculosAE>([](TfrmVehiculosAE& w) {
+            QCOMPARE(shown(w, "nombre"), QStringLiteral("Beto Ruiz"));
+            QCOMPARE(shown(w, "Marca"), QStringLiteral("Volkswagen"));
+            QCOMPARE(shown(w, "modelo"), QStringLiteral("Gol"));
+            QCOMPARE(driver::child<QLineEdit>(w, "dbPatente")->text(), QStringLiteral("AB123CD"));
+            QCOMPARE(driver::child<QLineEdit>(w, "dbAno")->text(), QStringLiteral("2015"));
+            QCOMPARE(driver::child<QPlainTextEdit>(w, "dbNotas")->toPlainText(), QStringLiteral("nota"));
+            pickModel(w, QStringLiteral("Clio"));
+            driver::type(driver::child<QLineEdit>(w, "dbPatente"), QStringLiteral("CAMBIADA"));
+            driver::click(w, "btnCancelar");
+        });
+        QVERIFY(!TfrmVehiculosAE::Editar(nullptr, 2, 10));
+        QCOMPARE(stored(10), QStringList{"14|AB123CD|2015|2|CH-10|MO-10|nota|1|Rojo"});
+    }
+
+    // The owner is always the customer the caller names.
+    void okWritesTheCallersOwner()
+    {
+        driver::whenShown<TfrmVehiculosAE>([](TfrmVehiculosAE& w) {
+            QCOMPARE(shown(w, "nombre"), QStringLiteral("Ana Gómez"));
+            driver::type(driver::child<QLineEdit>(w, "dbColor"), QStringLiteral("Azul"));
+            driver::click(w, "btnOK");
+        });
+        QVERIFY(TfrmVehiculosAE::Editar(nullptr, 1, 10));
+        QCOMPARE(stored(10), QStringList{"14|AB123CD|2015|1|CH-10|MO-10|nota|1|Azul"});
+    }
+
+    // A model whose make was deleted shows nothing but stays the vehicle's model.
+    void deletedMakeShowsNothingButKeepsTheModel()
+    {
+        driver::whenShown<TfrmVehiculosAE>([](TfrmVehiculosAE& w) {
+            QCOMPARE(shown(w, "Marca"), QString());
+            QCOMPARE(shown(w, "modelo"), QString());
+            driver::click(w, "btnOK");
+        });
+        QVERIFY(TfrmVehiculosAE::Editar(nullptr, 4, 13));
+        QVERIFY(prompts->messages().isEmpty());
+        QCOMPARE(fx->scalar("SELECT refModelo FROM Vehiculos WHERE idVehiculo = 13"), QStringLiteral("40"));
+    }
+
+    // OK on an empty make/model list takes the model away; Cancel there keeps it.
+    void emptyPickDropsTheModel()
+    {
+        driver::whenShown<TfrmVehiculosAE>([this](TfrmVehiculosAE& w) {
+            driver::whenShown<TfrmListadoMarcasModelos>([](TfrmListadoMarcasModelos& list) {
+                driver::click(list, "btnCancelar");
+            });
+            driver::click(w, "btnMarcaModelo");
+            QCOMPARE(shown(w, "Marca"), QStringLiteral("Volkswagen"));
+            pickModel(w, QStringLiteral("no existe"));
+            QCOMPARE(shown(w, "Marca"), QString());
+            driver::click(w, "btnOK");
+            QCOMPARE(prompts->messages(), QStringList{kSinModelo});
+            QVERIFY(w.isVisible());
+            driver::click(w, "btnCancelar");
+        });
+        QVERIFY(!TfrmVehiculosAE::Editar(nullptr, 2, 10));
+        QCOMPARE(fx->scalar("SELECT refModelo FROM Vehiculos WHERE idVehiculo = 10"), QStringLiteral("14"));
+    }
+
+    void yearTakesWholeNumbersOnly()
+    {
+        driver::whenShown<TfrmVehiculosAE>([this](TfrmVehiculosAE& w) {
+            auto* ano = driver::child<QLineEdit>(w, "dbAno");
+            driver::type(ano, QStringLiteral("dos mil"));
+            driver::click(w, "btnOK");
+            QCOMPARE(prompts->errors().size(), 1);
+            QVERIFY(w.isVisible());
+            driver::type(ano, QStringLiteral("2016"));
+            driver::click(w, "btnOK");
+        });
+        QVERIFY(TfrmVehiculosAE::Editar(nullptr, 2, 10));
+        QCOMPARE(fx->scalar("SELECT modelo FROM Vehiculos WHERE idVehiculo = 10"), QStringLiteral("2016"));
+    }
+
+    // A failed save stores nothing and keeps the window open with what was typed;
+    // OK again stores it once.
+    void failingSaveKeepsTheEditorOpen()
+    {
+        fx->exec("CREATE TRIGGER falla BEFORE INSERT ON Vehiculos BEGIN SELECT RAISE(ABORT, 'falla'); END");
+        driver::whenShown<TfrmVehiculosAE>([this](TfrmVehiculosAE& w) {
+            pickModel(w, QStringLiteral("Kangoo"));
+            driver::type(driver::child<QLineEdit>(w, "dbPatente"), QStringLiteral("NUEVA1"));
+            driver::click(w, "btnOK");
+            QCOMPARE(prompts->errors(), QStringList{"Error Grabar Datos - falla"});
+            QVERIFY(w.isVisible());
+            QCOMPARE(driver::child<QLineEdit>(w, "dbPatente")->text(), QStringLiteral("NUEVA1"));
+            QCOMPARE(fx->count("Vehiculos"), 5);
+            fx->exec("DROP TRIGGER falla");
+            driver::click(w, "btnOK");
+        });
+        QVERIFY(TfrmVehiculosAE::Editar(nullptr, 1, -1));
+        QCOMPARE(fx->rows("SELECT refModelo, patente, refPropietario FROM Vehiculos WHERE idVehiculo > 14"),
+                 QStringList{"8|NUEVA1|1"});
+    }
+
+    // ---- customer's vehicle picker ---------------------------------------------------------
+
+    void pickerListsTheCustomersVehicles_data()
+    {
+        QTest::addColumn<int>("idCliente");
+        QTest::addColumn<QList<int>>("listed");
+        QTest::addColumn<int>("row");    // clicked before OK
+        QTest::addColumn<int>("chosen"); // what OK gives
+        QTest::newRow("none") << 1 << QList<int>{} << -1 << 0;
+        QTest::newRow("one") << 2 << QList<int>{10} << 0 << 10;
+        QTest::newRow("two, the second by plate") << 3 << QList<int>{11, 12} << 1 << 11;
+        // The vehicle of a deleted make and the deleted vehicle are not listed.
+        QTest::newRow("none listable") << 4 << QList<int>{} << -1 << 0;
+    }
+    void pickerListsTheCustomersVehicles()
+    {
+        QFETCH(int, idCliente);
+        QFETCH(QList<int>, listed);
+        QFETCH(int, row);
+        QFETCH(int, chosen);
+        driver::whenShown<TfrmVehiculosCliente>([&](TfrmVehiculosCliente& w) {
+            QCOMPARE(w.windowTitle(), QStringLiteral("Vehiculos del cliente"));
+            QCOMPARE(vehiclesListed(w), listed);
+            auto* grid = driver::child<DBGrid>(w, "RxDBGrid1");
+            if (row >= 0) {
+                grid->sortByColumn(0, Qt::AscendingOrder); // by plate: JK456LM before XY987ZW
+                driver::clickRow(grid, row);
+            }
+            driver::click(w, "btnOK");
+        });
+        QCOMPARE(TfrmVehiculosCliente::Elegir(nullptr, idCliente), chosen);
+    }
+
+    void pickerCancelChoosesNothing()
+    {
+        driver::whenShown<TfrmVehiculosCliente>([](TfrmVehiculosCliente& w) { driver::click(w, "btnCancelar"); });
+        QCOMPARE(TfrmVehiculosCliente::Elegir(nullptr, 2), -1);
+    }
+
+    // Without a customer (-1, or 0 as the work-order editor holds it) the picker
+    // closes at once: its "Nuevo" can never store a vehicle that belongs to nobody.
+    void pickerWithoutACustomerClosesAtOnce_data()
+    {
+        QTest::addColumn<int>("idCliente");
+        QTest::newRow("-1") << -1;
+        QTest::newRow("0") << 0;
+        QTest::newRow("negative") << -7;
+    }
+    void pickerWithoutACustomerClosesAtOnce()
+    {
+        QFETCH(int, idCliente);
+        TfrmVehiculosCliente picker;
+        picker.idCliente = idCliente;
+        QTimer::singleShot(5000, &picker, &QDialog::accept); // a picker left open ends the test, failed
+        QCOMPARE(picker.exec(), int(QDialog::Rejected));
+        QCOMPARE(picker.idVehiculo, -1);
+        QCOMPARE(TfrmVehiculosCliente::Elegir(nullptr, idCliente), -1);
+        QCOMPARE(fx->scalar("SELECT count(*) FROM Vehiculos WHERE refPropietario < 1"), QStringLiteral("0"));
+    }
+
+    // A vehicle added with "Nuevo" is listed at once and can be chosen; one added
+    // and then cancelled leaves the list as it was.
+    void pickerNuevoAddsAVehicleOfTheCustomer()
+    {
+        driver::whenShown<TfrmVehiculosCliente>([](TfrmVehiculosCliente& w) {
+            driver::whenShown<TfrmVehiculosAE>([](TfrmVehiculosAE& editor) {
+                QCOMPARE(shown(editor, "nombre"), QStringLiteral("Beto Ruiz"));
+                driver::click(editor, "btnCancelar");
+            });
+            driver::click(w, "btnNuevo");
+            QCOMPARE(vehiclesListed(w), QList<int>{10});
+
+            driver::whenShown<TfrmVehiculosAE>([](TfrmVehiculosAE& editor) {
+                pickModel(editor, QStringLiteral("Corolla"));
+                driver::type(driver::child<QLineEdit>(editor, "dbPatente"), QStringLiteral("NUEVA2"));
+                driver::click(editor, "btnOK");
+            });
+            driver::click(w, "btnNuevo");
+            QCOMPARE(vehiclesListed(w), (QList<int>{10, 15}));
+            driver::clickRow(driver::child<DBGrid>(w, "RxDBGrid1"), vehiclesShown(w).indexOf(15));
+            driver::click(w, "btnOK");
+        });
+        QCOMPARE(TfrmVehiculosCliente::Elegir(nullptr, 2), 15);
+        QCOMPARE(fx->rows("SELECT refModelo, patente, refPropietario FROM Vehiculos WHERE idVehiculo = 15"),
+                 QStringList{"16|NUEVA2|2"});
+    }
+};
+
+QTEST_MAIN(TestVehiculos)
+#include "test_vehiculos.moc"

@@ -5,9 +5,12 @@
 #include "dbgrid.h"
 #include "dbimage.h"
 #include "dmfixture.h"
+#include "elegirmodelo.h"
 #include "frm_buscarCliente.h"
+#include "frm_clienteae.h"
 #include "frm_ordentrabajoae.h"
 #include "frm_otmontos_am.h"
+#include "frm_vehiculoscliente.h"
 #include "pdftools.h"
 #include "radiogroup.h"
 #include "report.h"
@@ -34,7 +37,8 @@ namespace {
 // and 4 (one vehicle: Renault Clio AE111AA); article 1 with 20 in stock.
 // Order 10 (number 501, customer 1 with its vehicle) is full: two live lines
 // and a deleted one; order 11 (502, customer 1, no vehicle) has no lines;
-// order 12 (503) is customer 2's, with vehicle 2.
+// order 12 (503) is customer 2's, with vehicle 2; order 13 (400) has neither
+// customer nor vehicle.
 void seed(DmFixture& fx)
 {
     fx.exec("INSERT INTO Clientes (idCliente, nombre, cuit, documento, bvisible) VALUES"
@@ -54,7 +58,8 @@ void seed(DmFixture& fx)
             "  'Ruido en el tren delantero', 'Nota interna del taller', 'Se cambiaron las bujías', '2024-03-05', 1),"
             " (11, 502, 0, 1, '2024-03-05', '10:00:00', 0, 0, 0, 0, 0, 0, NULL, NULL, NULL, NULL, NULL, 1),"
             " (12, 503, 2, 2, '2024-03-05', '11:00:00', 45000, 0, 1, 0, 0, 0, NULL, 'Cambio de aceite',"
-            "  'Nota de Ana', NULL, NULL, 1);"
+            "  'Nota de Ana', NULL, NULL, 1),"
+            " (13, 400, 0, 0, '2023-01-02', '08:00:00', 0, 0, 0, 0, 0, 0, NULL, NULL, NULL, NULL, NULL, 1);"
             "INSERT INTO OrdenesDeTrabajoMontos (idOTMonto, refOT, codigo, descripcion, cantidad, precioPublico,"
             " precioCosto, precioTotal, precioCostoTotal, bVisible, refArticulo) VALUES"
             " (100, 10, 'B-01', 'Bujía de encendido', 4, 2500, 1500, 10000, 6000, 1, 1),"
@@ -113,6 +118,35 @@ void pickRow(DBGrid* grid, const QString& keyField, int key)
             driver::clickRow(grid, shown);
 }
 
+// Counts the vehicle pickers shown while it lives.
+class PickerWatch : public QObject {
+public:
+    PickerWatch() { qApp->installEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<TfrmVehiculosCliente*>(watched))
+            ++shown;
+        return false;
+    }
+};
+
+// In the vehicle picker that opens next: the vehicle with that key (none: OK on
+// the list as it is; -1: Cancel). Its rows land in `rows`.
+void inPicker(int idVehiculo, QStringList* plates = nullptr)
+{
+    driver::whenShown<TfrmVehiculosCliente>([idVehiculo, plates](TfrmVehiculosCliente& picker) {
+        auto* grid = at<DBGrid>(picker, "RxDBGrid1");
+        if (plates)
+            *plates = driver::columnShown(grid, 0);
+        if (idVehiculo > 0)
+            pickRow(grid, QStringLiteral("idVehiculo"), idVehiculo);
+        driver::click(picker, idVehiculo < 0 ? "btnCancelar" : "btnOK");
+    });
+}
+
 } // namespace
 
 class TestOrdenTrabajo : public QObject {
@@ -165,7 +199,7 @@ private slots:
             QVERIFY(!at(w, "btnCambiarVehiculo")->isEnabled());
             driver::click(w, "btnCancelar");
         }));
-        QCOMPARE(fx->count("OrdenesDeTrabajo"), 3);
+        QCOMPARE(fx->count("OrdenesDeTrabajo"), 4);
     }
 
     void okWithoutCustomerKeepsTheWindowOpenAndStoresNothing()
@@ -181,8 +215,8 @@ private slots:
             driver::click(w, "btnClienteAM");
             driver::click(w, "btnOK");
         }));
-        QCOMPARE(fx->count("OrdenesDeTrabajo"), 4);
-        QCOMPARE(fx->rows("SELECT nroOrden, refCliente, refVehiculo FROM OrdenesDeTrabajo WHERE idOrdenDeTrabajo > 12"),
+        QCOMPARE(fx->count("OrdenesDeTrabajo"), 5);
+        QCOMPARE(fx->rows("SELECT nroOrden, refCliente, refVehiculo FROM OrdenesDeTrabajo WHERE idOrdenDeTrabajo > 13"),
                  QStringList{"504|1|1"});
     }
 
@@ -218,8 +252,133 @@ private slots:
             driver::click(w, "btnOK");
         }));
         QCOMPARE(fx->rows("SELECT refCliente, refVehiculo, ingFecha, ingHora, ingKm, ingAndando,"
-                          " ifnull(solicitudServicio, 'NULL') FROM OrdenesDeTrabajo WHERE idOrdenDeTrabajo > 12"),
+                          " ifnull(solicitudServicio, 'NULL') FROM OrdenesDeTrabajo WHERE idOrdenDeTrabajo > 13"),
                  QStringList{"1|1|2024-03-06|08:05:00|0|0|NULL"});
+    }
+
+    // One vehicle is taken at once; with two or none the customer's vehicle picker opens.
+    void theVehicleIsSettledFromTheCustomersVehicles_data()
+    {
+        QTest::addColumn<QString>("customer");
+        QTest::addColumn<int>("pick");      // in the picker: a vehicle, 0 OK as it is, -1 Cancel
+        QTest::addColumn<QStringList>("listed"); // by the picker; empty when it must not open
+        QTest::addColumn<QString>("plate");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("one vehicle") << "Gómez" << 0 << QStringList() << "AB123CD" << 1;
+        QTest::newRow("two, one picked") << "Martínez" << 3 << QStringList{"AC456EF", "AD789GH"} << "AD789GH" << 3;
+        QTest::newRow("two, picker cancelled") << "Martínez" << -1 << QStringList{"AC456EF", "AD789GH"} << "" << 0;
+        QTest::newRow("none, OK on the empty list") << "Pérez" << 0 << QStringList{""} << "" << 0;
+    }
+    void theVehicleIsSettledFromTheCustomersVehicles()
+    {
+        QFETCH(QString, customer);
+        QFETCH(int, pick);
+        QFETCH(QStringList, listed);
+        QFETCH(QString, plate);
+        QFETCH(int, stored);
+        PickerWatch watch;
+        QStringList shownInPicker;
+        QVERIFY(edit(-1, [&](TfrmOrdenDeTrabajoAE& w) {
+            pickCustomer(customer);
+            if (!listed.isEmpty())
+                inPicker(pick, &shownInPicker);
+            driver::click(w, "btnClienteAM");
+            QCOMPARE(text(w, "patente"), plate);
+            driver::click(w, "btnOK"); // no vehicle is required
+        }));
+        QCOMPARE(watch.shown, listed.isEmpty() ? 0 : 1);
+        if (!listed.isEmpty() && listed != QStringList{""})
+            QCOMPARE(shownInPicker, listed);
+        QCOMPARE(fx->scalar("SELECT refVehiculo FROM OrdenesDeTrabajo WHERE idOrdenDeTrabajo > 13").toInt(), stored);
+    }
+
+    void aNewCustomerCreatedForTheOrder()
+    {
+        QVERIFY(edit(-1, [](TfrmOrdenDeTrabajoAE& w) {
+            // Cancelled: nothing changes.
+            driver::type(at<QLineEdit>(w, "ingKm"), "700");
+            driver::whenShown<TfrmClientesAE>([](TfrmClientesAE& c) { driver::click(c, "btnCancelar"); });
+            driver::click(w, "btnClienteAlta");
+            QCOMPARE(text(w, "ingKm"), QStringLiteral("700"));
+            QVERIFY(at(w, "btnClienteAlta")->isEnabled());
+
+            driver::whenShown<TfrmClientesAE>([](TfrmClientesAE& c) {
+                driver::type(at<QLineEdit>(c, "DBEdit1"), QStringLiteral("Talleres del Sur"));
+                driver::whenShown<TfrmVehiculosAE>([](TfrmVehiculosAE& vehiculo) {
+                    pickModel(vehiculo, QStringLiteral("Partner"));
+                    driver::type(at<QLineEdit>(vehiculo, "dbPatente"), QStringLiteral("AF222BB"));
+                    driver::click(vehiculo, "btnOK");
+                });
+                driver::click(c, "btnAddVehiculo");
+                driver::click(c, "btnOK");
+            });
+            driver::click(w, "btnClienteAlta");
+            QCOMPARE(text(w, "nombre"), QStringLiteral("Talleres del Sur"));
+            QCOMPARE(text(w, "patente"), QStringLiteral("AF222BB")); // its only vehicle
+            QCOMPARE(text(w, "ingKm"), QStringLiteral("0"));         // the intake read afresh
+            QVERIFY(!at(w, "btnClienteAlta")->isEnabled());
+            driver::click(w, "btnOK");
+        }));
+        QCOMPARE(fx->rows("SELECT c.nombre, v.patente FROM OrdenesDeTrabajo o JOIN Clientes c ON c.idCliente = o.refCliente"
+                          " JOIN Vehiculos v ON v.idVehiculo = o.refVehiculo WHERE o.idOrdenDeTrabajo > 13"),
+                 QStringList{"Talleres del Sur|AF222BB"});
+    }
+
+    // The vehicle button changes only the vehicle: what was typed stays, and
+    // nothing is stored before a save.
+    void theVehicleButtonChangesOnlyTheVehicle_data()
+    {
+        QTest::addColumn<int>("pick");
+        QTest::addColumn<QString>("plate");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("another vehicle") << 3 << "AD789GH" << 3;
+        QTest::newRow("cancelled") << -1 << "AC456EF" << 2;
+    }
+    void theVehicleButtonChangesOnlyTheVehicle()
+    {
+        QFETCH(int, pick);
+        QFETCH(QString, plate);
+        QFETCH(int, stored);
+        QVERIFY(edit(12, [&](TfrmOrdenDeTrabajoAE& w) {
+            driver::type(at<QPlainTextEdit>(w, "dbNotasTrabajo"), QStringLiteral("Nota escrita"));
+            inPicker(pick);
+            driver::click(w, "btnCambiarVehiculo");
+            QCOMPARE(text(w, "patente"), plate);
+            QCOMPARE(text(w, "dbNotasTrabajo"), QStringLiteral("Nota escrita"));
+            QCOMPARE(order(12, "refVehiculo, detallesTrabajo"), QStringLiteral("2|Nota de Ana"));
+            driver::click(w, "btnOK");
+        }));
+        QCOMPARE(order(12, "refVehiculo, detallesTrabajo"), QStringLiteral("%1|Nota escrita").arg(stored));
+    }
+
+    // A stored order without vehicle gets one settled as it opens, stored only by a save.
+    void aStoredOrderWithoutVehicleSettlesOneAsItOpens_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("Cancel") << false;
+        QTest::newRow("OK") << true;
+    }
+    void aStoredOrderWithoutVehicleSettlesOneAsItOpens()
+    {
+        QFETCH(bool, ok);
+        edit(11, [ok](TfrmOrdenDeTrabajoAE& w) {
+            QCOMPARE(text(w, "patente"), QStringLiteral("AB123CD"));
+            driver::click(w, ok ? "btnOK" : "btnCancelar");
+        });
+        QCOMPARE(order(11, "refVehiculo"), ok ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+
+    // Without a customer no vehicle picker opens: one could add a vehicle with no owner.
+    void withoutCustomerNoVehiclePickerOpens()
+    {
+        PickerWatch watch;
+        QVERIFY(!edit(13, [](TfrmOrdenDeTrabajoAE& w) {
+            QVERIFY(!at(w, "btnCambiarVehiculo")->isEnabled());
+            driver::click(w, "btnCambiarVehiculo");
+            QCOMPARE(text(w, "patente"), QString());
+            driver::click(w, "btnCancelar");
+        }));
+        QCOMPARE(watch.shown, 0);
     }
 
     void theIntakeTypedIsStored()
@@ -244,7 +403,7 @@ private slots:
         }));
         QCOMPARE(fx->rows("SELECT nroOrden, ingKm, ingAndando, ingGrua, entregaDocumentacion, entregaLlaves,"
                           " entregaCasco, entregaOtro, solicitudServicio, detallesTrabajo, egresoFecha, InformeTecnico,"
-                          " bVisible FROM OrdenesDeTrabajo WHERE idOrdenDeTrabajo > 12"),
+                          " bVisible FROM OrdenesDeTrabajo WHERE idOrdenDeTrabajo > 13"),
                  QStringList{"777|98765.5|0|1|1|0|1|Auxilio y criquet|Service de los 100.000 km|Pedir repuesto|"
                              "2024-03-09|Listo para retirar|1"});
     }
@@ -320,9 +479,9 @@ private slots:
         QTest::addColumn<bool>("customer");
         QTest::addColumn<bool>("yes");
         QTest::addColumn<int>("orders"); // stored afterwards
-        QTest::newRow("answered No") << true << false << 3;
-        QTest::newRow("Yes without customer") << false << true << 3;
-        QTest::newRow("Yes with customer") << true << true << 4;
+        QTest::newRow("answered No") << true << false << 4;
+        QTest::newRow("Yes without customer") << false << true << 4;
+        QTest::newRow("Yes with customer") << true << true << 5;
     }
     void aNewLineOnANewOrderAsksAndStoresTheOrderFirst()
     {
@@ -367,7 +526,7 @@ private slots:
         QCOMPARE(lineEditor, yes && customer);
         QCOMPARE(fx->count("OrdenesDeTrabajo"), orders);
         QCOMPARE(fx->rows("SELECT o.nroOrden, o.refCliente, m.codigo, m.cantidad, m.precioTotal FROM OrdenesDeTrabajo o"
-                          " JOIN OrdenesDeTrabajoMontos m ON m.refOT = o.idOrdenDeTrabajo WHERE o.idOrdenDeTrabajo > 12"),
+                          " JOIN OrdenesDeTrabajoMontos m ON m.refOT = o.idOrdenDeTrabajo WHERE o.idOrdenDeTrabajo > 13"),
                  lineEditor ? QStringList{"504|1|MO|2|3000"} : QStringList());
     }
 
@@ -494,7 +653,7 @@ private slots:
             at<RadioGroup>(w, "rgSalida")->button(2)->click();
             prompts->answerFile(pdfPath());
             driver::click(w, "BtnImprimir");
-            QCOMPARE(fx->count("OrdenesDeTrabajo"), 4);
+            QCOMPARE(fx->count("OrdenesDeTrabajo"), 5);
             showPage(w, "tabUsoInterno");
             driver::type(at<QPlainTextEdit>(w, "dbNotasTrabajo"), QStringLiteral("Después de imprimir"));
             driver::click(w, "btnOK");
@@ -502,7 +661,7 @@ private slots:
         QVERIFY(pdftools::text(pdfPath()).contains(QStringLiteral("Frenos largos")));
         // The later save updated the order printed: no second order.
         QCOMPARE(fx->rows("SELECT nroOrden, solicitudServicio, detallesTrabajo FROM OrdenesDeTrabajo"
-                          " WHERE idOrdenDeTrabajo > 12"),
+                          " WHERE idOrdenDeTrabajo > 13"),
                  QStringList{"504|Frenos largos|Después de imprimir"});
     }
 
@@ -539,7 +698,7 @@ private slots:
             QVERIFY(prompts->shown("saveFile").isEmpty());
             driver::click(w, "btnCancelar");
         }));
-        QCOMPARE(fx->count("OrdenesDeTrabajo"), 3);
+        QCOMPARE(fx->count("OrdenesDeTrabajo"), 4);
     }
 
     void oneSheetThroughThePrintQueue()

@@ -52,6 +52,11 @@ Timing compare(int runs, const Side& ours, const Side& raw, int repeat = 1);
 // target was met. A target of 0 prints the ratio only.
 bool report(const QString& what, const Timing& timing, double target);
 
+// A figure of /proc/self/status in kilobytes ("VmRSS", "VmHWM"); 0 when unknown.
+long statusKb(const char* key);
+// Starts the process's peak resident memory (VmHWM) afresh from what it holds now.
+void resetPeakMemory();
+
 // Runs a benchmark's main body; an error is printed under the program's name
 // and gives exit status 2.
 int runGuarded(const char* program, int (*run)(int&, char**), int& argc, char** argv);

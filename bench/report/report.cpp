@@ -79,19 +79,6 @@ void keepOnly(SqlConnection& connection, int articles)
     hide.exec();
 }
 
-// A figure of /proc/self/status in kilobytes ("VmRSS", "VmHWM"); 0 when unknown.
-long statusKb(const char* key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
-        return 0;
-    const QByteArray prefix = QByteArray(key) + ':';
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-
 // The raw side: the same statement stepped with the C API, every column read.
 long long rawQuery(const QString& path)
 {
@@ -136,7 +123,7 @@ int run(int& argc, char** argv)
     topUp(DM_General->cnxBase, kMemoryArticles);
     double memoryRows = 0;
     int memoryPages = 0;
-    const long before = statusKb("VmRSS");
+    const long before = bench::statusKb("VmRSS");
     const auto started = std::chrono::steady_clock::now();
     {
         TDM_RptArticulos dm;
@@ -145,7 +132,7 @@ int run(int& argc, char** argv)
         memoryPages = dm.elReporte.pageCount();
     }
     const double memorySeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    const long peak = statusKb("VmHWM");
+    const long peak = bench::statusKb("VmHWM");
     const double bytesPerRow = memoryRows > 0 ? (peak - before) * 1024.0 / memoryRows : 0;
     keepOnly(DM_General->cnxBase, kArticles);
 

@@ -54,27 +54,6 @@ public:
     }
 };
 
-// A figure of /proc/self/status in kilobytes ("VmRSS", "VmHWM"); 0 when unknown.
-long statusKb(const char* key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
-        return 0;
-    const QByteArray prefix = QByteArray(key) + ':';
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-
-// Starts the process's peak resident memory (VmHWM) afresh from what it holds now.
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
 // A stored order of a customer with a vehicle, given kLines live amount lines.
 int orderWithLines()
 {
@@ -276,11 +255,11 @@ bool ordenDeTrabajo(const bench::RawDatabase& db, int runs)
 
         // Memory first: the peak while one photo is added, over what the process held.
         forget();
-        const long before = statusKb("VmRSS");
-        resetPeak();
+        const long before = bench::statusKb("VmRSS");
+        bench::resetPeakMemory();
         agregar->click();
         settle();
-        const long peak = statusKb("VmHWM");
+        const long peak = bench::statusKb("VmHWM");
         const qint64 stored =
             bench::scalar(db, qPrintable(QStringLiteral("SELECT length(imagen) FROM ImagenesOT WHERE refOT = %1").arg(idOT)));
         if (stored == 0)

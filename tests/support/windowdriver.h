@@ -116,6 +116,16 @@ inline void clickRow(DBGrid* grid, int row)
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
 }
 
+// Clicks the row whose field holds the key, as a user picks it; nothing when no row does.
+inline void clickRowWith(DBGrid* grid, const QString& field, int key)
+{
+    const QList<int> rows = grid->visibleRecords();
+    const int index = grid->table()->fieldIndex(field);
+    for (int shown = 0; shown < rows.size(); ++shown)
+        if (grid->table()->valueAt(rows[shown], index).toInt() == key)
+            clickRow(grid, shown);
+}
+
 // Double-clicks the grid's row (in the order shown), as a user picks it.
 inline void doubleClickRow(DBGrid* grid, int row)
 {

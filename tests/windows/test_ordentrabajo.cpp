@@ -94,6 +94,15 @@ QString text(const QWidget& w, const char* name)
     return at<QLineEdit>(w, name)->text();
 }
 
+// A file of that name in the test's folder; its absolute path.
+QString fileWith(const QString& name, const QByteArray& bytes)
+{
+    QFile file(name);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        QTest::qFail(qPrintable(QStringLiteral("cannot write ") + name), __FILE__, __LINE__);
+    return QFileInfo(file).absoluteFilePath();
+}
+
 void showPage(QWidget& w, const char* page)
 {
     at<QTabWidget>(w, "PC_Estadios")->setCurrentWidget(at(w, page));
@@ -107,15 +116,6 @@ void pickCustomer(const QString& name)
         driver::pressEnter(at(search, "edBuscar"));
         driver::click(search, "btnOK");
     });
-}
-
-// Picks the grid row whose key field holds the key.
-void pickRow(DBGrid* grid, const QString& keyField, int key)
-{
-    const QList<int> rows = grid->visibleRecords();
-    for (int shown = 0; shown < rows.size(); ++shown)
-        if (grid->table()->valueAt(rows[shown], grid->table()->fieldIndex(keyField)).toInt() == key)
-            driver::clickRow(grid, shown);
 }
 
 // Counts the vehicle pickers shown while it lives.
@@ -142,7 +142,7 @@ void inPicker(int idVehiculo, QStringList* plates = nullptr)
         if (plates)
             *plates = driver::columnShown(grid, 0);
         if (idVehiculo > 0)
-            pickRow(grid, QStringLiteral("idVehiculo"), idVehiculo);
+            driver::clickRowWith(grid, QStringLiteral("idVehiculo"), idVehiculo);
         driver::click(picker, idVehiculo < 0 ? "btnCancelar" : "btnOK");
     });
 }
@@ -534,7 +534,7 @@ private slots:
     {
         QVERIFY(!edit(10, [](TfrmOrdenDeTrabajoAE& w) {
             showPage(w, "tabCostos");
-            pickRow(at<DBGrid>(w, "grdMontos"), QStringLiteral("idOTMonto"), 100);
+            driver::clickRowWith(at<DBGrid>(w, "grdMontos"), QStringLiteral("idOTMonto"), 100);
             driver::whenShown<TfrmOTMontos_AM>([](TfrmOTMontos_AM& line) {
                 QCOMPARE(text(line, "dbCodigo"), QStringLiteral("B-01"));
                 driver::type(at<QLineEdit>(line, "dbCantidad"), "5");
@@ -586,7 +586,7 @@ private slots:
         QFETCH(QString, aCobrar);
         edit(10, [&](TfrmOrdenDeTrabajoAE& w) {
             showPage(w, "tabCostos");
-            pickRow(at<DBGrid>(w, "grdMontos"), QStringLiteral("idOTMonto"), 100);
+            driver::clickRowWith(at<DBGrid>(w, "grdMontos"), QStringLiteral("idOTMonto"), 100);
             yes ? prompts->answerYes() : prompts->answerNo();
             driver::click(w, "btnMontoBorrar");
             QCOMPARE(prompts->last().caption, QStringLiteral("Borrar monto"));
@@ -752,16 +752,13 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
-        QFile file(name);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
+        const QString path = fileWith(name, bytes);
         QImage source;
         QVERIFY(source.loadFromData(bytes));
 
         edit(10, [&](TfrmOrdenDeTrabajoAE& w) {
             showPage(w, "tabImagenes");
-            prompts->answerFile(QFileInfo(name).absoluteFilePath());
+            prompts->answerFile(path);
             prompts->answerText(QStringLiteral("Frente"));
             driver::click(w, "btnAgregarImg");
             QCOMPARE(driver::columnShown(at<DBGrid>(w, "grdImagenes"), 0), QStringList{"Frente"});
@@ -802,12 +799,9 @@ private slots:
         for (int y = 0; y < 20; ++y)
             for (int x = 0; x < 20; ++x)
                 sideways.setPixel(x, y, qRgb(255, 0, 0));
-        QFile file(QStringLiteral("telefono.jpg"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(jpegWithOrientation(sideways, 6));
-        file.close();
+        const QString path = fileWith(QStringLiteral("telefono.jpg"), jpegWithOrientation(sideways, 6));
         edit(10, [&](TfrmOrdenDeTrabajoAE& w) {
-            prompts->answerFile(QFileInfo(file).absoluteFilePath());
+            prompts->answerFile(path);
             prompts->answerText(QStringLiteral("Parado"));
             driver::click(w, "btnAgregarImg");
             driver::click(w, "btnCancelar");
@@ -821,11 +815,7 @@ private slots:
 
     void theDescriptionCancelledIsADashAndConfirmedEmptyIsEmpty()
     {
-        QFile file(QStringLiteral("foto.png"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(encoded(filled(8, 8), "png"));
-        file.close();
-        const QString path = QFileInfo(file).absoluteFilePath();
+        const QString path = fileWith(QStringLiteral("foto.png"), encoded(filled(8, 8), "png"));
         edit(10, [&](TfrmOrdenDeTrabajoAE& w) {
             prompts->answerFile(path);
             prompts->answerCancel();
@@ -845,10 +835,7 @@ private slots:
 
     void aPictureOnANewOrderStoresTheOrderFirstWithoutAsking()
     {
-        QFile file(QStringLiteral("foto.bmp"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(encoded(filled(8, 8), "bmp"));
-        file.close();
+        const QString path = fileWith(QStringLiteral("foto.bmp"), encoded(filled(8, 8), "bmp"));
         QVERIFY(!edit(-1, [&](TfrmOrdenDeTrabajoAE& w) {
             // Without customer: the message, and no dialog.
             driver::click(w, "btnAgregarImg");
@@ -856,7 +843,7 @@ private slots:
             QVERIFY(prompts->shown("picture").isEmpty());
             pickCustomer(QStringLiteral("Gómez"));
             driver::click(w, "btnClienteAM");
-            prompts->answerFile(QFileInfo(file).absoluteFilePath());
+            prompts->answerFile(path);
             prompts->answerText(QStringLiteral("Ingreso"));
             driver::click(w, "btnAgregarImg");
             QVERIFY(prompts->shown("question").isEmpty());
@@ -881,13 +868,10 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
         QFETCH(QString, reason);
-        QFile file(name);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
+        const QString path = fileWith(name, bytes);
         fx->exec("INSERT INTO ImagenesOT (idImagenOT, refOT, imagen, texto) VALUES (5, 10, X'FFD8', 'Anterior')");
         edit(10, [&](TfrmOrdenDeTrabajoAE& w) {
-            prompts->answerFile(QFileInfo(file).absoluteFilePath());
+            prompts->answerFile(path);
             driver::click(w, "btnAgregarImg");
             QCOMPARE(prompts->errors().size(), 1);
             const QString error = prompts->errors().first();
@@ -906,23 +890,23 @@ private slots:
         edit(10, [this](TfrmOrdenDeTrabajoAE& w) {
             auto* list = at<DBGrid>(w, "grdImagenes");
             QCOMPARE(driver::columnShown(list, 0), (QStringList{"Frente", "Costado"}));
-            pickRow(list, QStringLiteral("idImagenOT"), 6);
+            driver::clickRowWith(list, QStringLiteral("idImagenOT"), 6);
             prompts->answerText(QStringLiteral("Lateral izquierdo"));
             driver::click(w, "btnModificarImg");
             QCOMPARE(prompts->last().text, QStringLiteral("Ingrese la nueva descripción"));
             QCOMPARE(prompts->last().initial, QStringLiteral("Costado"));
-            pickRow(list, QStringLiteral("idImagenOT"), 5);
+            driver::clickRowWith(list, QStringLiteral("idImagenOT"), 5);
             prompts->answerCancel(); // the description stays
             driver::click(w, "btnModificarImg");
             QCOMPARE(driver::columnShown(list, 0), (QStringList{"Frente", "Lateral izquierdo"}));
 
-            pickRow(list, QStringLiteral("idImagenOT"), 5);
+            driver::clickRowWith(list, QStringLiteral("idImagenOT"), 5);
             prompts->answerNo();
             driver::click(w, "btnEliminarImg");
             QCOMPARE(prompts->last().caption, QStringLiteral("Borrar Imagen"));
             QCOMPARE(prompts->last().text, QStringLiteral("¿Elimino el renglón seleccionado?"));
             QCOMPARE(list->visibleRowCount(), 2);
-            pickRow(list, QStringLiteral("idImagenOT"), 5);
+            driver::clickRowWith(list, QStringLiteral("idImagenOT"), 5);
             prompts->answerYes();
             driver::click(w, "btnEliminarImg");
             QCOMPARE(driver::columnShown(list, 0), QStringList{"Lateral izquierdo"});
@@ -968,11 +952,8 @@ private slots:
         fx->exec(QStringLiteral("INSERT INTO ImagenesOT (idImagenOT, refOT, imagen, texto) VALUES (17, 10, X'%1', 'Frente')")
                      .arg(QString::fromLatin1(jpeg.toHex())));
         const QString target = QDir::current().filePath(QStringLiteral("foto.jpg"));
-        if (existing) {
-            QFile old(target);
-            QVERIFY(old.open(QIODevice::WriteOnly));
-            old.write("anterior");
-        }
+        if (existing)
+            fileWith(QStringLiteral("foto.jpg"), "anterior");
         edit(10, [&](TfrmOrdenDeTrabajoAE& w) {
             prompts->answerFile(QDir::current().filePath(typed));
             if (answer >= 0)

@@ -34,11 +34,7 @@ void inPicker(const QString& option, const QString& text, int id)
     driver::whenShown<TfrmListadoArticulos>([=](TfrmListadoArticulos& p) {
         QVERIFY(driver::child<QRadioButton>(p, option)->isChecked());
         QCOMPARE(driver::child<QLineEdit>(p, "edFiltro")->text(), text);
-        auto* grid = driver::child<DBGrid>(p, "RxDBGrid1");
-        const QList<int> rows = grid->visibleRecords();
-        for (int shown = 0; shown < rows.size(); ++shown)
-            if (grid->table()->valueAt(rows[shown], grid->table()->fieldIndex("idArticulo")).toInt() == id)
-                driver::clickRow(grid, shown);
+        driver::clickRowWith(driver::child<DBGrid>(p, "RxDBGrid1"), QStringLiteral("idArticulo"), id);
         driver::click(p, id < 0 ? "btnCancelar" : "btnOK");
     });
 }

@@ -133,8 +133,8 @@ protected:
     }
 };
 
-// In the vehicle picker that opens next: the vehicle with that key (none: OK on
-// the list as it is; -1: Cancel). Its rows land in `rows`.
+// In the vehicle picker that opens next: OK on the vehicle with that key (0: on
+// the list as it is), or Cancel for -1. The plates it listed land in `plates`.
 void inPicker(int idVehiculo, QStringList* plates = nullptr)
 {
     driver::whenShown<TfrmVehiculosCliente>([idVehiculo, plates](TfrmVehiculosCliente& picker) {

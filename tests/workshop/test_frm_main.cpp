@@ -1,10 +1,12 @@
 // The main window: commands, placement, background picture, update check, status bar.
+#include "dbgrid.h"
 #include "dmGeneral.h"
 #include "frm_articuloae.h"
 #include "frm_buscarCliente.h"
 #include "frm_clienteae.h"
 #include "frm_listadoarticulos.h"
 #include "frm_main.h"
+#include "frm_ordentrabajobuscar.h"
 #include "frm_ordentrabajoae.h"
 #include "scriptedprompts.h"
 #include "testdatabase.h"
@@ -117,6 +119,22 @@ private slots:
         for (QAction* a : w.findChild<QToolBar*>("toolBarMain")->actions())
             bar << (a->isSeparator() ? "|" : a->objectName());
         QCOMPARE(bar.join(" "), QString("appSalir | otNew otEdit | artListado | newCliente editCliente |"));
+    }
+
+    // Every command of the menus and the tool bar is enabled.
+    void noCommandStaysDisabled()
+    {
+        start("CK_UPD=\"0\"");
+        TfrmMain w;
+        const QList<QAction*> all = w.findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly);
+        int commands = 0;
+        for (QAction* a : all) {
+            if (a->objectName().isEmpty() || a->isSeparator())
+                continue;
+            ++commands;
+            QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
+        }
+        QCOMPARE(commands, 19);
     }
 
     void commandsCarryCaptionHintAndPicture_data()
@@ -449,6 +467,76 @@ private slots:
         QVERIFY(opened);
         QCOMPARE(db->scalar("SELECT count(*) FROM OrdenesDeTrabajo"), QString("0"));
         QVERIFY(prompts->errors().isEmpty());
+    }
+
+    void findOrderCommandSearchesThenOpensTheEditor()
+    {
+        start("CK_UPD=\"0\"");
+        general->cnxBase.execute("INSERT INTO Clientes (idCliente, nombre, bvisible) VALUES (4, 'Ana Gómez', 1);"
+                                 "INSERT INTO Vehiculos (idVehiculo, patente, refPropietario, bvisible) VALUES (9, 'AB123CD', 4, 1);"
+                                 "INSERT INTO OrdenesDeTrabajo (idOrdenDeTrabajo, nroOrden, refCliente, refVehiculo, ingFecha, bVisible)"
+                                 " VALUES (7, 345, 4, 9, '2025-12-01', 1)");
+        TfrmMain w;
+        QVERIFY(w.action("otEdit")->isEnabled());
+        // Cancelled search: no editor.
+        driver::whenShown<TfrmOrdenTrabajoBuscar>([](TfrmOrdenTrabajoBuscar& s) { driver::click(s, "btnCancelar"); });
+        w.action("otEdit")->trigger();
+        QVERIFY(!driver::shown<TfrmOrdenDeTrabajoAE>());
+
+        QString shownNumber;
+        driver::whenShown<TfrmOrdenTrabajoBuscar>([&shownNumber](TfrmOrdenTrabajoBuscar& s) {
+            driver::whenShown<TfrmOrdenDeTrabajoAE>([&shownNumber](TfrmOrdenDeTrabajoAE& editor) {
+                shownNumber = driver::child<QLineEdit>(editor, "nroOrden")->text();
+                driver::click(editor, "btnCancelar");
+            });
+            driver::click(s, "btnOK"); // the open order listed when the search opens
+        });
+        w.action("otEdit")->trigger();
+        QCOMPARE(shownNumber, QString("345"));
+        QVERIFY(prompts->errors().isEmpty());
+    }
+
+    void deleteOrderCommand_data()
+    {
+        QTest::addColumn<bool>("chosen");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("visible");
+        QTest::newRow("search cancelled") << false << false << "1";
+        QTest::newRow("refused") << true << false << "1";
+        QTest::newRow("confirmed") << true << true << "0";
+    }
+    void deleteOrderCommand()
+    {
+        QFETCH(bool, chosen);
+        QFETCH(bool, yes);
+        QFETCH(QString, visible);
+        start("CK_UPD=\"0\"");
+        general->cnxBase.execute("INSERT INTO OrdenesDeTrabajo (idOrdenDeTrabajo, nroOrden, ingFecha, bVisible) VALUES"
+                                 " (7, 345, '2025-12-01', 1), (8, 346, '2025-12-02', 1);"
+                                 "INSERT INTO OrdenesDeTrabajoMontos (refOT, cantidad, bVisible) VALUES (8, 1, 1)");
+        TfrmMain w;
+        QVERIFY(w.action("otDel")->isEnabled());
+        if (chosen)
+            yes ? prompts->answerYes() : prompts->answerNo();
+        driver::whenShown<TfrmOrdenTrabajoBuscar>([chosen](TfrmOrdenTrabajoBuscar& s) {
+            if (!chosen) {
+                driver::click(s, "btnCancelar");
+                return;
+            }
+            driver::clickRowWith(driver::child<DBGrid>(s, "RxDBGrid1"), "idOrdenDeTrabajo", 8); // the current row is deleted
+            driver::click(s, "btnOK");
+        });
+        w.action("otDel")->trigger();
+        const auto questions = prompts->shown("question");
+        QCOMPARE(questions.size(), chosen ? 1 : 0);
+        if (chosen) {
+            QCOMPARE(questions.at(0).caption, QString("ATENCION"));
+            QCOMPARE(questions.at(0).text, QString("Borro la orden seleccionada?"));
+            QCOMPARE(questions.at(0).icon, Prompts::Icon::Question);
+        }
+        QCOMPARE(db->scalar("SELECT bVisible FROM OrdenesDeTrabajo WHERE idOrdenDeTrabajo = 8"), visible);
+        QCOMPARE(db->scalar("SELECT bVisible FROM OrdenesDeTrabajo WHERE idOrdenDeTrabajo = 7"), QString("1"));
+        QCOMPARE(db->scalar("SELECT bVisible FROM OrdenesDeTrabajoMontos WHERE refOT = 8"), QString("1"));
     }
 
     void listCommandsOpenTheirWindows_data()

@@ -11,7 +11,9 @@
 #include "frm_listadoMarcasModelos.h"
 #include "frm_listadoarticulos.h"
 #include "frm_listasdePrecios.h"
+#include "dmordenesTrabajo.h"
 #include "frm_ordentrabajoae.h"
+#include "frm_ordentrabajobuscar.h"
 #include "frm_seleccionlistadoarticulos.h"
 #include "frm_textonovedades.h"
 #include "frm_tiposcontactoabm.h"
@@ -197,14 +199,11 @@ void TfrmMain::buildCommands()
             icon.addPixmap(DM_General->imgGrande->pixmap(c.image));
             a->setIcon(icon);
         }
-        a->setEnabled(false); // enabled below once its window is wired
         ActionList1 << a;
     }
 
     auto wire = [this](const char* name, void (TfrmMain::*handler)()) {
-        QAction* a = action(QString::fromLatin1(name));
-        a->setEnabled(true);
-        on(a, handler);
+        on(action(QString::fromLatin1(name)), handler);
     };
     wire("appSalir", &TfrmMain::appSalirExecute);
     wire("appConfig", &TfrmMain::appConfigExecute);
@@ -223,6 +222,8 @@ void TfrmMain::buildCommands()
     wire("ListCondicionesIVA", &TfrmMain::ListCondicionesIVAExecute);
     wire("artListasPreciosABM", &TfrmMain::artListasPreciosABMExecute);
     wire("otNew", &TfrmMain::otNewExecute);
+    wire("otEdit", &TfrmMain::otEditExecute);
+    wire("otDel", &TfrmMain::otDelExecute);
 }
 
 void TfrmMain::buildMenus()
@@ -443,6 +444,25 @@ void TfrmMain::delClienteExecute()
         return;
     TDM_Clientes clientes;
     clientes.BorrarCliente(id); // its vehicles and contacts stay
+}
+
+void TfrmMain::otEditExecute()
+{
+    const int idOT = TfrmOrdenTrabajoBuscar::Elegir(this);
+    if (idOT > 0)
+        EditarOrdenTrabajo(idOT);
+}
+
+void TfrmMain::otDelExecute()
+{
+    TDM_OrdenesTrabajo ordenes; // made before the search, as the command always did
+    const int idOT = TfrmOrdenTrabajoBuscar::Elegir(this);
+    if (idOT <= 0)
+        return;
+    if (!Prompts::instance().question(this, QStringLiteral("ATENCION"), QStringLiteral("Borro la orden seleccionada?"),
+                                      Prompts::Icon::Question))
+        return;
+    ordenes.BorrarOT(idOT); // its lines and pictures stay; its number is never given again
 }
 
 void TfrmMain::autorWebExecute()

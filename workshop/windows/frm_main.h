@@ -38,6 +38,8 @@ public:
     void ListCondicionesIVAExecute();
     void artListasPreciosABMExecute();
     void otNewExecute();
+    void otEditExecute();
+    void otDelExecute();
 
     // Starts the update checker and waits for it to end. Raises Error when it
     // cannot be started.

@@ -178,14 +178,31 @@ private slots:
         QCOMPARE(fx->scalar("SELECT refModelo FROM Vehiculos WHERE idVehiculo = 10"), QStringLiteral("14"));
     }
 
+    // Keys other than digits and a sign are refused as they are typed; a number
+    // beyond the field's range is refused by OK, which then saves nothing.
+    void yearTakesWholeNumbersOnly_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("refusedByOk");
+        QTest::newRow("letters and blanks dropped") << "dos mil 2 0.1,6" << "2016" << false;
+        QTest::newRow("beyond 32 bits") << "99999999999" << "99999999999" << true;
+    }
     void yearTakesWholeNumbersOnly()
     {
-        driver::whenShown<TfrmVehiculosAE>([this](TfrmVehiculosAE& w) {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(bool, refusedByOk);
+        driver::whenShown<TfrmVehiculosAE>([&](TfrmVehiculosAE& w) {
             auto* ano = driver::child<QLineEdit>(w, "dbAno");
-            driver::type(ano, QStringLiteral("dos mil"));
+            driver::type(ano, typed);
+            QCOMPARE(ano->text(), shown);
             driver::click(w, "btnOK");
+            if (!refusedByOk)
+                return;
             QCOMPARE(prompts->errors().size(), 1);
             QVERIFY(w.isVisible());
+            QCOMPARE(fx->scalar("SELECT modelo FROM Vehiculos WHERE idVehiculo = 10"), QStringLiteral("2015"));
             driver::type(ano, QStringLiteral("2016"));
             driver::click(w, "btnOK");
         });

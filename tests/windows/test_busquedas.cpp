@@ -199,6 +199,29 @@ private slots:
         QVERIFY(prompts->errors().isEmpty());
     }
 
+    // A failing search shows the error and leaves the grid empty (its rows were
+    // dropped first) and the dialog open; the next search works again.
+    void failingVehicleSearchEmptiesTheGrid()
+    {
+        driver::whenShown<TfrmBuscarVehiculo>([this](TfrmBuscarVehiculo& w) {
+            auto* grid = driver::child<DBGrid>(w, "RxDBGrid1");
+            auto* dato = driver::child<QLineEdit>(w, "edDato");
+            driver::pressEnter(dato);
+            QCOMPARE(shownKeys(grid, "idVehiculo"), (QList<int>{1, 2}));
+            fx->exec("ALTER TABLE Clientes RENAME TO ClientesAparte");
+            driver::pressEnter(dato);
+            QCOMPARE(prompts->errors().size(), 1);
+            QCOMPARE(grid->visibleRowCount(), 0);
+            driver::click(w, "btnOK"); // nothing left to choose
+            QVERIFY(w.isVisible());
+            fx->exec("ALTER TABLE ClientesAparte RENAME TO Clientes");
+            driver::click(w, "btnCliente");
+            QCOMPARE(shownKeys(grid, "idVehiculo"), (QList<int>{1, 2}));
+            driver::click(w, "btnCancelar");
+        });
+        QCOMPARE(TfrmBuscarVehiculo::Elegir(nullptr), -1);
+    }
+
     void workOrderSearchOpensOnTheOpenOrders()
     {
         driver::whenShown<TfrmOrdenTrabajoBuscar>([](TfrmOrdenTrabajoBuscar& w) {

@@ -429,19 +429,37 @@ private slots:
         QCOMPARE(fx->scalar("SELECT count(*) FROM Articulos WHERE codigo = 'NUEVO'"), QStringLiteral("1"));
     }
 
-    void editorRefusesATextThatIsNoNumber()
+    // A number box with no number, or a date box with no date, is refused when OK
+    // hands it to the record; the editor stays open and saves once it is mended.
+    void editorRefusesATextThatIsNoValue_data()
     {
-        driver::whenShown<TfrmArticuloAE>([this](TfrmArticuloAE& e) {
-            auto* stock = driver::child<QLineEdit>(e, "dbStockActual");
-            driver::type(stock, "doce");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("wrong");
+        QTest::addColumn<QString>("right");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("stock in words") << "dbStockActual" << "doce" << "12" << "stockActual" << "12";
+        QTest::newRow("no such day") << "dbFechaCosto" << "31022024" << "28022024" << "fechaCosto" << "2024-02-28";
+        QTest::newRow("half a date") << "dbFechaCosto" << "1202" << "01122023" << "fechaCosto" << "2023-12-01";
+    }
+    void editorRefusesATextThatIsNoValue()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, wrong);
+        QFETCH(QString, right);
+        QFETCH(QString, column);
+        QFETCH(QString, stored);
+        driver::whenShown<TfrmArticuloAE>([&](TfrmArticuloAE& e) {
+            auto* edit = driver::child<QLineEdit>(e, control);
+            driver::type(edit, wrong);
             driver::click(e, "btnOK");
             QCOMPARE(prompts->errors().size(), 1);
             QVERIFY(e.isVisible());
-            driver::type(stock, "12");
+            driver::type(edit, right);
             driver::click(e, "btnOK");
         });
         QVERIFY(TfrmArticuloAE::Editar(nullptr, 2));
-        QCOMPARE(fx->scalar("SELECT stockActual FROM Articulos WHERE idArticulo = 2"), QStringLiteral("12"));
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT %1 FROM Articulos WHERE idArticulo = 2").arg(column)), stored);
     }
 };
 

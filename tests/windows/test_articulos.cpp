@@ -40,6 +40,17 @@ int currentId(const QWidget& w)
     return row < 0 ? 0 : grid->table()->valueAt(row, grid->table()->fieldIndex(QStringLiteral("idArticulo"))).toInt();
 }
 
+// The controls that the Tab key visits from the one that has the focus, by name.
+QStringList tabWalk(int steps)
+{
+    QStringList names{QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < steps; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        names << QApplication::focusWidget()->objectName();
+    }
+    return names;
+}
+
 void trigger(const QWidget& w, const char* action)
 {
     auto* a = w.findChild<QAction*>(QString::fromLatin1(action));
@@ -116,6 +127,8 @@ private slots:
         driver::whenShown<TfrmListadoArticulos>([&](TfrmListadoArticulos& w) {
             QVERIFY(driver::child<QRadioButton>(w, option)->isChecked());
             QCOMPARE(driver::child<QLineEdit>(w, "edFiltro")->text(), edit);
+            if (modo == 0 || modo == 1)
+                QTRY_COMPARE(QApplication::focusWidget(), driver::child<QWidget>(w, "edFiltro"));
             QCOMPARE(sorted(shownIds(w)), ids);
             first = shownIds(w).first();
             QCOMPARE(currentId(w), first);
@@ -155,6 +168,25 @@ private slots:
             QCOMPARE(sorted(shownIds(w)), ids);
             if (option == QLatin1String("rbSinFiltro"))
                 QVERIFY(driver::child<QLineEdit>(w, "edFiltro")->text().isEmpty());
+            driver::click(w, "btnCancelar");
+        });
+        TfrmListadoArticulos::Elegir(nullptr);
+    }
+
+    // An option only readies the filter text for typing: the list stays as it was.
+    void choosingAnOptionMovesTheFocusWithoutFiltering()
+    {
+        driver::whenShown<TfrmListadoArticulos>([](TfrmListadoArticulos& w) {
+            auto* edit = driver::child<QLineEdit>(w, "edFiltro");
+            driver::type(edit, "fil");
+            for (const char* option : {"rbcodigo", "rbDescripcion", "rbSinFiltro"}) {
+                driver::clickRow(driver::child<DBGrid>(w, "RxDBGrid1"), 0);
+                QTRY_COMPARE(QApplication::focusWidget(), driver::child<QWidget>(w, "RxDBGrid1"));
+                QTest::mouseClick(driver::child<QRadioButton>(w, option), Qt::LeftButton);
+                QCOMPARE(QApplication::focusWidget(), edit);
+                QCOMPARE(edit->text(), QStringLiteral("fil"));
+                QCOMPARE(shownIds(w).size(), 6);
+            }
             driver::click(w, "btnCancelar");
         });
         TfrmListadoArticulos::Elegir(nullptr);
@@ -335,6 +367,20 @@ private slots:
                  QStringList{"ACE-5W30|Aceite sintético 5W30|-2.5|4|12.3|2024-02-01|Bidón de 4 litros|1|20.5"});
     }
 
+    void editorOpensOnTheCodeAndTabsInOrder()
+    {
+        QStringList walk;
+        driver::whenShown<TfrmArticuloAE>([&walk](TfrmArticuloAE& e) {
+            QTRY_COMPARE(QApplication::focusWidget(), driver::child<QWidget>(e, "dbCodigo"));
+            walk = tabWalk(9);
+            QVERIFY(driver::child<QPlainTextEdit>(e, "dbNotas")->toPlainText().isEmpty()); // Tab typed nothing
+            driver::click(e, "btnCancelar");
+        });
+        TfrmArticuloAE::Editar(nullptr, -1);
+        QCOMPARE(walk, QStringList({"dbCodigo", "dbDescripcion", "dbStockActual", "dbStockMinimo", "dbCosto",
+                                    "dbFechaCosto", "dbPrecioPublico", "dbNotas", "btnOK", "btnCancelar"}));
+    }
+
     void editorOKWithNothingTypedStoresDashes()
     {
         driver::whenShown<TfrmArticuloAE>([](TfrmArticuloAE& e) { driver::click(e, "btnOK"); });
@@ -383,19 +429,37 @@ private slots:
         QCOMPARE(fx->scalar("SELECT count(*) FROM Articulos WHERE codigo = 'NUEVO'"), QStringLiteral("1"));
     }
 
-    void editorRefusesATextThatIsNoNumber()
+    // A number box with no number, or a date box with no date, is refused when OK
+    // hands it to the record; the editor stays open and saves once it is mended.
+    void editorRefusesATextThatIsNoValue_data()
     {
-        driver::whenShown<TfrmArticuloAE>([this](TfrmArticuloAE& e) {
-            auto* stock = driver::child<QLineEdit>(e, "dbStockActual");
-            driver::type(stock, "doce");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("wrong");
+        QTest::addColumn<QString>("right");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("stock in words") << "dbStockActual" << "doce" << "12" << "stockActual" << "12";
+        QTest::newRow("no such day") << "dbFechaCosto" << "31022024" << "28022024" << "fechaCosto" << "2024-02-28";
+        QTest::newRow("half a date") << "dbFechaCosto" << "1202" << "01122023" << "fechaCosto" << "2023-12-01";
+    }
+    void editorRefusesATextThatIsNoValue()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, wrong);
+        QFETCH(QString, right);
+        QFETCH(QString, column);
+        QFETCH(QString, stored);
+        driver::whenShown<TfrmArticuloAE>([&](TfrmArticuloAE& e) {
+            auto* edit = driver::child<QLineEdit>(e, control);
+            driver::type(edit, wrong);
             driver::click(e, "btnOK");
             QCOMPARE(prompts->errors().size(), 1);
             QVERIFY(e.isVisible());
-            driver::type(stock, "12");
+            driver::type(edit, right);
             driver::click(e, "btnOK");
         });
         QVERIFY(TfrmArticuloAE::Editar(nullptr, 2));
-        QCOMPARE(fx->scalar("SELECT stockActual FROM Articulos WHERE idArticulo = 2"), QStringLiteral("12"));
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT %1 FROM Articulos WHERE idArticulo = 2").arg(column)), stored);
     }
 };
 

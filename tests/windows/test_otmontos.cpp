@@ -110,6 +110,34 @@ private slots:
         QCOMPARE(stocks(), QStringLiteral("1=7 2=10 3=10 5=4"));
     }
 
+    // Tab walks the five boxes and the two buttons; Enter in the quantity, an
+    // article taken and the recalculation button move the focus on.
+    void focusFollowsTheTabOrderAndTheSteps()
+    {
+        driver::whenShown<TfrmOTMontos_AM>([](TfrmOTMontos_AM& w) {
+            const auto focus = [] {
+                QWidget* focused = QApplication::focusWidget();
+                return focused ? focused->objectName() : QString();
+            };
+            QTRY_COMPARE(focus(), QStringLiteral("dbCodigo"));
+            QStringList walk{focus()};
+            for (int i = 0; i < 7; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                walk << focus();
+            }
+            QCOMPARE(walk, QStringList({"dbCodigo", "dbDescripcion", "dbCantidad", "dbPrecioPublico", "DBEdit5",
+                                        "btnOK", "btnCancelar", "dbCodigo"}));
+            searchCode(w, "PAS-3");
+            QCOMPARE(focus(), QStringLiteral("dbCantidad"));
+            driver::pressEnter(box(w, "dbCantidad"));
+            QCOMPARE(focus(), QStringLiteral("dbPrecioPublico"));
+            QTest::mouseClick(driver::child<QWidget>(w, "SpeedButton1"), Qt::LeftButton);
+            QCOMPARE(focus(), QStringLiteral("dbCodigo"));
+            driver::click(w, "btnCancelar");
+        });
+        TfrmOTMontos_AM::Editar(nullptr, 1, -1);
+    }
+
     void newLineTypedByHandTouchesNoStock()
     {
         driver::whenShown<TfrmOTMontos_AM>([](TfrmOTMontos_AM& w) {

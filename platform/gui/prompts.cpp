@@ -1,14 +1,20 @@
 #include "prompts.h"
 
 #include "errors.h"
+#include "pictures.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
 #include <QImageReader>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -36,10 +42,13 @@ QMessageBox::Icon boxIcon(Prompts::Icon icon)
 }
 
 QString runFileDialog(QWidget* parent, const FileRequest& request, QFileDialog::AcceptMode accept,
-                      QFileDialog::FileMode mode, const QString& objectName)
+                      QFileDialog::FileMode mode, const QString& objectName,
+                      const std::function<void(QFileDialog&)>& adjust = {})
 {
     QFileDialog dialog(parent, request.title, request.initialFolder);
     dialog.setObjectName(objectName);
+    if (adjust)
+        adjust(dialog);
     dialog.setAcceptMode(accept);
     dialog.setFileMode(mode);
     if (!request.filter.isEmpty())
@@ -53,6 +62,36 @@ QString runFileDialog(QWidget* parent, const FileRequest& request, QFileDialog::
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();
+}
+
+// The picture of the file under the cursor, beside the dialog's list, scaled down
+// to fit; nothing for a file that holds no readable picture.
+void addPicturePreview(QFileDialog& dialog)
+{
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    if (!grid)
+        return;
+    auto* preview = new QLabel(&dialog);
+    preview->setObjectName(QStringLiteral("promptPicturePreview"));
+    preview->setAlignment(Qt::AlignCenter);
+    preview->setFrameShape(QFrame::StyledPanel);
+    preview->setMinimumSize(180, 180);
+    grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);
+    QObject::connect(&dialog, &QFileDialog::currentChanged, preview, [preview](const QString& path) {
+        // Larger files are not read just to be looked at.
+        constexpr qint64 kMaxBytes = 64 * 1024 * 1024;
+        QImage picture;
+        QFile file(path);
+        if (QFileInfo(path).isFile() && file.size() <= kMaxBytes && file.open(QIODevice::ReadOnly)) {
+            const QSize area = preview->contentsRect().size().expandedTo(preview->minimumSize());
+            try {
+                picture = pictures::decode(file.readAll(), path, area);
+            } catch (const Error&) {
+                // no readable picture: the preview stays empty
+            }
+        }
+        preview->setPixmap(QPixmap::fromImage(picture));
+    });
 }
 
 } // namespace
@@ -195,8 +234,15 @@ QString QtPrompts::openPicture(QWidget* parent, const FileRequest& request)
     FileRequest r = request;
     if (r.filter.isEmpty())
         r.filter = pictureFilter();
+    // A detailed list with a preview of the picture under the cursor; the
+    // system's own dialog has no room for the preview.
     return runFileDialog(parent, r, QFileDialog::AcceptOpen, QFileDialog::ExistingFile,
-                         QStringLiteral("promptOpenPicture"));
+                         QStringLiteral("promptOpenPicture"), [](QFileDialog& dialog) {
+                             dialog.setOption(QFileDialog::DontUseNativeDialog);
+                             dialog.setViewMode(QFileDialog::Detail);
+                             addPicturePreview(dialog);
+                             dialog.resize(dialog.sizeHint().expandedTo(QSize(860, 500)));
+                         });
 }
 
 void QtPrompts::showError(QWidget* parent, const QString& text)

@@ -53,7 +53,8 @@ public:
     // A folder (hidden folders not offered), or an empty text when cancelled.
     virtual QString chooseFolder(QWidget* parent, const QString& title, const QString& initialFolder) = 0;
     // An existing picture file in a format the image reader knows, or an empty text.
-    // An empty request filter offers pictureFilter().
+    // An empty request filter offers pictureFilter(). The dialog lists the files
+    // with their details and previews the picture under the cursor.
     virtual QString openPicture(QWidget* parent, const FileRequest& request) = 0;
     // The default error dialog: a critical box with the error's text.
     virtual void showError(QWidget* parent, const QString& text) = 0;

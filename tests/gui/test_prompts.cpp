@@ -6,6 +6,8 @@
 
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -58,6 +60,7 @@ private slots:
     void realErrorDialogIsCriticalWithTheText();
     void realOpenFileReturnsChosenFileOrEmpty();
     void realSaveFileAddsDefaultExtension();
+    void realOpenPictureListsDetailsAndPreviewsThePicture();
 
     void scriptedAnswersComeInOrderAndAreRecorded();
     void scriptedQuestionWithoutAnswerFailsTheTest();
@@ -223,6 +226,41 @@ void TestPrompts::realSaveFileAddsDefaultExtension()
     whenShown<QFileDialog>(QStringLiteral("promptSaveFile"),
                            [](QFileDialog* dialog) { static_cast<QDialog*>(dialog)->accept(); });
     QCOMPARE(QFileInfo(prompts.saveFile(nullptr, request)).fileName(), QStringLiteral("OT_20240305.pdf"));
+}
+
+void TestPrompts::realOpenPictureListsDetailsAndPreviewsThePicture()
+{
+    QTemporaryDir dir;
+    const QString photo = dir.filePath(QStringLiteral("frente.png"));
+    QImage wide(600, 300, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    QVERIFY(wide.save(photo));
+    const QString notAPicture = dir.filePath(QStringLiteral("notas.png"));
+    QFile notes(notAPicture);
+    QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("no es una foto") > 0);
+    notes.close();
+
+    QtPrompts prompts;
+    FileRequest request;
+    request.initialFolder = dir.path();
+    QFileDialog::ViewMode view = QFileDialog::List;
+    QSize shown, afterNotes;
+    whenShown<QFileDialog>(QStringLiteral("promptOpenPicture"), [&](QFileDialog* dialog) {
+        view = dialog->viewMode();
+        auto* preview = dialog->findChild<QLabel*>(QStringLiteral("promptPicturePreview"));
+        QVERIFY(preview && preview->isVisible());
+        Q_EMIT dialog->currentChanged(photo);
+        shown = preview->pixmap().size();
+        Q_EMIT dialog->currentChanged(notAPicture);
+        afterNotes = preview->pixmap().size();
+        dialog->reject();
+    });
+    QCOMPARE(prompts.openPicture(nullptr, request), QString());
+    QCOMPARE(view, QFileDialog::Detail);
+    // Scaled down into the preview, proportions kept; nothing for a file that is no picture.
+    QVERIFY2(!shown.isEmpty() && shown.width() < 600 && shown.width() == 2 * shown.height(),
+             qPrintable(QStringLiteral("%1x%2").arg(shown.width()).arg(shown.height())));
+    QVERIFY(afterNotes.isEmpty());
 }
 
 void TestPrompts::scriptedAnswersComeInOrderAndAreRecorded()

@@ -635,6 +635,9 @@ private slots:
             driver::click(w, "btnCancelar");
         });
         QVERIFY(prompts->errors().isEmpty());
+        // To look at them: TALLER_KEEP_PDF=folder.
+        if (const QString keep = qEnvironmentVariable("TALLER_KEEP_PDF"); !keep.isEmpty())
+            QFile::copy(pdfPath(), QStringLiteral("%1/hoja_%2.pdf").arg(keep).arg(sheet));
         const QString printed = pdftools::text(pdfPath());
         for (const QString& piece : expected)
             QVERIFY2(printed.contains(piece), qPrintable(piece + QStringLiteral(" missing from:\n") + printed));

@@ -18,6 +18,7 @@
 #include "frm_marcavehiculoae.h"
 #include "frm_ordentrabajoae.h"
 #include "frm_ordentrabajobuscar.h"
+#include "translation.h"
 #include "frm_otmontos_am.h"
 #include "frm_tiposcontactoabm.h"
 #include "frm_vehiculosae.h"
@@ -84,6 +85,7 @@ void showPage(const QString& name)
 int main(int argc, char** argv)
 {
     GuardedApplication app(argc, argv);
+    loadToolkitTranslation(); // as the program does: the toolkit's dialogs speak Spanish
     QApplication::setApplicationName(QStringLiteral("Gestión del taller"));
     const QStringList args = QApplication::arguments().mid(1);
     if (args.isEmpty() || !windows().contains(args.first())) {

@@ -18,12 +18,12 @@
 #include "frm_marcavehiculoae.h"
 #include "frm_ordentrabajoae.h"
 #include "frm_ordentrabajobuscar.h"
-#include "translation.h"
 #include "frm_otmontos_am.h"
 #include "frm_tiposcontactoabm.h"
 #include "frm_vehiculosae.h"
 #include "frm_vehiculoscliente.h"
 #include "guard.h"
+#include "translation.h"
 
 #include <QMap>
 #include <QTabWidget>

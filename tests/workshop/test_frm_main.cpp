@@ -77,6 +77,18 @@ class TestFrmMain : public QObject {
         return QString::fromLatin1(bytes.toBase64());
     }
 
+    // The cases of a deleting command: its search cancelled, its question
+    // refused, confirmed; "visible" is the row's flag afterwards.
+    static void searchThenConfirmRows()
+    {
+        QTest::addColumn<bool>("chosen");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("visible");
+        QTest::newRow("search cancelled") << false << false << "1";
+        QTest::newRow("refused") << true << false << "1";
+        QTest::newRow("confirmed") << true << true << "0";
+    }
+
 private slots:
     // As in the program: the toolkit speaks Spanish (its error texts included).
     void initTestCase() { QVERIFY(loadToolkitTranslation()); }
@@ -496,15 +508,7 @@ private slots:
         QVERIFY(prompts->errors().isEmpty());
     }
 
-    void deleteOrderCommand_data()
-    {
-        QTest::addColumn<bool>("chosen");
-        QTest::addColumn<bool>("yes");
-        QTest::addColumn<QString>("visible");
-        QTest::newRow("search cancelled") << false << false << "1";
-        QTest::newRow("refused") << true << false << "1";
-        QTest::newRow("confirmed") << true << true << "0";
-    }
+    void deleteOrderCommand_data() { searchThenConfirmRows(); }
     void deleteOrderCommand()
     {
         QFETCH(bool, chosen);
@@ -616,15 +620,7 @@ private slots:
     }
 
     // "Borrar": the search, then the question; only Yes marks the customer deleted.
-    void deleteCustomerAsksFirst_data()
-    {
-        QTest::addColumn<bool>("chosen");
-        QTest::addColumn<bool>("yes");
-        QTest::addColumn<QString>("visible");
-        QTest::newRow("search cancelled") << false << false << "1";
-        QTest::newRow("refused") << true << false << "1";
-        QTest::newRow("confirmed") << true << true << "0";
-    }
+    void deleteCustomerAsksFirst_data() { searchThenConfirmRows(); }
     void deleteCustomerAsksFirst()
     {
         QFETCH(bool, chosen);

@@ -30,10 +30,13 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QtTest>
+#include <algorithm>
 
 namespace {
 
@@ -52,11 +55,18 @@ QLineEdit* box(const QWidget& w, const char* name)
     return at<QLineEdit>(w, name);
 }
 
-// Runs a menu or tool-bar command of the main window.
+// Runs a command of the main window as a user reaches it: its tool-bar button
+// when it has one, otherwise its menu entry.
 void run(TfrmMain& main, const char* command)
 {
     QAction* action = main.action(QString::fromLatin1(command));
     QVERIFY2(action && action->isEnabled(), command);
+    if (QWidget* button = main.findChild<QToolBar*>(QStringLiteral("toolBarMain"))->widgetForAction(action)) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        return;
+    }
+    const QList<QObject*> places = action->associatedObjects();
+    QVERIFY2(std::any_of(places.begin(), places.end(), [](QObject* o) { return qobject_cast<QMenu*>(o); }), command);
     action->trigger();
 }
 

@@ -327,8 +327,8 @@ void TestListings::threePagesOnThePrinter()
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
             for (const QString& name : QDir(outDir).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time)) {
-                // Files of the engine's own printing test may land here meanwhile.
-                if (before.contains(name) || name.contains(QLatin1String("impresion")))
+                // Other tests' jobs land here meanwhile: only this listing's title counts.
+                if (before.contains(name) || !name.startsWith(QLatin1String("Listado")))
                     continue;
                 printed = QDir(outDir).filePath(name);
                 return pdftools::pages(printed) == 3;

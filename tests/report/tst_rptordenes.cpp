@@ -245,7 +245,8 @@ private slots:
         const QString outDir =
             qEnvironmentVariable("TALLER_CUPS_PDF_DIR", QStringLiteral("/var/spool/cups-pdf/taller"));
         // The queue names its files after the job's title, so an older sheet may
-        // carry the same name: the new one is told by its time.
+        // carry the same name: the new one is told by its time. Other tests print
+        // other sheets of orders meanwhile: only this sheet's title counts.
         const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
         TDM_rptOrdenesDeTrabajo dm;
         dm.ImprimirEgreso(1, ReportModule::Impresora);
@@ -258,7 +259,7 @@ private slots:
             [&] {
                 for (const QString& name : QDir(outDir).entryList({QStringLiteral("*.pdf")}, QDir::Files)) {
                     const QString path = QDir(outDir).filePath(name);
-                    if (name.startsWith(QStringLiteral("Orden_de_trabajo")) && QFileInfo(path).lastModified() >= start
+                    if (name.startsWith(QStringLiteral("Orden_de_trabajo_-_Egreso")) && QFileInfo(path).lastModified() >= start
                         && pdftools::pages(path) == 1) {
                         printed = path;
                         return true;

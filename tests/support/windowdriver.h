@@ -139,6 +139,16 @@ inline void pressEnter(QWidget* control)
     QTest::keyClick(control, Qt::Key_Return);
 }
 
+// The values of a whole-number field (a key) of the grid's rows, in the order shown.
+inline QList<int> keysShown(const DBGrid* grid, const QString& field)
+{
+    QList<int> keys;
+    const int index = grid->table()->fieldIndex(field);
+    for (int row : grid->visibleRecords())
+        keys << grid->table()->valueAt(row, index).toInt();
+    return keys;
+}
+
 // The texts of one column of the grid, in the order shown.
 inline QStringList columnShown(const DBGrid* grid, int column)
 {

@@ -18,12 +18,7 @@ namespace {
 // The article keys of the rows a list shows, in the order shown.
 QList<int> shownIds(const QWidget& w)
 {
-    auto* grid = driver::child<DBGrid>(w, "RxDBGrid1");
-    QList<int> ids;
-    const int key = grid->table()->fieldIndex(QStringLiteral("idArticulo"));
-    for (int row : grid->visibleRecords())
-        ids << grid->table()->valueAt(row, key).toInt();
-    return ids;
+    return driver::keysShown(driver::child<DBGrid>(w, "RxDBGrid1"), QStringLiteral("idArticulo"));
 }
 
 QList<int> sorted(QList<int> ids)

@@ -37,13 +37,10 @@ void seed(DmFixture& fx)
             " (14, 104, 3, 3, '2023-12-24', NULL, 1)");
 }
 
-// The keys of the grid's rows, in the order shown.
+// The keys of the grid's rows, sorted.
 QList<int> shownKeys(DBGrid* grid, const QString& key)
 {
-    QList<int> keys;
-    const int field = grid->table()->fieldIndex(key);
-    for (int row : grid->visibleRecords())
-        keys << grid->table()->valueAt(row, field).toInt();
+    QList<int> keys = driver::keysShown(grid, key);
     std::sort(keys.begin(), keys.end());
     return keys;
 }

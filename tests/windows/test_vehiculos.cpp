@@ -40,11 +40,7 @@ QString shown(const QWidget& w, const char* label)
 // The vehicles of the picker's grid, in the order shown.
 QList<int> vehiclesShown(const QWidget& picker)
 {
-    const auto* grid = driver::child<DBGrid>(picker, "RxDBGrid1");
-    QList<int> keys;
-    for (int row : grid->visibleRecords())
-        keys << grid->table()->valueAt(row, grid->table()->fieldIndex("idVehiculo")).toInt();
-    return keys;
+    return driver::keysShown(driver::child<DBGrid>(picker, "RxDBGrid1"), QStringLiteral("idVehiculo"));
 }
 
 QList<int> vehiclesListed(const QWidget& picker)

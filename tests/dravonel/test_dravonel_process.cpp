@@ -221,4 +221,4 @@ void TestDravonelProcess::unattendedRun()
 }
 
 QTEST_GUILESS_MAIN(TestDravonelProcess)
-#include "tst_dravonel_process.moc"
+#include "test_dravonel_process.moc"

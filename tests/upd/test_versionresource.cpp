@@ -323,7 +323,7 @@ private slots:
         QCOMPARE(own->queryString(u"\\StringFileInfo\\2C0A04B0\\FileDescription"),
             QStringLiteral("Prueba del bloque de versión"));
         QCOMPARE(
-            own->queryString(u"\\StringFileInfo\\2C0A04B0\\OriginalFilename"), QStringLiteral("tst_versionresource"));
+            own->queryString(u"\\StringFileInfo\\2C0A04B0\\OriginalFilename"), QStringLiteral("test_versionresource"));
 
         // The file holds the very same block.
         const std::optional<QByteArray> inFile
@@ -370,4 +370,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestVersionResource)
-#include "tst_versionresource.moc"
+#include "test_versionresource.moc"

@@ -477,4 +477,4 @@ void TestReportWindows::designerPreviewsWithSampleData()
 }
 
 QTEST_MAIN(TestReportWindows)
-#include "tst_report_windows.moc"
+#include "test_report_windows.moc"

@@ -251,4 +251,4 @@ void TestSqlScript::largeScriptIsNeverCopiedWhole()
 }
 
 QTEST_GUILESS_MAIN(TestSqlScript)
-#include "tst_sqlscript.moc"
+#include "test_sqlscript.moc"

@@ -157,4 +157,4 @@ void TestTemplates::widestValuesPrintWhole()
 }
 
 QTEST_MAIN(TestTemplates)
-#include "tst_templates.moc"
+#include "test_templates.moc"

@@ -410,4 +410,4 @@ void TestListings::windowShowsErrorsAndStaysOpen()
 }
 
 QTEST_MAIN(TestListings)
-#include "tst_listings.moc"
+#include "test_listings.moc"

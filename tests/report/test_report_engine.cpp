@@ -703,4 +703,4 @@ void TestReportEngine::printsOnTheDefaultPrinter()
 }
 
 QTEST_MAIN(TestReportEngine)
-#include "tst_report_engine.moc"
+#include "test_report_engine.moc"

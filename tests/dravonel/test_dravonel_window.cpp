@@ -434,4 +434,4 @@ void TestDravonelWindow::unattendedWithPerson()
 }
 
 QTEST_MAIN(TestDravonelWindow)
-#include "tst_dravonel_window.moc"
+#include "test_dravonel_window.moc"

@@ -273,4 +273,4 @@ private slots:
 };
 
 QTEST_MAIN(TestRptOrdenes)
-#include "tst_rptordenes.moc"
+#include "test_rptordenes.moc"

@@ -88,4 +88,4 @@ void TestReportNoPrinter::printDialogPrintsTheChosenPages()
 }
 
 QTEST_MAIN(TestReportNoPrinter)
-#include "tst_report_noprinter.moc"
+#include "test_report_noprinter.moc"

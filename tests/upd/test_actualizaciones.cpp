@@ -859,4 +859,4 @@ private slots:
 };
 
 QTEST_MAIN(TestActualizaciones)
-#include "tst_actualizaciones.moc"
+#include "test_actualizaciones.moc"

@@ -2,6 +2,9 @@
 
 #include "xmlconfig.h"
 
+#include <QByteArray>
+#include <optional>
+
 // The attributes of the settings file "KVO.XML", each named once with the value
 // read when it is absent. Every reader and writer of the file goes through them.
 struct TextSetting {
@@ -79,5 +82,23 @@ inline void write(XmlConfig& config, const PictureSetting& key, const QString& b
 inline void write(XmlConfig& config, const PlacementSetting& key, int value)
 {
     config.setValue(QString::fromLatin1(key.name), value);
+}
+
+// A picture setting as the bytes of its picture file: nothing for "--" (or an
+// absent key); otherwise what the Base64 text holds, characters outside the
+// alphabet skipped and missing padding allowed. The bytes may hold no picture
+// (an empty text gives none): loading them is the reader's step.
+inline std::optional<QByteArray> readPicture(const XmlConfig& config, const PictureSetting& key)
+{
+    const QString text = read(config, key);
+    if (text == QLatin1String(SinImagen))
+        return std::nullopt;
+    return QByteArray::fromBase64(text.toLatin1());
+}
+// The opposite of readPicture: "--" for nothing, else the standard Base64 text
+// of the bytes (one line, "=" padding).
+inline void writePicture(XmlConfig& config, const PictureSetting& key, const std::optional<QByteArray>& bytes)
+{
+    write(config, key, bytes ? QString::fromLatin1(bytes->toBase64()) : QString::fromLatin1(SinImagen));
 }
 } // namespace Settings

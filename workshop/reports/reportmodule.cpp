@@ -20,11 +20,11 @@ QWidget* ReportModule::ventana() const
 
 void ReportModule::CargarLogo()
 {
-    const QString logo = Settings::read(TDM_General::configuracion(), Settings::LOGO_IMPRESION);
-    if (logo == QLatin1String(Settings::SinImagen))
+    std::optional<QByteArray> logo = Settings::readPicture(TDM_General::configuracion(), Settings::LOGO_IMPRESION);
+    if (!logo)
         return;
-    QBuffer stream;
-    TDM_General::Base64AStream(logo, stream);
+    QBuffer stream(&*logo);
+    stream.open(QIODevice::ReadOnly);
     if (report::PictureObject* picture = elReporte.findPicture(QStringLiteral("LogoPagina")))
         picture->loadFromStream(stream);
 }

@@ -8,7 +8,6 @@
 #include "ui_frm_configuracion.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QStyle>
 
@@ -63,12 +62,6 @@ bool TfrmConfiguracion::Editar(QWidget* parent)
     return dialog.exec() == QDialog::Accepted;
 }
 
-QString TfrmConfiguracion::StreamABase64(QIODevice& stream)
-{
-    stream.seek(0);
-    return QString::fromLatin1(stream.readAll().toBase64());
-}
-
 void TfrmConfiguracion::FormShow()
 {
     CargarConfiguracion();
@@ -89,15 +82,13 @@ void TfrmConfiguracion::CargarConfiguracion()
         throw Error(QStringLiteral("Unknown picture format"));
 }
 
-bool TfrmConfiguracion::cargarImagen(const PictureSetting& clave, Imagen& imagen, QLabel* caja)
+bool TfrmConfiguracion::cargarImagen(const PictureSetting& clave, std::optional<QByteArray>& imagen, QLabel* caja)
 {
-    imagen = Imagen{Settings::read(config(), clave), {}, false};
-    if (imagen.guardada == QLatin1String(Settings::SinImagen))
+    imagen = Settings::readPicture(config(), clave);
+    if (!imagen)
         return true; // the box keeps whatever it shows
-    QBuffer stream;
-    TDM_General::Base64AStream(imagen.guardada, stream);
     try {
-        caja->setPixmap(QPixmap::fromImage(pictures::decode(stream.data(), QStringLiteral("Unknown picture format"))));
+        caja->setPixmap(QPixmap::fromImage(pictures::decode(*imagen, QStringLiteral("Unknown picture format"))));
     } catch (const Error&) {
         return false;
     }
@@ -111,23 +102,10 @@ void TfrmConfiguracion::GuardarConfiguracion()
     Settings::write(config(), Settings::NAMELIB, ui->edNombreLib->text());
     Settings::write(config(), Settings::ULTIMAORDENTRABAJO, ui->edUltOrdenTrabajo->value());
     Settings::write(config(), Settings::CK_UPD, ui->ckUpd->isChecked() ? 1 : 0);
-    guardarImagen(Settings::LOGO_IMPRESION, m_logo);
-    guardarImagen(Settings::IMG_FONDO, m_fondo);
-}
-
-void TfrmConfiguracion::guardarImagen(const PictureSetting& clave, const Imagen& imagen)
-{
-    if (!imagen.cambiada) {
-        // The stored text goes back as it was: unchanged settings stay unchanged,
-        // and a value that did not decode is not lost.
-        Settings::write(config(), clave, imagen.guardada);
-        return;
-    }
-    QBuffer stream;
-    stream.setData(imagen.nueva);
-    stream.open(QIODevice::ReadOnly);
-    Settings::write(config(), clave,
-                    stream.size() == 0 ? QString::fromLatin1(Settings::SinImagen) : StreamABase64(stream));
+    // An unchanged picture goes back as it was read, so an unchanged setting
+    // stays unchanged and one that did not decode is not lost.
+    Settings::writePicture(config(), Settings::LOGO_IMPRESION, m_logo);
+    Settings::writePicture(config(), Settings::IMG_FONDO, m_fondo);
 }
 
 void TfrmConfiguracion::btnOKClick()
@@ -142,7 +120,7 @@ void TfrmConfiguracion::btnCancelarClick()
     cancelAndClose();
 }
 
-void TfrmConfiguracion::elegirImagen(Imagen& imagen, QLabel* caja)
+void TfrmConfiguracion::elegirImagen(std::optional<QByteArray>& imagen, QLabel* caja)
 {
     const QString archivo = Prompts::instance().openPicture(this, OPD);
     if (archivo.isEmpty())
@@ -150,8 +128,7 @@ void TfrmConfiguracion::elegirImagen(Imagen& imagen, QLabel* caja)
     QByteArray bytes;
     const QImage leida = pictures::readFile(archivo, false, &bytes); // raises: the box keeps its picture
     caja->setPixmap(QPixmap::fromImage(leida));
-    imagen.nueva = bytes;
-    imagen.cambiada = true;
+    imagen = bytes;
 }
 
 void TfrmConfiguracion::btnImagenLogoClick()

@@ -6,8 +6,8 @@
 
 #include <QByteArray>
 #include <memory>
+#include <optional>
 
-class QIODevice;
 class QLabel;
 struct PictureSetting;
 namespace Ui {
@@ -27,18 +27,7 @@ public:
     // Opens the dialog; true when it closed with OK.
     static bool Editar(QWidget* parent);
 
-    // The standard Base64 text of the stream's whole content, read from its start.
-    static QString StreamABase64(QIODevice& stream);
-
 private:
-    // One picture setting as the dialog holds it: the stored text, kept as it is
-    // (even when it does not decode) until the user loads another picture file.
-    struct Imagen {
-        QString guardada;
-        QByteArray nueva;  // the bytes of the file loaded in the dialog
-        bool cambiada = false;
-    };
-
     void FormShow() override;
     void btnOKClick();
     void btnCancelarClick();
@@ -50,12 +39,14 @@ private:
     void CargarConfiguracion();
     void GuardarConfiguracion();
     // False when the stored picture does not decode (the box keeps what it showed).
-    bool cargarImagen(const PictureSetting& clave, Imagen& imagen, QLabel* caja);
-    void guardarImagen(const PictureSetting& clave, const Imagen& imagen);
-    void elegirImagen(Imagen& imagen, QLabel* caja);
+    bool cargarImagen(const PictureSetting& clave, std::optional<QByteArray>& imagen, QLabel* caja);
+    void elegirImagen(std::optional<QByteArray>& imagen, QLabel* caja);
 
-    Imagen m_logo;
-    Imagen m_fondo;
+    // The two pictures as OK stores them: the bytes read from the settings
+    // (kept as they are, even when they hold no picture) until the user loads
+    // another picture file, then that file's bytes; nothing for no picture.
+    std::optional<QByteArray> m_logo;
+    std::optional<QByteArray> m_fondo;
     FileRequest OPD; // pictures
     FileRequest OD;  // report templates
     report::Report elReporte;

@@ -19,8 +19,10 @@
 #include "frm_tiposcontactoabm.h"
 #include "guard.h"
 #include "imagelist.h"
+#include "pictures.h"
 #include "placement.h"
 #include "prompts.h"
+#include "settingskeys.h"
 #include "versioninfo.h"
 
 #include <QAction>
@@ -29,7 +31,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QImage>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProcess>
@@ -316,34 +317,28 @@ int TfrmMain::windowStateNumber() const
 void TfrmMain::RestaurarPosicionVentana()
 {
     XmlConfig& config = DM_General->configXML;
-    const int state = config.getValue(QStringLiteral("WindowState"), windowStateNumber());
+    const int state = Settings::read(config, Settings::WindowState, windowStateNumber());
     setWindowState(Qt::WindowNoState);
     if (state == 2) {
-        const int left = config.getValue(QStringLiteral("RestoredLeft"), m_normalBounds.x());
-        const int top = config.getValue(QStringLiteral("RestoredTop"), m_normalBounds.y());
-        const int width = config.getValue(QStringLiteral("RestoredWidth"), m_normalBounds.width());
-        const int height = config.getValue(QStringLiteral("RestoredHeight"), m_normalBounds.height());
+        const int left = Settings::read(config, Settings::RestoredLeft, m_normalBounds.x());
+        const int top = Settings::read(config, Settings::RestoredTop, m_normalBounds.y());
+        const int width = Settings::read(config, Settings::RestoredWidth, m_normalBounds.width());
+        const int height = Settings::read(config, Settings::RestoredHeight, m_normalBounds.height());
         m_normalBounds = placeWindow(this, left, top, width, height);
         setWindowState(Qt::WindowMaximized);
     } else {
-        const int left = config.getValue(QStringLiteral("NormalLeft"), x());
-        const int top = config.getValue(QStringLiteral("NormalTop"), y());
-        const int width = config.getValue(QStringLiteral("NormalWidth"), this->width());
-        const int height = config.getValue(QStringLiteral("NormalHeight"), this->height());
+        const int left = Settings::read(config, Settings::NormalLeft, x());
+        const int top = Settings::read(config, Settings::NormalTop, y());
+        const int width = Settings::read(config, Settings::NormalWidth, this->width());
+        const int height = Settings::read(config, Settings::NormalHeight, this->height());
         m_normalBounds = placeWindow(this, left, top, width, height); // kept on the screen
     }
 
-    const QString picture = config.getValue(QStringLiteral("IMG_FONDO"), QStringLiteral("--"));
-    if (picture != QLatin1String("--")) {
-        QBuffer stream;
-        TDM_General::Base64AStream(picture, stream);
-        QImage image;
-        if (!image.loadFromData(stream.data()))
-            throw Error(QStringLiteral("Unknown picture format"));
-        ImagenFondo->setPixmap(QPixmap::fromImage(image));
-    }
+    if (const std::optional<QByteArray> picture = Settings::readPicture(config, Settings::IMG_FONDO))
+        ImagenFondo->setPixmap(
+            QPixmap::fromImage(pictures::decode(*picture, QStringLiteral("Unknown picture format"))));
 
-    if (config.getValue(QStringLiteral("CK_UPD"), 1) == 1)
+    if (Settings::read(config, Settings::CK_UPD) == 1)
         EjecutarActualizador(true);
 }
 
@@ -352,16 +347,16 @@ void TfrmMain::GuardarPosicionVentana()
     XmlConfig& config = DM_General->configXML;
     const bool normal = windowStateNumber() == 0;
     const QRect bounds = windowBounds(this);
-    config.setValue(QStringLiteral("NormalLeft"), bounds.x());
-    config.setValue(QStringLiteral("NormalTop"), bounds.y());
-    config.setValue(QStringLiteral("NormalWidth"), bounds.width());
-    config.setValue(QStringLiteral("NormalHeight"), bounds.height());
+    Settings::write(config, Settings::NormalLeft, bounds.x());
+    Settings::write(config, Settings::NormalTop, bounds.y());
+    Settings::write(config, Settings::NormalWidth, bounds.width());
+    Settings::write(config, Settings::NormalHeight, bounds.height());
     const QRect restored = normal ? bounds : m_normalBounds;
-    config.setValue(QStringLiteral("RestoredLeft"), restored.x());
-    config.setValue(QStringLiteral("RestoredTop"), restored.y());
-    config.setValue(QStringLiteral("RestoredWidth"), restored.width());
-    config.setValue(QStringLiteral("RestoredHeight"), restored.height());
-    config.setValue(QStringLiteral("WindowState"), windowStateNumber());
+    Settings::write(config, Settings::RestoredLeft, restored.x());
+    Settings::write(config, Settings::RestoredTop, restored.y());
+    Settings::write(config, Settings::RestoredWidth, restored.width());
+    Settings::write(config, Settings::RestoredHeight, restored.height());
+    Settings::write(config, Settings::WindowState, windowStateNumber());
 }
 
 void TfrmMain::MostrarVersion()

@@ -155,7 +155,7 @@ int run(int& argc, char** argv)
 
     // The engine's two steps, on the listing already loaded.
     TDM_RptArticulos dm;
-    dm.ListarTodos(99); // loads without emitting
+    dm.ListarTodos(TDM_RptArticulos::SinEmitir); // loads without emitting
     bench::Side prepare;
     prepare.body = [&] { dm.elReporte.prepareReport(); };
     bench::Side exportPdf;

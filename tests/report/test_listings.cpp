@@ -96,7 +96,7 @@ W* topLevel()
     return nullptr;
 }
 
-constexpr int kNada = 99; // an output that emits nothing, leaving the table filled
+constexpr auto kNada = ReportModule::SinEmitir; // no output: the table is left filled
 
 } // namespace
 

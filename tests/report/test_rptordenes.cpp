@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kNada = 99; // an output that emits nothing, leaving the tables filled
+constexpr auto kNada = ReportModule::SinEmitir; // no output: the tables are left filled
 
 QString pngBase64()
 {
@@ -56,7 +56,7 @@ void copyTemplates(const QString& folder)
         QFile::copy(source.filePath(name), QDir(folder).filePath(name));
 }
 
-using Print = void (TDM_rptOrdenesDeTrabajo::*)(int, int);
+using Print = void (TDM_rptOrdenesDeTrabajo::*)(int, ReportModule::Salida);
 
 } // namespace
 

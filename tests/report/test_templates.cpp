@@ -78,7 +78,7 @@ QString describe(const std::vector<TextOverflow>& overflows)
     return lines.join(QLatin1Char('\n'));
 }
 
-constexpr int kNada = 99; // an output that emits nothing, leaving the report loaded
+constexpr auto kNada = ReportModule::SinEmitir; // no output: the report is left loaded
 
 } // namespace
 

@@ -55,25 +55,25 @@ void TDM_RptArticulos::DataModuleCreate()
     elReporte.setGetValue([this](const QString& nombre, QVariant& valor) { return elReporteGetValue(nombre, valor); });
 }
 
-void TDM_RptArticulos::ListarDebajoMinimo(int salida)
+void TDM_RptArticulos::ListarDebajoMinimo(Salida salida)
 {
     Listar(QStringLiteral("art_minimo.lrf"), qDebajoMinimo);
     Emitir(salida);
 }
 
-void TDM_RptArticulos::ListarTodos(int salida)
+void TDM_RptArticulos::ListarTodos(Salida salida)
 {
     Listar(QStringLiteral("art_todos.lrf"), qTodosLosArticulos);
     Emitir(salida);
 }
 
-void TDM_RptArticulos::ListarTodosPrecioPublico(int salida)
+void TDM_RptArticulos::ListarTodosPrecioPublico(Salida salida)
 {
     Listar(QStringLiteral("art_todos_pp.lrf"), qTodosLosArticulos);
     Emitir(salida);
 }
 
-void TDM_RptArticulos::ListarUsadosEnOT(const QDate& desde, const QDate& hasta, int salida)
+void TDM_RptArticulos::ListarUsadosEnOT(const QDate& desde, const QDate& hasta, Salida salida)
 {
     // Dates travel as 'YYYY-MM-DD' text, the form ingFecha is stored in, so
     // both ends of the period are included.

@@ -22,10 +22,10 @@ public:
 
     // Each raises Error for a missing or damaged template, a logo that is not a
     // picture, a "LogoPagina" that is not a picture object, or a database failure.
-    void ListarDebajoMinimo(int salida);
-    void ListarTodos(int salida);
-    void ListarTodosPrecioPublico(int salida);
-    void ListarUsadosEnOT(const QDate& desde, const QDate& hasta, int salida);
+    void ListarDebajoMinimo(Salida salida);
+    void ListarTodos(Salida salida);
+    void ListarTodosPrecioPublico(Salida salida);
+    void ListarUsadosEnOT(const QDate& desde, const QDate& hasta, Salida salida);
 
     // Answers the report variable "Periodo" (case ignored).
     bool elReporteGetValue(const QString& nombre, QVariant& valor) const;

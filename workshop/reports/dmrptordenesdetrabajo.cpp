@@ -63,32 +63,32 @@ TDM_rptOrdenesDeTrabajo::TDM_rptOrdenesDeTrabajo(QObject* parent)
 
 TDM_rptOrdenesDeTrabajo::~TDM_rptOrdenesDeTrabajo() = default;
 
-void TDM_rptOrdenesDeTrabajo::ImprimirIngreso(int idOT, int salida)
+void TDM_rptOrdenesDeTrabajo::ImprimirIngreso(int idOT, Salida salida)
 {
     Imprimir(QStringLiteral("ot_ingreso.lrf"), idOT, false, salida);
 }
 
-void TDM_rptOrdenesDeTrabajo::ImprimirUsoInterno(int idOT, int salida)
+void TDM_rptOrdenesDeTrabajo::ImprimirUsoInterno(int idOT, Salida salida)
 {
     Imprimir(QStringLiteral("ot_usointerno.lrf"), idOT, false, salida);
 }
 
-void TDM_rptOrdenesDeTrabajo::ImprimirSoloMontos(int idOT, int salida)
+void TDM_rptOrdenesDeTrabajo::ImprimirSoloMontos(int idOT, Salida salida)
 {
     Imprimir(QStringLiteral("ot_solomontos.lrf"), idOT, true, salida);
 }
 
-void TDM_rptOrdenesDeTrabajo::ImprimirEgresoSinMontos(int idOT, int salida)
+void TDM_rptOrdenesDeTrabajo::ImprimirEgresoSinMontos(int idOT, Salida salida)
 {
     Imprimir(QStringLiteral("ot_egresosinmontos.lrf"), idOT, false, salida);
 }
 
-void TDM_rptOrdenesDeTrabajo::ImprimirEgreso(int idOT, int salida)
+void TDM_rptOrdenesDeTrabajo::ImprimirEgreso(int idOT, Salida salida)
 {
     Imprimir(QStringLiteral("ot_egreso.lrf"), idOT, true, salida);
 }
 
-void TDM_rptOrdenesDeTrabajo::Imprimir(const QString& plantilla, int idOT, bool conMontos, int salida)
+void TDM_rptOrdenesDeTrabajo::Imprimir(const QString& plantilla, int idOT, bool conMontos, Salida salida)
 {
     elReporte.loadFromFile(plantilla);
     CargarLogo();

@@ -21,11 +21,11 @@ public:
     // Each prints the stored order with that key on its sheet to the output
     // (ReportModule::Salida). Raise Error for a missing or damaged template, a
     // logo that is not a picture, or a database failure.
-    void ImprimirIngreso(int idOT, int salida);
-    void ImprimirUsoInterno(int idOT, int salida);
-    void ImprimirSoloMontos(int idOT, int salida);
-    void ImprimirEgresoSinMontos(int idOT, int salida);
-    void ImprimirEgreso(int idOT, int salida);
+    void ImprimirIngreso(int idOT, Salida salida);
+    void ImprimirUsoInterno(int idOT, Salida salida);
+    void ImprimirSoloMontos(int idOT, Salida salida);
+    void ImprimirEgresoSinMontos(int idOT, Salida salida);
+    void ImprimirEgreso(int idOT, Salida salida);
 
     // The print record of the order, read afresh from the database.
     void LlenarDatosOT(int idOT);
@@ -37,7 +37,7 @@ public:
     SqlQuery qMontosPorOT;
 
 private:
-    void Imprimir(const QString& plantilla, int idOT, bool conMontos, int salida);
+    void Imprimir(const QString& plantilla, int idOT, bool conMontos, Salida salida);
 
     TDM_OrdenesTrabajo DMOT;
     TDM_Vehiculos DMV;

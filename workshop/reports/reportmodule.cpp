@@ -18,6 +18,14 @@ QWidget* ReportModule::ventana() const
     return qobject_cast<QWidget*>(parent());
 }
 
+ReportModule::Salida ReportModule::salidaElegida(int itemIndex)
+{
+    for (const Salida salida : {VistaPreliminar, Impresora, ArchivoPDF})
+        if (itemIndex == salida)
+            return salida;
+    return SinEmitir;
+}
+
 void ReportModule::CargarLogo()
 {
     std::optional<QByteArray> logo = Settings::readPicture(TDM_General::configuracion(), Settings::LOGO_IMPRESION);
@@ -29,7 +37,7 @@ void ReportModule::CargarLogo()
         picture->loadFromStream(stream);
 }
 
-void ReportModule::Emitir(int salida)
+void ReportModule::Emitir(Salida salida)
 {
     switch (salida) {
     case VistaPreliminar:
@@ -50,7 +58,7 @@ void ReportModule::Emitir(int salida)
             elReporte.exportToPdf(archivo);
         break;
     }
-    default:
+    case SinEmitir:
         break;
     }
 }

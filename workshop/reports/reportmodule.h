@@ -10,8 +10,11 @@
 class ReportModule : public QObject {
     Q_OBJECT
 public:
-    // Outputs, the item index of the print windows' "Salida" choice.
-    enum Salida { VistaPreliminar = 0, Impresora = 1, ArchivoPDF = 2 };
+    // Where a report goes: the item index of the print windows' "Salida"
+    // choice. SinEmitir, no choice, loads and fills the report and sends it nowhere.
+    enum Salida : int { SinEmitir = -1, VistaPreliminar = 0, Impresora = 1, ArchivoPDF = 2 };
+    // The output of a choice's item index; SinEmitir for any index that names none.
+    static Salida salidaElegida(int itemIndex);
 
     // pdfPrefix: the proposed PDF file name is this followed by the date and time.
     ReportModule(const QString& pdfPrefix, QObject* parent);
@@ -22,9 +25,9 @@ public:
     void CargarLogo();
     // Sends the loaded report to the output: the modal preview, every page once on
     // the default printer, or a PDF file chosen in the save dialog (nothing when it
-    // is cancelled); any other value does nothing. Nothing is printed or written
-    // when the report prepares no pages.
-    void Emitir(int salida);
+    // is cancelled); SinEmitir does nothing. Nothing is printed or written when
+    // the report prepares no pages.
+    void Emitir(Salida salida);
 
     report::Report elReporte;
     FileRequest SD; // the PDF file dialog

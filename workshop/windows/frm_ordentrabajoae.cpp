@@ -29,7 +29,7 @@ const QString kFiltroImagenes = QStringLiteral(
 constexpr int kCalidadJpeg = 85;
 
 // The sheets in the order of the "Imprimir" choice.
-using Hoja = void (TDM_rptOrdenesDeTrabajo::*)(int idOT, int salida);
+using Hoja = void (TDM_rptOrdenesDeTrabajo::*)(int idOT, ReportModule::Salida salida);
 const Hoja kHojas[] = {&TDM_rptOrdenesDeTrabajo::ImprimirIngreso, &TDM_rptOrdenesDeTrabajo::ImprimirUsoInterno,
                        &TDM_rptOrdenesDeTrabajo::ImprimirSoloMontos,
                        &TDM_rptOrdenesDeTrabajo::ImprimirEgresoSinMontos, &TDM_rptOrdenesDeTrabajo::ImprimirEgreso};
@@ -325,7 +325,7 @@ void TfrmOrdenDeTrabajoAE::BtnImprimirClick()
     if (hoja < 0 || hoja >= int(std::size(kHojas)))
         return;
     TDM_rptOrdenesDeTrabajo impresion(this);
-    (impresion.*kHojas[hoja])(idOT, ui->rgSalida->itemIndex());
+    (impresion.*kHojas[hoja])(idOT, ReportModule::salidaElegida(ui->rgSalida->itemIndex()));
 }
 
 // ---- Pictures ------------------------------------------------------------------

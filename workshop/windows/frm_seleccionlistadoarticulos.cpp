@@ -10,13 +10,13 @@ TfrmSeleccionListadoArticulos::TfrmSeleccionListadoArticulos(QWidget* parent)
     : Form(parent), ui(std::make_unique<Ui::TfrmSeleccionListadoArticulos>())
 {
     ui->setupUi(this);
-    ui->grupoTipo->setId(ui->rbDebajoMinimo, 0);
-    ui->grupoTipo->setId(ui->rbTodos, 1);
-    ui->grupoTipo->setId(ui->rbTodosPrecioPublico, 2);
-    ui->grupoTipo->setId(ui->rbUsadosEnOT, 3);
-    ui->grupoSalida->setId(ui->rbVistaPreliminar, 0);
-    ui->grupoSalida->setId(ui->rbImpresora, 1);
-    ui->grupoSalida->setId(ui->rbArchivoPDF, 2);
+    ui->grupoTipo->setId(ui->rbDebajoMinimo, DebajoMinimo);
+    ui->grupoTipo->setId(ui->rbTodos, Todos);
+    ui->grupoTipo->setId(ui->rbTodosPrecioPublico, TodosPrecioPublico);
+    ui->grupoTipo->setId(ui->rbUsadosEnOT, UsadosEnOT);
+    ui->grupoSalida->setId(ui->rbVistaPreliminar, ReportModule::VistaPreliminar);
+    ui->grupoSalida->setId(ui->rbImpresora, ReportModule::Impresora);
+    ui->grupoSalida->setId(ui->rbArchivoPDF, ReportModule::ArchivoPDF);
     ui->edFechaIni->setDialogTitle(QStringLiteral("Inicio"));
     ui->edFechaFin->setDialogTitle(QStringLiteral("Fin"));
     ui->PC_Parametros->setCurrentWidget(ui->tsVacio);
@@ -28,20 +28,14 @@ TfrmSeleccionListadoArticulos::TfrmSeleccionListadoArticulos(QWidget* parent)
 
 TfrmSeleccionListadoArticulos::~TfrmSeleccionListadoArticulos() = default;
 
-int TfrmSeleccionListadoArticulos::tipoListado() const { return ui->grupoTipo->checkedId(); }
-
-void TfrmSeleccionListadoArticulos::setTipoListado(int index)
+TfrmSeleccionListadoArticulos::Listado TfrmSeleccionListadoArticulos::tipoListado() const
 {
-    if (QAbstractButton* button = ui->grupoTipo->button(index))
-        button->setChecked(true);
+    return Listado(ui->grupoTipo->checkedId()); // -1, none chosen, lists nothing
 }
 
-int TfrmSeleccionListadoArticulos::salida() const { return ui->grupoSalida->checkedId(); }
-
-void TfrmSeleccionListadoArticulos::setSalida(int index)
+ReportModule::Salida TfrmSeleccionListadoArticulos::salida() const
 {
-    if (QAbstractButton* button = ui->grupoSalida->button(index))
-        button->setChecked(true);
+    return ReportModule::salidaElegida(ui->grupoSalida->checkedId());
 }
 
 void TfrmSeleccionListadoArticulos::FormShow()
@@ -54,7 +48,7 @@ void TfrmSeleccionListadoArticulos::FormShow()
 
 void TfrmSeleccionListadoArticulos::AjustarParametros()
 {
-    ui->PC_Parametros->setCurrentWidget(tipoListado() == 3 ? ui->tsPeriodo : ui->tsVacio);
+    ui->PC_Parametros->setCurrentWidget(tipoListado() == UsadosEnOT ? ui->tsPeriodo : ui->tsVacio);
 }
 
 void TfrmSeleccionListadoArticulos::BtnImprimirClick()
@@ -62,19 +56,17 @@ void TfrmSeleccionListadoArticulos::BtnImprimirClick()
     // A fresh data module for each listing, freed also when the listing fails.
     auto dm = std::make_unique<TDM_RptArticulos>(this);
     switch (tipoListado()) {
-    case 0:
+    case DebajoMinimo:
         dm->ListarDebajoMinimo(salida());
         break;
-    case 1:
+    case Todos:
         dm->ListarTodos(salida());
         break;
-    case 2:
+    case TodosPrecioPublico:
         dm->ListarTodosPrecioPublico(salida());
         break;
-    case 3:
+    case UsadosEnOT:
         dm->ListarUsadosEnOT(ui->edFechaIni->date(), ui->edFechaFin->date(), salida());
-        break;
-    default:
         break;
     }
 }

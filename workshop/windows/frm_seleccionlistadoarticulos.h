@@ -1,6 +1,7 @@
 #pragma once
 
 #include "form.h"
+#include "reportmodule.h"
 
 #include <memory>
 
@@ -17,11 +18,12 @@ public:
     explicit TfrmSeleccionListadoArticulos(QWidget* parent = nullptr);
     ~TfrmSeleccionListadoArticulos() override;
 
-    // Item indexes of "Tipo de Listado" (0 to 3) and "Salida" (0 to 2).
-    int tipoListado() const;
-    void setTipoListado(int index);
-    int salida() const;
-    void setSalida(int index);
+    // The listings, in the order of "Tipo de Listado".
+    enum Listado : int { DebajoMinimo = 0, Todos = 1, TodosPrecioPublico = 2, UsadosEnOT = 3 };
+
+    // The chosen listing and output.
+    Listado tipoListado() const;
+    ReportModule::Salida salida() const;
 
     void AjustarParametros();
 

@@ -129,7 +129,7 @@ private slots:
             QCOMPARE(currentId(w), first);
             driver::click(w, "btnOK");
         });
-        const int chosen = TfrmListadoArticulos::Elegir(nullptr, modo, texto);
+        const int chosen = TfrmListadoArticulos::Elegir(nullptr, TfrmListadoArticulos::ModoFiltro(modo), texto);
         QCOMPARE(chosen, first);
     }
 

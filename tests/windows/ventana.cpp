@@ -47,7 +47,8 @@ const QMap<QString, Opener>& windows()
         {QStringLiteral("TfrmOrdenDeTrabajoAE"), [](int id) { TfrmOrdenDeTrabajoAE::Editar(nullptr, id); }},
         {QStringLiteral("TfrmArticuloAE"), [](int id) { TfrmArticuloAE::Editar(nullptr, id); }},
         // ID: the filter mode (0 by code, 1 by description, other none), with no text.
-        {QStringLiteral("TfrmListadoArticulos"), [](int id) { TfrmListadoArticulos::Elegir(nullptr, id); }},
+        {QStringLiteral("TfrmListadoArticulos"),
+         [](int id) { TfrmListadoArticulos::Elegir(nullptr, TfrmListadoArticulos::ModoFiltro(id)); }},
         // ID: the amount line (-1 a new line of order 1).
         {QStringLiteral("TfrmOTMontos_AM"), [](int id) { TfrmOTMontos_AM::Editar(nullptr, 1, id); }},
         {QStringLiteral("TfrmMarcaModeloVehiculo"), [](int id) { TfrmMarcaModeloVehiculo::Editar(nullptr, id); }},

@@ -12,9 +12,9 @@ TfrmListadoArticulos::TfrmListadoArticulos(QWidget* parent)
     : SearchForm(parent), ui(std::make_unique<Ui::TfrmListadoArticulos>())
 {
     ui->setupUi(this);
-    ui->grupoFiltro->setId(ui->rbcodigo, 0);
-    ui->grupoFiltro->setId(ui->rbDescripcion, 1);
-    ui->grupoFiltro->setId(ui->rbSinFiltro, 2);
+    ui->grupoFiltro->setId(ui->rbcodigo, PorCodigo);
+    ui->grupoFiltro->setId(ui->rbDescripcion, PorDescripcion);
+    ui->grupoFiltro->setId(ui->rbSinFiltro, SinFiltro);
     ui->BitBtn1->setIcon(DM_General->imgChica->icon(11));
     ui->btnOK->setIcon(DM_General->imgChica->icon(1));
     ui->btnCancelar->setIcon(DM_General->imgChica->icon(2));
@@ -53,7 +53,7 @@ TfrmListadoArticulos::TfrmListadoArticulos(QWidget* parent)
 
 TfrmListadoArticulos::~TfrmListadoArticulos() = default;
 
-int TfrmListadoArticulos::Elegir(QWidget* parent, int modoFiltro, const QString& textoFiltro)
+int TfrmListadoArticulos::Elegir(QWidget* parent, ModoFiltro modoFiltro, const QString& textoFiltro)
 {
     TfrmListadoArticulos lista(parent);
     lista.modoFiltro = modoFiltro;
@@ -63,10 +63,10 @@ int TfrmListadoArticulos::Elegir(QWidget* parent, int modoFiltro, const QString&
 
 void TfrmListadoArticulos::FormShow()
 {
-    // Any other mode keeps the whole list loaded at creation, "Sin Filtrar" chosen.
-    if (modoFiltro != 0 && modoFiltro != 1)
+    // Without a filter the whole list loaded at creation stays, "Sin Filtrar" chosen.
+    if (modoFiltro != PorCodigo && modoFiltro != PorDescripcion)
         return;
-    (modoFiltro == 0 ? ui->rbcodigo : ui->rbDescripcion)->setChecked(true);
+    (modoFiltro == PorCodigo ? ui->rbcodigo : ui->rbDescripcion)->setChecked(true);
     ui->edFiltro->setText(textoFiltro.trimmed());
     rbcodigoClick();
     AplicarFiltro();

@@ -18,13 +18,15 @@ public:
     explicit TfrmListadoArticulos(QWidget* parent = nullptr);
     ~TfrmListadoArticulos() override;
 
-    // Opens the list with a filter applied (modoFiltro 0 by code, 1 by
-    // description, any other value none). Returns the article of the current
+    // The filters of "Filtrar", in the order of its options.
+    enum ModoFiltro : int { PorCodigo = 0, PorDescripcion = 1, SinFiltro = 2 };
+
+    // Opens the list with a filter applied. Returns the article of the current
     // row after OK (0 when the list was empty), -1 after Cancel.
-    static int Elegir(QWidget* parent, int modoFiltro = 2, const QString& textoFiltro = QString());
+    static int Elegir(QWidget* parent, ModoFiltro modoFiltro = SinFiltro, const QString& textoFiltro = QString());
 
     int idArticulo = -1; // after OK: the article of the current row, 0 for an empty list
-    int modoFiltro = 2;  // filter applied when shown: 0 by code, 1 by description, other none
+    ModoFiltro modoFiltro = SinFiltro; // filter applied when shown
     QString textoFiltro; // the text of that filter
 
     // Opens the editor on an article (-1: a new one) and, after its OK, lists

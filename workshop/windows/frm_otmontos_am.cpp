@@ -2,7 +2,6 @@
 
 #include "dmGeneral.h"
 #include "dmarticulos.h"
-#include "frm_listadoarticulos.h"
 #include "imagelist.h"
 #include "ui_frm_otmontos_am.h"
 
@@ -138,7 +137,7 @@ void TfrmOTMontos_AM::MoverStock(int idArticulo, double cantidad)
     articulos.GuardarArticulo();
 }
 
-void TfrmOTMontos_AM::SeleccionarArticulo(int modoFiltro, const QString& textoFiltro)
+void TfrmOTMontos_AM::SeleccionarArticulo(TfrmListadoArticulos::ModoFiltro modoFiltro, const QString& textoFiltro)
 {
     const int elegido = TfrmListadoArticulos::Elegir(this, modoFiltro, textoFiltro);
     if (elegido >= 0)
@@ -163,20 +162,20 @@ void TfrmOTMontos_AM::CargarArticuloEnMonto(int idArticulo)
 
 void TfrmOTMontos_AM::BuscarPorCodigo()
 {
-    Buscar(0, ui->dbCodigo->text());
+    Buscar(TfrmListadoArticulos::PorCodigo, ui->dbCodigo->text());
 }
 
 void TfrmOTMontos_AM::BuscarPorDescripcion()
 {
-    Buscar(1, ui->dbDescripcion->text());
+    Buscar(TfrmListadoArticulos::PorDescripcion, ui->dbDescripcion->text());
 }
 
-void TfrmOTMontos_AM::Buscar(int modoFiltro, const QString& texto)
+void TfrmOTMontos_AM::Buscar(TfrmListadoArticulos::ModoFiltro modoFiltro, const QString& texto)
 {
     int unico = -1;
     {
         TDM_Articulos articulos;
-        if (modoFiltro == 0)
+        if (modoFiltro == TfrmListadoArticulos::PorCodigo)
             articulos.FiltrarPorCodigo(texto);
         else
             articulos.FiltrarPorDescripcion(texto);
@@ -215,5 +214,5 @@ void TfrmOTMontos_AM::SpeedButton1Click()
 
 void TfrmOTMontos_AM::SpeedButton2Click()
 {
-    SeleccionarArticulo(2, QString());
+    SeleccionarArticulo(TfrmListadoArticulos::SinFiltro, QString());
 }

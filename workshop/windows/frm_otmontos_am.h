@@ -2,6 +2,7 @@
 
 #include "dmordenesTrabajo.h"
 #include "form.h"
+#include "frm_listadoarticulos.h"
 
 #include <memory>
 
@@ -42,14 +43,14 @@ private:
     // Adds cantidad to the stock of the article and stores it; nothing for a
     // line without article, an article no longer stored, or a cantidad of 0.
     void MoverStock(int idArticulo, double cantidad);
-    void SeleccionarArticulo(int modoFiltro, const QString& textoFiltro);
+    void SeleccionarArticulo(TfrmListadoArticulos::ModoFiltro modoFiltro, const QString& textoFiltro);
     void CargarArticuloEnMonto(int idArticulo);
     void BuscarPorCodigo();
     void BuscarPorDescripcion();
-    // The one visible article whose code (modoFiltro 0) or description (1)
-    // holds the text goes into the line; with none or several, the article
-    // list opens filtered by that text.
-    void Buscar(int modoFiltro, const QString& texto);
+    // The one visible article whose code (PorCodigo) or description
+    // (PorDescripcion) holds the text goes into the line; with none or several,
+    // the article list opens filtered by that text.
+    void Buscar(TfrmListadoArticulos::ModoFiltro modoFiltro, const QString& texto);
     // The article the line draws now; 0 for none.
     int articuloDelMonto() const;
 

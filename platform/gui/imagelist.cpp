@@ -9,8 +9,8 @@
 
 namespace {
 
-// Index order is fixed: windows name their pictures by these numbers.
-constexpr std::array<const char*, 18> motifs = {
+// The SVG files of the motifs, in the order of Motif.
+constexpr std::array<const char*, size_t(Motif::Colours) + 1> motifs = {
     "exit",          "ok",           "cancel",        "settings",        "database-add",    "database-remove",
     "database",      "database-query", "person-add",  "person-edit",     "person-delete",   "search",
     "document-delete", "document-edit", "document-new", "add",           "remove",          "colours",

@@ -5,13 +5,38 @@
 #include <QString>
 #include <QStringList>
 
-// The program's 18 pictures in one size; the same index shows the same motif
-// in every size (0 exit, 1 OK, 2 cancel, ... 17 colours).
+// The program's 18 pictures, in the order of the lists: the same motif has
+// the same index in every size.
+enum class Motif {
+    Exit,
+    Ok,
+    Cancel,
+    Settings,
+    DatabaseAdd,
+    DatabaseRemove,
+    Database,
+    DatabaseQuery,
+    PersonAdd,
+    PersonEdit,
+    PersonDelete,
+    Search,
+    DocumentDelete,
+    DocumentEdit,
+    DocumentNew,
+    Add,
+    Remove,
+    Colours,
+};
+
+// The program's pictures in one size.
 class ImageList {
 public:
     explicit ImageList(int pixelSize);
     int size() const { return m_size; }
     int count() const;
+    QIcon icon(Motif motif) const { return icon(int(motif)); }
+    QPixmap pixmap(Motif motif) const { return pixmap(int(motif)); } // at this list's size
+    // By index, for code that walks the whole list.
     QIcon icon(int index) const;     // null icon for an index out of range
     QPixmap pixmap(int index) const; // at this list's size
 

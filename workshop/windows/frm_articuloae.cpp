@@ -8,8 +8,8 @@ TfrmArticuloAE::TfrmArticuloAE(QWidget* parent)
     : Form(parent), ds_articulos(dataSource(DMA.tbArticulos)), ui(std::make_unique<Ui::TfrmArticuloAE>())
 {
     ui->setupUi(this);
-    ui->btnOK->setIcon(DM_General->imgChica->icon(1));
-    ui->btnCancelar->setIcon(DM_General->imgChica->icon(2));
+    ui->btnOK->setIcon(DM_General->imgChica->icon(Motif::Ok));
+    ui->btnCancelar->setIcon(DM_General->imgChica->icon(Motif::Cancel));
     ds_articulos->bind(ui->dbCodigo, QStringLiteral("codigo"));
     ds_articulos->bind(ui->dbDescripcion, QStringLiteral("descripcion"));
     ds_articulos->bind(ui->dbStockActual, QStringLiteral("stockActual"));

@@ -8,9 +8,9 @@ TfrmBuscarCliente::TfrmBuscarCliente(QWidget* parent)
     : SearchForm(parent), ui(std::make_unique<Ui::TfrmBuscarCliente>())
 {
     ui->setupUi(this);
-    ui->btnBuscar->setIcon(DM_General->imgGrande->icon(11));
-    ui->btnOK->setIcon(DM_General->imgChica->icon(1));
-    ui->btnCancelar->setIcon(DM_General->imgChica->icon(2));
+    ui->btnBuscar->setIcon(DM_General->imgGrande->icon(Motif::Search));
+    ui->btnOK->setIcon(DM_General->imgChica->icon(Motif::Ok));
+    ui->btnCancelar->setIcon(DM_General->imgChica->icon(Motif::Cancel));
     setUpResults(ui->RxDBGrid1, DMC.tbClientes,
                  {{QStringLiteral("nombre"), QStringLiteral("Nombre"), 360},
                   {QStringLiteral("cuit"), QStringLiteral("CUIT"), 150},

@@ -8,9 +8,9 @@ TfrmBuscarVehiculo::TfrmBuscarVehiculo(QWidget* parent)
     : SearchForm(parent), ui(std::make_unique<Ui::TfrmBuscarVehiculo>())
 {
     ui->setupUi(this);
-    ui->btnCliente->setIcon(DM_General->imgChica->icon(11));
-    ui->btnOK->setIcon(DM_General->imgChica->icon(1));
-    ui->btnCancelar->setIcon(DM_General->imgChica->icon(2));
+    ui->btnCliente->setIcon(DM_General->imgChica->icon(Motif::Search));
+    ui->btnOK->setIcon(DM_General->imgChica->icon(Motif::Ok));
+    ui->btnCancelar->setIcon(DM_General->imgChica->icon(Motif::Cancel));
     setUpResults(ui->RxDBGrid1, DMBV.tbBuscarVehiculo,
                  {{QStringLiteral("Marca"), QStringLiteral("Marca"), 150},
                   {QStringLiteral("Modelo"), QStringLiteral("Modelo"), 170},

@@ -35,14 +35,14 @@ TfrmClientesAE::TfrmClientesAE(QWidget* parent)
       ui(std::make_unique<Ui::TfrmClientesAE>())
 {
     ui->setupUi(this);
-    ui->btnAddContacto->setIcon(DM_General->imgGrande->icon(4));
-    ui->btnEditContacto->setIcon(DM_General->imgGrande->icon(6));
-    ui->btnDelContacto->setIcon(DM_General->imgGrande->icon(5));
-    ui->btnAddVehiculo->setIcon(DM_General->imgGrande->icon(4));
-    ui->btnEditVehiculo->setIcon(DM_General->imgGrande->icon(6));
-    ui->btnDelVehiculo->setIcon(DM_General->imgGrande->icon(5));
-    ui->btnOK->setIcon(DM_General->imgChica->icon(1));
-    ui->btnCancelar->setIcon(DM_General->imgChica->icon(2));
+    ui->btnAddContacto->setIcon(DM_General->imgGrande->icon(Motif::DatabaseAdd));
+    ui->btnEditContacto->setIcon(DM_General->imgGrande->icon(Motif::Database));
+    ui->btnDelContacto->setIcon(DM_General->imgGrande->icon(Motif::DatabaseRemove));
+    ui->btnAddVehiculo->setIcon(DM_General->imgGrande->icon(Motif::DatabaseAdd));
+    ui->btnEditVehiculo->setIcon(DM_General->imgGrande->icon(Motif::Database));
+    ui->btnDelVehiculo->setIcon(DM_General->imgGrande->icon(Motif::DatabaseRemove));
+    ui->btnOK->setIcon(DM_General->imgChica->icon(Motif::Ok));
+    ui->btnCancelar->setIcon(DM_General->imgChica->icon(Motif::Cancel));
 
     dsCliente->bind(ui->DBEdit1, QStringLiteral("nombre"));
     dsCliente->bind(ui->DBEdit3, QStringLiteral("documento"));

@@ -32,9 +32,9 @@ XmlConfig& config()
 TfrmConfiguracion::TfrmConfiguracion(QWidget* parent) : Form(parent), ui(std::make_unique<Ui::TfrmConfiguracion>())
 {
     ui->setupUi(this);
-    ui->btnOK->setIcon(DM_General->imgChica->icon(1));
-    ui->btnCancelar->setIcon(DM_General->imgChica->icon(2));
-    ui->btnEditarRPT->setIcon(DM_General->imgGrande->icon(3));
+    ui->btnOK->setIcon(DM_General->imgChica->icon(Motif::Ok));
+    ui->btnCancelar->setIcon(DM_General->imgChica->icon(Motif::Cancel));
+    ui->btnEditarRPT->setIcon(DM_General->imgGrande->icon(Motif::Settings));
     // The folder edit: its button opens a folder chooser.
     QAction* carpeta = ui->edRutaBD->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
     carpeta->setObjectName(QStringLiteral("btnRutaBD"));

@@ -11,8 +11,8 @@ TfrmContactoAM::TfrmContactoAM(QWidget* parent)
       ui(std::make_unique<Ui::TfrmContactoAM>())
 {
     ui->setupUi(this);
-    ui->btnOK->setIcon(DM_General->imgChica->icon(1));
-    ui->btnCancelar->setIcon(DM_General->imgChica->icon(2));
+    ui->btnOK->setIcon(DM_General->imgChica->icon(Motif::Ok));
+    ui->btnCancelar->setIcon(DM_General->imgChica->icon(Motif::Cancel));
     ds_Contacto->bindLookup(ui->RxDBLookupCombo1, QStringLiteral("refTipoContacto"), ds_tipoContacto->table(),
                             QStringLiteral("idTipoContacto"), QStringLiteral("TipoContacto"));
     ds_Contacto->bind(ui->DBEdit1, QStringLiteral("Contacto"));

@@ -22,12 +22,12 @@ TfrmListadoMarcasModelos::TfrmListadoMarcasModelos(QWidget* parent)
     : SearchForm(parent), ui(std::make_unique<Ui::TfrmListadoMarcasModelos>())
 {
     ui->setupUi(this);
-    ui->btnOK->setIcon(DM_General->imgChica->icon(1));
-    ui->btnCancelar->setIcon(DM_General->imgChica->icon(2));
-    ui->btnBuscar->setIcon(DM_General->imgGrande->icon(11));
-    ui->btnAddVehiculo->setIcon(DM_General->imgGrande->icon(4));
-    ui->btnEditVehiculo->setIcon(DM_General->imgGrande->icon(6));
-    ui->btnDelVehiculo->setIcon(DM_General->imgGrande->icon(5));
+    ui->btnOK->setIcon(DM_General->imgChica->icon(Motif::Ok));
+    ui->btnCancelar->setIcon(DM_General->imgChica->icon(Motif::Cancel));
+    ui->btnBuscar->setIcon(DM_General->imgGrande->icon(Motif::Search));
+    ui->btnAddVehiculo->setIcon(DM_General->imgGrande->icon(Motif::DatabaseAdd));
+    ui->btnEditVehiculo->setIcon(DM_General->imgGrande->icon(Motif::Database));
+    ui->btnDelVehiculo->setIcon(DM_General->imgGrande->icon(Motif::DatabaseRemove));
 
     setUpResults(ui->RxDBGrid1, DMMM.tbMarcasModelos,
                  {{QStringLiteral("Marca"), QStringLiteral("Marca"), designScaled(330)},

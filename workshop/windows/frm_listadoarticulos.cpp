@@ -15,12 +15,12 @@ TfrmListadoArticulos::TfrmListadoArticulos(QWidget* parent)
     ui->grupoFiltro->setId(ui->rbcodigo, PorCodigo);
     ui->grupoFiltro->setId(ui->rbDescripcion, PorDescripcion);
     ui->grupoFiltro->setId(ui->rbSinFiltro, SinFiltro);
-    ui->BitBtn1->setIcon(DM_General->imgChica->icon(11));
-    ui->btnOK->setIcon(DM_General->imgChica->icon(1));
-    ui->btnCancelar->setIcon(DM_General->imgChica->icon(2));
-    ui->artAdd->setIcon(DM_General->imgGrande->icon(4));
-    ui->artEdit->setIcon(DM_General->imgGrande->icon(13));
-    ui->artDelete->setIcon(DM_General->imgGrande->icon(5));
+    ui->BitBtn1->setIcon(DM_General->imgChica->icon(Motif::Search));
+    ui->btnOK->setIcon(DM_General->imgChica->icon(Motif::Ok));
+    ui->btnCancelar->setIcon(DM_General->imgChica->icon(Motif::Cancel));
+    ui->artAdd->setIcon(DM_General->imgGrande->icon(Motif::DatabaseAdd));
+    ui->artEdit->setIcon(DM_General->imgGrande->icon(Motif::DocumentEdit));
+    ui->artDelete->setIcon(DM_General->imgGrande->icon(Motif::DatabaseRemove));
 
     setUpResults(ui->RxDBGrid1, DMA.tbArticulos,
                  {{QStringLiteral("codigo"), QStringLiteral("Código"), 110},

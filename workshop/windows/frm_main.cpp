@@ -41,6 +41,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 std::function<void(const QUrl&)> TfrmMain::openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
 
@@ -62,31 +63,31 @@ struct Command {
     const char* category;
     const char* caption;
     const char* hint;
-    int image; // -1: none
+    std::optional<Motif> image;
 };
 
 // The commands in the order of the action list.
 const Command commands[] = {
-    {"appSalir", "Aplicacion", "&Salir", "Sale de la aplicación", 0},
-    {"appConfig", "Aplicacion", "Configuracion", "Abre la pantalla de configuración", 3},
-    {"artListado", "Articulos", "Articulos", "Listado de artículos cargados", 7},
-    {"newCliente", "Clientes", "Nuevo", "Agrega un nuevo cliente a la base de datos", 8},
-    {"editCliente", "Clientes", "Modificar", "Modifica los datos de un cliente", 9},
-    {"delCliente", "Clientes", "Borrar", "Borra un cliente de la base de datos", 10},
-    {"ListadoMarcasModelos", "Listas", "Marcas y Modelos", "Marcas y modelos de vehículos", -1},
-    {"otNew", "OrdenTrabajo", "&Nueva Orden", "Crea una nueva orden de trabajo", 14},
-    {"otEdit", "OrdenTrabajo", "&Buscar Orden", "Modifica una orden de trabajo existente", 13},
-    {"ListTiposContactos", "Listas", "Tipos de Contacto", "", -1},
-    {"otDel", "OrdenTrabajo", "Borrar Orden", "Elimina la orden de trabajo de la base", 12},
-    {"autorWeb", "Autor", "Sitio Web", "", -1},
+    {"appSalir", "Aplicacion", "&Salir", "Sale de la aplicación", Motif::Exit},
+    {"appConfig", "Aplicacion", "Configuracion", "Abre la pantalla de configuración", Motif::Settings},
+    {"artListado", "Articulos", "Articulos", "Listado de artículos cargados", Motif::DatabaseQuery},
+    {"newCliente", "Clientes", "Nuevo", "Agrega un nuevo cliente a la base de datos", Motif::PersonAdd},
+    {"editCliente", "Clientes", "Modificar", "Modifica los datos de un cliente", Motif::PersonEdit},
+    {"delCliente", "Clientes", "Borrar", "Borra un cliente de la base de datos", Motif::PersonDelete},
+    {"ListadoMarcasModelos", "Listas", "Marcas y Modelos", "Marcas y modelos de vehículos", std::nullopt},
+    {"otNew", "OrdenTrabajo", "&Nueva Orden", "Crea una nueva orden de trabajo", Motif::DocumentNew},
+    {"otEdit", "OrdenTrabajo", "&Buscar Orden", "Modifica una orden de trabajo existente", Motif::DocumentEdit},
+    {"ListTiposContactos", "Listas", "Tipos de Contacto", "", std::nullopt},
+    {"otDel", "OrdenTrabajo", "Borrar Orden", "Elimina la orden de trabajo de la base", Motif::DocumentDelete},
+    {"autorWeb", "Autor", "Sitio Web", "", std::nullopt},
     {"autorCafecito", "Autor", "Invitar un cafecito",
-     "Si el programa te resulta útil, podés comprarme un cafecito cada tanto como reconocimiento", -1},
-    {"ListCondicionesIVA", "Listas", "Condiciones Fiscales", "Lista las condiciones fiscales que puede tener un cliente", -1},
-    {"autorChequearNovedades", "Autor", "Comprobar versión nueva", "", -1},
-    {"autorListaCambios", "Autor", "Lista de cambios", "", -1},
-    {"artListados", "Articulos", "Listados", "", 17},
-    {"artListasPreciosABM", "Articulos", "Listas de Precios", "Modifica los nombres y orden de las listas de precios", -1},
-    {"artNuevo", "Articulos", "Nuevo", "Carga un nuevo artículo", 4},
+     "Si el programa te resulta útil, podés comprarme un cafecito cada tanto como reconocimiento", std::nullopt},
+    {"ListCondicionesIVA", "Listas", "Condiciones Fiscales", "Lista las condiciones fiscales que puede tener un cliente", std::nullopt},
+    {"autorChequearNovedades", "Autor", "Comprobar versión nueva", "", std::nullopt},
+    {"autorListaCambios", "Autor", "Lista de cambios", "", std::nullopt},
+    {"artListados", "Articulos", "Listados", "", Motif::Colours},
+    {"artListasPreciosABM", "Articulos", "Listas de Precios", "Modifica los nombres y orden de las listas de precios", std::nullopt},
+    {"artNuevo", "Articulos", "Nuevo", "Carga un nuevo artículo", Motif::DatabaseAdd},
 };
 
 // Menus: a null name is a separator line.
@@ -192,12 +193,12 @@ void TfrmMain::buildCommands()
         const QString hint = QString::fromUtf8(c.hint);
         a->setProperty("hint", hint);
         a->setToolTip(hint.isEmpty() ? a->text().remove(QLatin1Char('&')) : hint);
-        a->setProperty("imageIndex", c.image);
-        if (c.image >= 0 && DM_General) {
+        a->setProperty("imageIndex", c.image ? int(*c.image) : -1);
+        if (c.image && DM_General) {
             // One icon with both sizes: menus take the small picture, the tool bar the large one.
             QIcon icon;
-            icon.addPixmap(DM_General->imgChica->pixmap(c.image));
-            icon.addPixmap(DM_General->imgGrande->pixmap(c.image));
+            icon.addPixmap(DM_General->imgChica->pixmap(*c.image));
+            icon.addPixmap(DM_General->imgGrande->pixmap(*c.image));
             a->setIcon(icon);
         }
         ActionList1 << a;

@@ -13,11 +13,11 @@ TfrmMarcaModeloVehiculo::TfrmMarcaModeloVehiculo(QWidget* parent)
       ui(std::make_unique<Ui::TfrmMarcaModeloVehiculo>())
 {
     ui->setupUi(this);
-    ui->btnOK->setIcon(DM_General->imgChica->icon(1));
-    ui->btnCancelar->setIcon(DM_General->imgChica->icon(2));
-    ui->btnAddMarca->setIcon(DM_General->imgChica->icon(15));
-    ui->btnEditMarca->setIcon(DM_General->imgChica->icon(13));
-    ui->btnDelMarca->setIcon(DM_General->imgChica->icon(16));
+    ui->btnOK->setIcon(DM_General->imgChica->icon(Motif::Ok));
+    ui->btnCancelar->setIcon(DM_General->imgChica->icon(Motif::Cancel));
+    ui->btnAddMarca->setIcon(DM_General->imgChica->icon(Motif::Add));
+    ui->btnEditMarca->setIcon(DM_General->imgChica->icon(Motif::DocumentEdit));
+    ui->btnDelMarca->setIcon(DM_General->imgChica->icon(Motif::Remove));
     ds_modelos->bindLookup(ui->RxDBLookupCombo1, QStringLiteral("refMarca"), &DMMM.tbMarcas,
                            QStringLiteral("idMarcaVehiculo"), QStringLiteral("marca"));
     ds_modelos->bind(ui->DBEdit1, QStringLiteral("modelo"));

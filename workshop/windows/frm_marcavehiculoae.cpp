@@ -8,8 +8,8 @@ TfrmMarcaVehiculoAE::TfrmMarcaVehiculoAE(QWidget* parent)
     : Form(parent), ds_marcas(dataSource(DMMM.tbMarcas)), ui(std::make_unique<Ui::TfrmMarcaVehiculoAE>())
 {
     ui->setupUi(this);
-    ui->btnOK->setIcon(DM_General->imgChica->icon(1));
-    ui->btnCancelar->setIcon(DM_General->imgChica->icon(2));
+    ui->btnOK->setIcon(DM_General->imgChica->icon(Motif::Ok));
+    ui->btnCancelar->setIcon(DM_General->imgChica->icon(Motif::Cancel));
     ds_marcas->bind(ui->DBEdit1, QStringLiteral("Marca"));
     on(ui->btnOK, &TfrmMarcaVehiculoAE::btnOKClick);
     on(ui->btnCancelar, &TfrmMarcaVehiculoAE::btnCancelarClick);

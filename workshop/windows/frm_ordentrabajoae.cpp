@@ -48,17 +48,17 @@ TfrmOrdenDeTrabajoAE::TfrmOrdenDeTrabajoAE(QWidget* parent)
 {
     ui->setupUi(this);
     ImageList& chica = *DM_General->imgChica;
-    ui->btnClienteAlta->setIcon(chica.icon(8));
-    ui->btnClienteAM->setIcon(chica.icon(9));
-    ui->btnCambiarVehiculo->setIcon(DM_General->imgGrande->icon(11));
-    ui->btnMontoNuevo->setIcon(chica.icon(15));
-    ui->btnMontoEdit->setIcon(chica.icon(13));
-    ui->btnMontoBorrar->setIcon(chica.icon(16));
-    ui->btnAgregarImg->setIcon(chica.icon(15));
-    ui->btnModificarImg->setIcon(chica.icon(13));
-    ui->btnEliminarImg->setIcon(chica.icon(16));
-    ui->btnOK->setIcon(chica.icon(1));
-    ui->btnCancelar->setIcon(chica.icon(2));
+    ui->btnClienteAlta->setIcon(chica.icon(Motif::PersonAdd));
+    ui->btnClienteAM->setIcon(chica.icon(Motif::PersonEdit));
+    ui->btnCambiarVehiculo->setIcon(DM_General->imgGrande->icon(Motif::Search));
+    ui->btnMontoNuevo->setIcon(chica.icon(Motif::Add));
+    ui->btnMontoEdit->setIcon(chica.icon(Motif::DocumentEdit));
+    ui->btnMontoBorrar->setIcon(chica.icon(Motif::Remove));
+    ui->btnAgregarImg->setIcon(chica.icon(Motif::Add));
+    ui->btnModificarImg->setIcon(chica.icon(Motif::DocumentEdit));
+    ui->btnEliminarImg->setIcon(chica.icon(Motif::Remove));
+    ui->btnOK->setIcon(chica.icon(Motif::Ok));
+    ui->btnCancelar->setIcon(chica.icon(Motif::Cancel));
     ui->ingFecha->setDialogTitle(QStringLiteral("Seleccionar Fecha"));
     ui->egresoFecha->setDialogTitle(QStringLiteral("Seleccionar Fecha"));
 

@@ -16,13 +16,13 @@ TfrmOrdenTrabajoBuscar::TfrmOrdenTrabajoBuscar(QWidget* parent)
     : SearchForm(parent), ui(std::make_unique<Ui::TfrmOrdenTrabajoBuscar>())
 {
     ui->setupUi(this);
-    ui->btnBuscar->setIcon(DM_General->imgGrande->icon(11));
-    ui->btnBuscarFechas->setIcon(DM_General->imgGrande->icon(11));
-    ui->btnCliente->setIcon(DM_General->imgChica->icon(9));
-    ui->btnBusVehiculo->setIcon(DM_General->imgChica->icon(11));
-    ui->btnBuscarBlanco->setIcon(DM_General->imgChica->icon(9));
-    ui->btnOK->setIcon(DM_General->imgChica->icon(1));
-    ui->btnCancelar->setIcon(DM_General->imgChica->icon(2));
+    ui->btnBuscar->setIcon(DM_General->imgGrande->icon(Motif::Search));
+    ui->btnBuscarFechas->setIcon(DM_General->imgGrande->icon(Motif::Search));
+    ui->btnCliente->setIcon(DM_General->imgChica->icon(Motif::PersonEdit));
+    ui->btnBusVehiculo->setIcon(DM_General->imgChica->icon(Motif::Search));
+    ui->btnBuscarBlanco->setIcon(DM_General->imgChica->icon(Motif::PersonEdit));
+    ui->btnOK->setIcon(DM_General->imgChica->icon(Motif::Ok));
+    ui->btnCancelar->setIcon(DM_General->imgChica->icon(Motif::Cancel));
     ui->edCritOT->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
     ui->edFechaIni->setDialogTitle(QStringLiteral("Seleccionar Fecha"));
     ui->edFechaFin->setDialogTitle(QStringLiteral("Seleccionar Fecha"));

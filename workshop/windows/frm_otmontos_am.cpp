@@ -9,10 +9,10 @@ TfrmOTMontos_AM::TfrmOTMontos_AM(QWidget* parent)
     : Form(parent), dsOTMontos(dataSource(DMOT.tbOTMontos)), ui(std::make_unique<Ui::TfrmOTMontos_AM>())
 {
     ui->setupUi(this);
-    ui->SpeedButton1->setIcon(DM_General->imgChica->icon(3));
-    ui->SpeedButton2->setIcon(DM_General->imgChica->icon(7));
-    ui->btnOK->setIcon(DM_General->imgChica->icon(1));
-    ui->btnCancelar->setIcon(DM_General->imgChica->icon(2));
+    ui->SpeedButton1->setIcon(DM_General->imgChica->icon(Motif::Settings));
+    ui->SpeedButton2->setIcon(DM_General->imgChica->icon(Motif::DatabaseQuery));
+    ui->btnOK->setIcon(DM_General->imgChica->icon(Motif::Ok));
+    ui->btnCancelar->setIcon(DM_General->imgChica->icon(Motif::Cancel));
     dsOTMontos->bind(ui->dbCodigo, QStringLiteral("codigo"));
     dsOTMontos->bind(ui->dbDescripcion, QStringLiteral("descripcion"));
     dsOTMontos->bind(ui->dbCantidad, QStringLiteral("cantidad"));

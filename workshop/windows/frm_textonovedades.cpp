@@ -11,7 +11,7 @@ TfrmTextoNovedades::TfrmTextoNovedades(QWidget* parent) : Form(parent), ui(std::
 {
     ui->setupUi(this);
     if (DM_General)
-        ui->btnSalir->setIcon(DM_General->imgChica->icon(1));
+        ui->btnSalir->setIcon(DM_General->imgChica->icon(Motif::Ok));
     on(ui->btnSalir, &TfrmTextoNovedades::btnSalirClick);
 }
 

@@ -16,9 +16,9 @@ TfrmVehiculosAE::TfrmVehiculosAE(QWidget* parent)
       ui(std::make_unique<Ui::TfrmVehiculosAE>())
 {
     ui->setupUi(this);
-    ui->btnMarcaModelo->setIcon(DM_General->imgChica->icon(11));
-    ui->btnOK->setIcon(DM_General->imgChica->icon(1));
-    ui->btnCancelar->setIcon(DM_General->imgChica->icon(2));
+    ui->btnMarcaModelo->setIcon(DM_General->imgChica->icon(Motif::Search));
+    ui->btnOK->setIcon(DM_General->imgChica->icon(Motif::Ok));
+    ui->btnCancelar->setIcon(DM_General->imgChica->icon(Motif::Cancel));
     dsPersonas->bind(ui->nombre, QStringLiteral("nombre"));
     dsModelos->bind(ui->Marca, QStringLiteral("Marca"));
     dsModelos->bind(ui->modelo, QStringLiteral("modelo"));

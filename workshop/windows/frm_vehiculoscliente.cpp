@@ -9,9 +9,9 @@ TfrmVehiculosCliente::TfrmVehiculosCliente(QWidget* parent)
     : SearchForm(parent), ui(std::make_unique<Ui::TfrmVehiculosCliente>())
 {
     ui->setupUi(this);
-    ui->btnOK->setIcon(DM_General->imgChica->icon(1));
-    ui->btnNuevo->setIcon(DM_General->imgChica->icon(4));
-    ui->btnCancelar->setIcon(DM_General->imgChica->icon(2));
+    ui->btnOK->setIcon(DM_General->imgChica->icon(Motif::Ok));
+    ui->btnNuevo->setIcon(DM_General->imgChica->icon(Motif::DatabaseAdd));
+    ui->btnCancelar->setIcon(DM_General->imgChica->icon(Motif::Cancel));
     // Chosen with OK only.
     setUpResults(ui->RxDBGrid1, DMC.tbVehiculosCliente,
                  {{QStringLiteral("patente"), QStringLiteral("Patente"), designScaled(200)},

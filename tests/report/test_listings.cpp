@@ -1,47 +1,25 @@
 #include "dateedit.h"
-#include "dmGeneral.h"
+#include "dmfixture.h"
 #include "dmrptarticulos.h"
 #include "frm_seleccionlistadoarticulos.h"
 #include "pdftools.h"
 #include "previewwindow.h"
+#include "samplepictures.h"
 #include "scriptedprompts.h"
-#include "testdatabase.h"
+#include "windowdriver.h"
 
-#include <QBuffer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
-#include <QToolButton>
-#include <QImage>
 #include <QtTest>
-#include <functional>
 #include <memory>
 
 namespace {
 
-QDateTime fixedNow() { return QDateTime(QDate(2024, 3, 5), QTime(14, 30, 7)); }
-
-// A fresh database in a temporary current directory with the delivered
-// templates beside it, the global data module connected, a fixed clock.
-class ListingFixture {
+// The test's world with the delivered templates beside the database.
+class ListingFixture : public DmFixture {
 public:
-    ListingFixture()
-    {
-        const QDir source(TestDatabase::sourceDir() + QStringLiteral("/data/reports"));
-        for (const QString& name : source.entryList({QStringLiteral("*.lrf")}))
-            QFile::copy(source.filePath(name), m_db.path(name));
-        TDM_General::now = [] { return fixedNow(); };
-        DM_General = new TDM_General;
-        DM_General->DataModuleCreate();
-    }
-    ~ListingFixture()
-    {
-        delete DM_General;
-        DM_General = nullptr;
-        TDM_General::now = [] { return QDateTime::currentDateTime(); };
-    }
-    void exec(const QString& sql) { DM_General->cnxBase.execute(sql); }
-    QString path(const QString& name) const { return m_db.path(name); }
+    ListingFixture() { copyTemplates(); }
 
     // Articles and work orders whose every row tests one rule of the listings.
     void catalogue()
@@ -63,38 +41,7 @@ public:
             "(3, 1, 'A-01', 1, 1),"       // order after the period
             "(4, 5, 'B-01', 1, 1);"));    // deleted order
     }
-
-private:
-    TestDatabase m_db;
 };
-
-QStringList column(MemTable& table, const QString& field)
-{
-    QStringList out;
-    const int index = table.fieldIndex(field);
-    for (int row = 0; row < table.recordCount(); ++row)
-        out << table.valueAt(row, index).toString();
-    return out;
-}
-
-QString pngBase64()
-{
-    QImage image(30, 10, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return QString::fromLatin1(buffer.data().toBase64());
-}
-
-template <typename W>
-W* topLevel()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* found = qobject_cast<W*>(widget); found && found->isVisible())
-            return found;
-    return nullptr;
-}
 
 constexpr auto kNada = ReportModule::SinEmitir; // no output: the table is left filled
 
@@ -158,8 +105,8 @@ void TestListings::rows()
     case 2: dm.ListarTodosPrecioPublico(kNada); break;
     default: dm.ListarUsadosEnOT(desde, hasta, kNada); break;
     }
-    QCOMPARE(column(dm.tbListArticulos, QStringLiteral("codigo")), codes);
-    QCOMPARE(column(dm.tbListArticulos, QStringLiteral("OT")), orders);
+    QCOMPARE(columnTexts(dm.tbListArticulos, QStringLiteral("codigo")), codes);
+    QCOMPARE(columnTexts(dm.tbListArticulos, QStringLiteral("OT")), orders);
     QCOMPARE(dm.elReporte.pageCount(), 0); // nothing was emitted
     if (!codes.isEmpty() && codes.first() == QLatin1String("A-01")) {
         // Columns come across by name, whatever their case in the query.
@@ -246,7 +193,7 @@ void TestListings::logo_data()
     QTest::addColumn<QSize>("size");
     QTest::newRow("no key") << false << QString() << QSize();
     QTest::newRow("none") << true << QStringLiteral("--") << QSize();
-    QTest::newRow("a picture") << true << pngBase64() << QSize(30, 10);
+    QTest::newRow("a picture") << true << samplepictures::pngBase64(30, 10) << QSize(30, 10);
 }
 
 void TestListings::logo()
@@ -273,7 +220,7 @@ void TestListings::badLogoOrTemplate_data()
     QTest::newRow("logo is not a picture") << QString::fromLatin1(QByteArray("no es una imagen").toBase64())
                                            << QByteArray() << false << QStringLiteral("Formato de imagen desconocido");
     QTest::newRow("LogoPagina is not a picture")
-        << pngBase64()
+        << samplepictures::pngBase64(30, 10)
         << QByteArray("<report><band kind=\"ReportTitle\" height=\"9\"><text name=\"LogoPagina\" x=\"0\" y=\"0\" w=\"9\" h=\"9\">x</text></band></report>")
         << false << QStringLiteral("no es una imagen");
     QTest::newRow("template missing") << QStringLiteral("--") << QByteArray() << true << QStringLiteral("art_todos.lrf");
@@ -370,12 +317,10 @@ void TestListings::windowProducesListingsInARow()
 
     // First a preview, closed from its own window.
     bool previewed = false;
-    QTimer::singleShot(0, [&] {
-        report::PreviewWindow* preview = nullptr;
-        QTRY_VERIFY((preview = topLevel<report::PreviewWindow>()) != nullptr);
-        QVERIFY(preview->findNext(QStringLiteral("B-01")));
+    driver::whenShown<report::PreviewWindow>([&](report::PreviewWindow& preview) {
+        QVERIFY(preview.findNext(QStringLiteral("B-01")));
         previewed = true;
-        preview->findChild<QToolButton*>(QStringLiteral("btnClose"))->click();
+        driver::click(preview, "btnClose");
     });
     imprimir->click();
     QVERIFY(previewed);

@@ -5,6 +5,7 @@
 #include "report.h"
 #include "samples.h"
 #include "scriptedprompts.h"
+#include "windowdriver.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -27,43 +28,6 @@
 using namespace report;
 
 namespace {
-
-
-template <typename W>
-W* topLevel()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* found = qobject_cast<W*>(widget); found && found->isVisible())
-            return found;
-    return nullptr;
-}
-
-// Runs `steps` on the modal window of type W once it is shown.
-template <typename W>
-void whenShown(std::function<void(W*)> steps)
-{
-    QTimer::singleShot(0, [steps] {
-        W* window = nullptr;
-        QTRY_VERIFY((window = topLevel<W>()) != nullptr);
-        steps(window);
-    });
-}
-
-template <typename T>
-T* child(QWidget* window, const char* name)
-{
-    T* found = window->findChild<T*>(QLatin1String(name));
-    if (!found)
-        qWarning("no child %s", name);
-    return found;
-}
-
-void click(QWidget* window, const char* name)
-{
-    QAbstractButton* button = child<QAbstractButton>(window, name);
-    QVERIFY(button);
-    button->click();
-}
 
 // The counting template over `rows` numbered rows, twelve a page.
 struct Counting {
@@ -122,36 +86,36 @@ void TestReportWindows::previewOpensAtPageWidthAndPages()
     Counting counting(36); // three pages
     Report& report = counting.report;
     bool ran = false;
-    whenShown<PreviewWindow>([&](PreviewWindow* w) {
-        QCOMPARE(w->zoomMode(), PreviewWindow::ZoomMode::PageWidth);
-        auto* scroll = child<QScrollArea>(w, "scrollArea");
-        auto* view = child<QWidget>(w, "pageView");
+    driver::whenShown<PreviewWindow>([&](PreviewWindow& w) {
+        QCOMPARE(w.zoomMode(), PreviewWindow::ZoomMode::PageWidth);
+        auto* scroll = driver::child<QScrollArea>(w, "scrollArea");
+        auto* view = driver::child<QWidget>(w, "pageView");
         QTRY_VERIFY(std::abs(view->width() - (scroll->viewport()->width() - scroll->verticalScrollBar()->sizeHint().width())) <= 2);
-        QCOMPARE(w->pageCount(), 3);
-        QCOMPARE(w->currentPage(), 0);
-        QCOMPARE(child<QLabel>(w, "lblPages")->text(), QStringLiteral("de 3"));
-        click(w, "btnNext");
-        QCOMPARE(w->currentPage(), 1);
-        click(w, "btnLast");
-        QCOMPARE(w->currentPage(), 2);
-        QCOMPARE(child<QSpinBox>(w, "spPage")->value(), 3);
-        click(w, "btnNext"); // stays on the last page
-        QCOMPARE(w->currentPage(), 2);
-        click(w, "btnFirst");
-        QCOMPARE(w->currentPage(), 0);
-        child<QSpinBox>(w, "spPage")->setValue(2);
-        QCOMPARE(w->currentPage(), 1);
-        const double before = w->zoom();
-        click(w, "btnZoomIn");
-        QCOMPARE(w->zoomMode(), PreviewWindow::ZoomMode::Fixed);
-        QVERIFY(w->zoom() > before);
-        auto* zoom = child<QComboBox>(w, "cbZoom");
+        QCOMPARE(w.pageCount(), 3);
+        QCOMPARE(w.currentPage(), 0);
+        QCOMPARE(driver::child<QLabel>(w, "lblPages")->text(), QStringLiteral("de 3"));
+        driver::click(w, "btnNext");
+        QCOMPARE(w.currentPage(), 1);
+        driver::click(w, "btnLast");
+        QCOMPARE(w.currentPage(), 2);
+        QCOMPARE(driver::child<QSpinBox>(w, "spPage")->value(), 3);
+        driver::click(w, "btnNext"); // stays on the last page
+        QCOMPARE(w.currentPage(), 2);
+        driver::click(w, "btnFirst");
+        QCOMPARE(w.currentPage(), 0);
+        driver::child<QSpinBox>(w, "spPage")->setValue(2);
+        QCOMPARE(w.currentPage(), 1);
+        const double before = w.zoom();
+        driver::click(w, "btnZoomIn");
+        QCOMPARE(w.zoomMode(), PreviewWindow::ZoomMode::Fixed);
+        QVERIFY(w.zoom() > before);
+        auto* zoom = driver::child<QComboBox>(w, "cbZoom");
         zoom->setCurrentIndex(1);
         emit zoom->activated(1);
-        QCOMPARE(w->zoomMode(), PreviewWindow::ZoomMode::WholePage);
+        QCOMPARE(w.zoomMode(), PreviewWindow::ZoomMode::WholePage);
         QVERIFY(view->height() <= scroll->viewport()->height() + 1);
         ran = true;
-        click(w, "btnClose");
+        driver::click(w, "btnClose");
     });
     report.showReport();
     QVERIFY(ran);
@@ -176,8 +140,8 @@ void TestReportWindows::previewFindsText()
     QVERIFY(!w.findNext(QStringLiteral("no está")));
     QCOMPARE(w.statusText(), QStringLiteral("No se encontró \"no está\""));
     // Through the tool bar.
-    child<QLineEdit>(&w, "edFind")->setText(QStringLiteral("fila 13"));
-    click(&w, "btnFind");
+    driver::child<QLineEdit>(w, "edFind")->setText(QStringLiteral("fila 13"));
+    driver::click(w, "btnFind");
     QCOMPARE(w.currentPage(), 1);
 }
 
@@ -189,11 +153,11 @@ void TestReportWindows::previewExportsPdf()
     QTemporaryDir dir;
     PreviewWindow w(report);
     m_prompts->answerCancel();
-    click(&w, "btnPdf");
+    driver::click(w, "btnPdf");
     QVERIFY(QDir(dir.path()).isEmpty());
 
     m_prompts->answerFile(dir.filePath(QStringLiteral("salida")));
-    click(&w, "btnPdf");
+    driver::click(w, "btnPdf");
     const QString pdf = dir.filePath(QStringLiteral("salida.pdf"));
     QVERIFY(QFile::exists(pdf));
     QCOMPARE(pdftools::pages(pdf), 3);
@@ -207,16 +171,16 @@ void TestReportWindows::previewOffersEveryCommand()
     QVERIFY(report.prepareReport());
     PreviewWindow w(report);
     w.show();
-    QVERIFY(child<QComboBox>(&w, "cbZoom"));
+    QVERIFY(driver::child<QComboBox>(w, "cbZoom"));
     QStringList labels;
     for (const char* name : {"btnOpen", "btnSave", "btnPdf", "btnPrint", "btnPrintSetup", "btnPageSetup", "btnFind",
                              "btnClose", "btnZoomOut", "btnZoomIn", "btnHelp"}) {
-        auto* button = child<QAbstractButton>(&w, name);
+        auto* button = driver::child<QAbstractButton>(w, name);
         QVERIFY2(button && button->isEnabled(), name);
         labels << button->text();
     }
     // Help names every command.
-    click(&w, "btnHelp");
+    driver::click(w, "btnHelp");
     QCOMPARE(m_prompts->shown(QStringLiteral("message")).size(), 1);
     QCOMPARE(m_prompts->last().caption, QStringLiteral("Ayuda - Vista preliminar"));
     for (const QString& label : labels.mid(0, 8))
@@ -232,7 +196,7 @@ void TestReportWindows::previewSavesAndOpensPreparedReports()
     {
         PreviewWindow w(sheet.report);
         m_prompts->answerFile(dir.filePath(QStringLiteral("orden"))); // typed without extension
-        click(&w, "btnSave");
+        driver::click(w, "btnSave");
         const auto asked = m_prompts->shown(QStringLiteral("saveFile"));
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked.first().request.filter, QStringLiteral("Reportes preparados|*.lrp|Todos los archivos|*.*"));
@@ -250,11 +214,11 @@ void TestReportWindows::previewSavesAndOpensPreparedReports()
     w.show();
     w.goToPage(0);
     m_prompts->answerFile(saved);
-    click(&w, "btnOpen");
+    driver::click(w, "btnOpen");
     QCOMPARE(m_prompts->shown(QStringLiteral("openFile")).last().request.filter,
              QStringLiteral("Reportes preparados|*.lrp|Todos los archivos|*.*"));
     QCOMPARE(w.pageCount(), sheet.report.pageCount());
-    QCOMPARE(child<QLabel>(&w, "lblPages")->text(), QStringLiteral("de %1").arg(sheet.report.pageCount()));
+    QCOMPARE(driver::child<QLabel>(w, "lblPages")->text(), QStringLiteral("de %1").arg(sheet.report.pageCount()));
     QCOMPARE(w.windowTitle(), QStringLiteral("Vista preliminar - Orden de trabajo - Egreso del vehículo"));
     int lastWord = -1;
     for (size_t page = 0; page < sheet.report.preparedPages().size(); ++page)
@@ -265,13 +229,13 @@ void TestReportWindows::previewSavesAndOpensPreparedReports()
     QVERIFY(w.findNext(QStringLiteral("palabra900")));
     QCOMPARE(w.currentPage(), lastWord);
     // Its pages come from no template: they cannot be prepared on another page.
-    QVERIFY(!child<QAbstractButton>(&w, "btnPageSetup")->isEnabled());
+    QVERIFY(!driver::child<QAbstractButton>(w, "btnPageSetup")->isEnabled());
 
     // A file that is not a prepared report is refused; the pages stay.
     const QString wrong = dir.filePath(QStringLiteral("plantilla.lrp"));
     QVERIFY(QFile::copy(templatePath(QStringLiteral("art_todos.lrf")), wrong));
     m_prompts->answerFile(wrong);
-    click(&w, "btnOpen");
+    driver::click(w, "btnOpen");
     QCOMPARE(m_prompts->errors().size(), 1);
     QVERIFY2(m_prompts->errors().first().contains(QStringLiteral("plantilla.lrp")), qPrintable(m_prompts->errors().first()));
     QCOMPARE(w.pageCount(), sheet.report.pageCount());
@@ -291,11 +255,11 @@ void TestReportWindows::previewPageSetupPreparesAgain()
 
     // Landscape: the same rows on more, wider pages, shown from the first.
     m_prompts->answerDialog([](QDialog& d) {
-        QCOMPARE(child<QComboBox>(&d, "cbPaper")->currentText(), QStringLiteral("A4 (210 × 297 mm)"));
-        child<QRadioButton>(&d, "rbLandscape")->click();
-        QCOMPARE(child<QDoubleSpinBox>(&d, "spWidth")->value(), 297.0);
+        QCOMPARE(driver::child<QComboBox>(d, "cbPaper")->currentText(), QStringLiteral("A4 (210 × 297 mm)"));
+        driver::child<QRadioButton>(d, "rbLandscape")->click();
+        QCOMPARE(driver::child<QDoubleSpinBox>(d, "spWidth")->value(), 297.0);
     });
-    click(&w, "btnPageSetup");
+    driver::click(w, "btnPageSetup");
     QCOMPARE(m_prompts->last().kind, QStringLiteral("dialog"));
     QCOMPARE(m_prompts->last().caption, QStringLiteral("Configurar página"));
     QCOMPARE(report.definition().page.width, 297.0);
@@ -307,12 +271,12 @@ void TestReportWindows::previewPageSetupPreparesAgain()
 
     // Margins that leave no room are refused by the dialog; a cancelled one changes nothing.
     m_prompts->answerDialog([](QDialog& d) {
-        child<QDoubleSpinBox>(&d, "spLeft")->setValue(150);
-        child<QDoubleSpinBox>(&d, "spRight")->setValue(150);
+        driver::child<QDoubleSpinBox>(d, "spLeft")->setValue(150);
+        driver::child<QDoubleSpinBox>(d, "spRight")->setValue(150);
     });
-    click(&w, "btnPageSetup");
+    driver::click(w, "btnPageSetup");
     m_prompts->answerNo();
-    click(&w, "btnPageSetup");
+    driver::click(w, "btnPageSetup");
     QCOMPARE(report.definition().page.width, 297.0);
     QCOMPARE(report.definition().page.marginLeft, 12.0);
     QVERIFY(m_prompts->errors().isEmpty());
@@ -334,20 +298,20 @@ void TestReportWindows::windowsOpenWithinTheScreen()
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY(area.height() < 900);
     bool ran = false;
-    auto check = [&](QDialog* w) {
-        QVERIFY2(area.contains(w->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                                                   .arg(w->frameGeometry().x())
-                                                                   .arg(w->frameGeometry().y())
-                                                                   .arg(w->frameGeometry().width())
-                                                                   .arg(w->frameGeometry().height())));
+    auto check = [&](QDialog& w) {
+        QVERIFY2(area.contains(w.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                   .arg(w.frameGeometry().x())
+                                                                   .arg(w.frameGeometry().y())
+                                                                   .arg(w.frameGeometry().width())
+                                                                   .arg(w.frameGeometry().height())));
         ran = true;
-        click(w, "btnClose");
+        driver::click(w, "btnClose");
     };
     if (designer) {
-        whenShown<DesignerWindow>(check);
+        driver::whenShown<DesignerWindow>(check);
         report.designReport();
     } else {
-        whenShown<PreviewWindow>(check);
+        driver::whenShown<PreviewWindow>(check);
         report.showReport();
     }
     QVERIFY(ran);
@@ -382,7 +346,7 @@ void TestReportWindows::designerMouse()
     QTest::mouseMove(canvas, corner + QPoint(qRound(-20 * k), qRound(3 * k)));
     QTest::mouseRelease(canvas, Qt::LeftButton, {}, corner + QPoint(qRound(-20 * k), qRound(3 * k)));
     QCOMPARE(object->rect, QRectF(10, 2, 60, 8));
-    QCOMPARE(child<QDoubleSpinBox>(&w, "spW")->value(), 60.0); // the panel follows
+    QCOMPARE(driver::child<QDoubleSpinBox>(w, "spW")->value(), 60.0); // the panel follows
 
     // The band's lower edge sets its height.
     const QRectF body = canvas->bandBody(band);
@@ -410,13 +374,13 @@ void TestReportWindows::designerPropertiesAndSave()
     Report report;
     report.loadFromFile(file);
     bool ran = false;
-    whenShown<DesignerWindow>([&](DesignerWindow* w) {
-        w->select(2, 0);
-        child<QDoubleSpinBox>(w, "spW")->setValue(50);
-        child<QPlainTextEdit>(w, "edText")->setPlainText(QStringLiteral("Nº [datos.\"n\"]"));
-        child<QComboBox>(w, "cbAlign")->setCurrentIndex(2);
-        emit child<QComboBox>(w, "cbAlign")->activated(2);
-        child<QLineEdit>(w, "edName")->setText(QStringLiteral("Numero"));
+    driver::whenShown<DesignerWindow>([&](DesignerWindow& w) {
+        w.select(2, 0);
+        driver::child<QDoubleSpinBox>(w, "spW")->setValue(50);
+        driver::child<QPlainTextEdit>(w, "edText")->setPlainText(QStringLiteral("Nº [datos.\"n\"]"));
+        driver::child<QComboBox>(w, "cbAlign")->setCurrentIndex(2);
+        emit driver::child<QComboBox>(w, "cbAlign")->activated(2);
+        driver::child<QLineEdit>(w, "edName")->setText(QStringLiteral("Numero"));
         auto* text = dynamic_cast<TextObject*>(report.findObject(QStringLiteral("Numero")));
         QVERIFY(text);
         QCOMPARE(text->rect.width(), 50.0);
@@ -424,27 +388,27 @@ void TestReportWindows::designerPropertiesAndSave()
         QCOMPARE(text->hAlign, Qt::AlignRight);
 
         // Add a band, put a picture on it, and drop an object again.
-        auto* kinds = child<QComboBox>(w, "cbNewBand");
+        auto* kinds = driver::child<QComboBox>(w, "cbNewBand");
         kinds->setCurrentIndex(kinds->findText(QStringLiteral("Resumen del reporte")));
-        click(w, "btnAddBand");
-        QCOMPARE(report.definition().bands[size_t(w->selectedBand())].kind, BandKind::ReportSummary);
+        driver::click(w, "btnAddBand");
+        QCOMPARE(report.definition().bands[size_t(w.selectedBand())].kind, BandKind::ReportSummary);
         QCOMPARE(report.definition().bands.back().kind, BandKind::PageFooter); // still last
-        click(w, "btnAddPicture");
-        QCOMPARE(w->currentObject()->type(), ObjectType::Picture);
-        click(w, "btnAddText");
-        QCOMPARE(report.definition().bands[size_t(w->selectedBand())].objects.size(), size_t(2));
-        click(w, "btnDelete");
-        QCOMPARE(report.definition().bands[size_t(w->selectedBand())].objects.size(), size_t(1));
+        driver::click(w, "btnAddPicture");
+        QCOMPARE(w.currentObject()->type(), ObjectType::Picture);
+        driver::click(w, "btnAddText");
+        QCOMPARE(report.definition().bands[size_t(w.selectedBand())].objects.size(), size_t(2));
+        driver::click(w, "btnDelete");
+        QCOMPARE(report.definition().bands[size_t(w.selectedBand())].objects.size(), size_t(1));
 
         // Remove the page header band altogether.
-        w->select(0);
-        click(w, "btnDelete");
+        w.select(0);
+        driver::click(w, "btnDelete");
         QCOMPARE(report.definition().bands.front().kind, BandKind::MasterHeader);
 
-        click(w, "btnSave");
-        QVERIFY(!w->isModified());
+        driver::click(w, "btnSave");
+        QVERIFY(!w.isModified());
         ran = true;
-        click(w, "btnClose");
+        driver::click(w, "btnClose");
     });
     report.designReport();
     QVERIFY(ran);
@@ -461,15 +425,15 @@ void TestReportWindows::designerPreviewsWithSampleData()
     Report report;
     report.definition().loadFromData(samples::countingTemplate());
     bool previewed = false;
-    whenShown<DesignerWindow>([&](DesignerWindow* w) {
-        whenShown<PreviewWindow>([&](PreviewWindow* p) {
-            QVERIFY(p->findNext(QStringLiteral("fila n 5")));
+    driver::whenShown<DesignerWindow>([&](DesignerWindow& w) {
+        driver::whenShown<PreviewWindow>([&](PreviewWindow& p) {
+            QVERIFY(p.findNext(QStringLiteral("fila n 5")));
             previewed = true;
-            click(p, "btnClose");
+            driver::click(p, "btnClose");
         });
-        click(w, "btnPreview");
-        QVERIFY(w->statusText().isEmpty());
-        click(w, "btnClose");
+        driver::click(w, "btnPreview");
+        QVERIFY(w.statusText().isEmpty());
+        driver::click(w, "btnClose");
     });
     report.designReport();
     QVERIFY(previewed);

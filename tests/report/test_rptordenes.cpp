@@ -3,13 +3,12 @@
 #include "dmrptordenesdetrabajo.h"
 #include "pdftools.h"
 #include "previewwindow.h"
+#include "samplepictures.h"
 #include "scriptedprompts.h"
 #include "settingskeys.h"
 #include "windowdriver.h"
 
-#include <QBuffer>
 #include <QDir>
-#include <QImage>
 #include <QRegularExpression>
 #include <QToolButton>
 #include <QtTest>
@@ -17,16 +16,6 @@
 namespace {
 
 constexpr auto kNada = ReportModule::SinEmitir; // no output: the tables are left filled
-
-QString pngBase64()
-{
-    QImage image(40, 20, QImage::Format_RGB32);
-    image.fill(Qt::darkBlue);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return QString::fromLatin1(buffer.data().toBase64());
-}
 
 // Order 1 (number 501): a full order of customer 1 with vehicle 1 (Ford
 // Fiesta), three lines of which one is deleted; order 2 (502): no vehicle, no
@@ -49,13 +38,6 @@ void seedOrders(DmFixture& fx)
             " (1, 'X', 'Línea borrada', 1, 99, 0, 99, 0, 0)");
 }
 
-void copyTemplates(const QString& folder)
-{
-    const QDir source(TestDatabase::sourceDir() + QStringLiteral("/data/reports"));
-    for (const QString& name : source.entryList({QStringLiteral("ot_*.lrf")}))
-        QFile::copy(source.filePath(name), QDir(folder).filePath(name));
-}
-
 using Print = void (TDM_rptOrdenesDeTrabajo::*)(int, ReportModule::Salida);
 
 } // namespace
@@ -70,7 +52,7 @@ private slots:
     {
         fx = std::make_unique<DmFixture>();
         seedOrders(*fx);
-        copyTemplates(QDir::currentPath());
+        fx->copyTemplates(QStringLiteral("ot_*.lrf"));
         prompts = &ScriptedPrompts::install();
     }
     void cleanup() { fx.reset(); }
@@ -184,7 +166,8 @@ private slots:
         QFETCH(Print, print);
         QFETCH(QStringList, expected);
         QFETCH(QStringList, absent);
-        Settings::write(DM_General->configXML, Settings::LOGO_IMPRESION, pngBase64());
+        Settings::write(DM_General->configXML, Settings::LOGO_IMPRESION,
+                        samplepictures::pngBase64(40, 20, Qt::darkBlue));
         const QString pdf = QDir::current().filePath(QStringLiteral("hoja.pdf"));
         prompts->answerFile(pdf);
         TDM_rptOrdenesDeTrabajo dm;

@@ -54,6 +54,10 @@ public:
 
     int count(const QString& table) const { return scalar(QStringLiteral("SELECT count(*) FROM ") + table).toInt(); }
 
+    // A file of the test's folder, the program's current directory.
+    QString path(const QString& name) const { return m_db->path(name); }
+    void copyTemplates(const QString& pattern = QStringLiteral("*.lrf")) const { m_db->copyTemplates(pattern); }
+
 private:
     std::unique_ptr<TestDatabase> m_db;
 };

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include <QString>
 #include <QtEndian>
 
 // Picture files for tests: real ones in any format the reader writes, and a
@@ -23,6 +24,12 @@ inline QImage filled(int width, int height, QColor color = Qt::darkGreen)
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(color);
     return image;
+}
+
+// A picture setting's text: the Base64 of a one-colour PNG file.
+inline QString pngBase64(int width, int height, QColor color = Qt::darkGreen)
+{
+    return QString::fromLatin1(encoded(filled(width, height, color), "PNG").toBase64());
 }
 
 inline quint32 crc32(const QByteArray& data)

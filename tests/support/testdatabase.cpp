@@ -39,6 +39,14 @@ void TestDatabase::exec(const QString& sql) const
     connection.execute(sql);
 }
 
+void TestDatabase::copyTemplates(const QString& pattern) const
+{
+    const QDir source(sourceDir() + QStringLiteral("/data/reports"));
+    for (const QString& name : source.entryList({pattern}))
+        if (!QFile::copy(source.filePath(name), path(name)))
+            throw std::runtime_error("cannot copy a report template");
+}
+
 QString TestDatabase::scalar(const QString& sql) const
 {
     SqlConnection connection;

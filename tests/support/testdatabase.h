@@ -23,6 +23,9 @@ public:
     void exec(const QString& sql) const;
     // First column of the first row of a query, run directly on the file.
     QString scalar(const QString& sql) const;
+    // Copies the delivered report templates whose names match the pattern into
+    // the folder, where the program opens them. Raises when one cannot be copied.
+    void copyTemplates(const QString& pattern = QStringLiteral("*.lrf")) const;
 
     static QString startingDatabase() { return QStringLiteral(TALLER_STARTING_DB); }
     static QString sourceDir() { return QStringLiteral(TALLER_SOURCE_DIR); }

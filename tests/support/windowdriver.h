@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -101,6 +102,22 @@ inline void type(QPlainTextEdit* memo, const QString& text)
         QTest::keyClicks(memo, text);
     else
         memo->insertPlainText(text);
+}
+
+// The text that a named label, edit or memo of the window shows; fails the
+// running test for any other control.
+inline QString text(const QWidget& window, const QString& name)
+{
+    QWidget* control = child(window, name);
+    if (auto* label = qobject_cast<QLabel*>(control))
+        return label->text();
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(control))
+        return memo->toPlainText();
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        return edit->text();
+    if (control)
+        QTest::qFail(qPrintable(QStringLiteral("%1 shows no text").arg(name)), __FILE__, __LINE__);
+    return QString();
 }
 
 inline void click(const QWidget& window, const QString& buttonName)

@@ -34,10 +34,7 @@ QStringList column(const QWidget& w, const char* grid, int col)
     return driver::columnShown(driver::child<DBGrid>(w, grid), col);
 }
 
-QString text(const QWidget& w, const char* edit)
-{
-    return driver::child<QLineEdit>(w, edit)->text();
-}
+using driver::text;
 
 void addContact(TfrmClientesAE& w, const QString& tipo, const QString& detalle)
 {

@@ -67,32 +67,13 @@ void seed(DmFixture& fx)
             " (102, 10, 'X', 'Línea borrada', 1, 99, 0, 99, 0, 0, NULL)");
 }
 
-void copyTemplates()
-{
-    const QDir source(TestDatabase::sourceDir() + QStringLiteral("/data/reports"));
-    for (const QString& name : source.entryList({QStringLiteral("ot_*.lrf")}))
-        QFile::copy(source.filePath(name), QDir::current().filePath(name));
-}
-
-QString logoBase64()
-{
-    return QString::fromLatin1(encoded(filled(40, 20, Qt::darkBlue), "PNG").toBase64());
-}
-
 template <class T = QWidget>
 T* at(const QWidget& w, const char* name)
 {
     return driver::child<T>(w, QString::fromLatin1(name));
 }
 
-QString text(const QWidget& w, const char* name)
-{
-    if (auto* label = qobject_cast<QLabel*>(at(w, name)))
-        return label->text();
-    if (auto* memo = qobject_cast<QPlainTextEdit*>(at(w, name)))
-        return memo->toPlainText();
-    return at<QLineEdit>(w, name)->text();
-}
+using driver::text;
 
 // A file of that name in the test's folder; its absolute path.
 QString fileWith(const QString& name, const QByteArray& bytes)
@@ -174,7 +155,7 @@ private slots:
         fx = std::make_unique<DmFixture>();
         prompts = &ScriptedPrompts::install();
         seed(*fx);
-        copyTemplates();
+        fx->copyTemplates(QStringLiteral("ot_*.lrf"));
     }
     void cleanup() { fx.reset(); }
 
@@ -625,7 +606,7 @@ private slots:
         QFETCH(int, sheet);
         QFETCH(QStringList, expected);
         QFETCH(QStringList, absent);
-        Settings::write(DM_General->configXML, Settings::LOGO_IMPRESION, logoBase64());
+        Settings::write(DM_General->configXML, Settings::LOGO_IMPRESION, pngBase64(40, 20, Qt::darkBlue));
         edit(10, [&](TfrmOrdenDeTrabajoAE& w) {
             showPage(w, "tabImpresiones");
             at<RadioGroup>(w, "rgInforme")->button(sheet)->click();

@@ -32,11 +32,6 @@ void seed(DmFixture& fx)
 
 const char* kSinModelo = "Falta seleccionar el modelo del vehículo para poder cargarlo";
 
-QString shown(const QWidget& w, const char* label)
-{
-    return driver::child<QLabel>(w, label)->text();
-}
-
 // The vehicles of the picker's grid, in the order shown.
 QList<int> vehiclesShown(const QWidget& picker)
 {
@@ -79,8 +74,8 @@ private slots:
     {
         driver::whenShown<TfrmVehiculosAE>([this](TfrmVehiculosAE& w) {
             QCOMPARE(w.windowTitle(), QStringLiteral("Vehiculo"));
-            QCOMPARE(shown(w, "nombre"), QStringLiteral("Ana Gómez"));
-            QCOMPARE(shown(w, "Marca"), QString());
+            QCOMPARE(driver::text(w, "nombre"), QStringLiteral("Ana Gómez"));
+            QCOMPARE(driver::text(w, "Marca"), QString());
             driver::type(driver::child<QLineEdit>(w, "dbPatente"), QStringLiteral("AA001BB"));
             driver::click(w, "btnOK");
             QCOMPARE(prompts->messages(), QStringList{kSinModelo});
@@ -88,9 +83,9 @@ private slots:
             QCOMPARE(fx->count("Vehiculos"), 5);
 
             pickModel(w, QStringLiteral("hilux"));
-            QCOMPARE(shown(w, "Marca"), QStringLiteral("Toyota"));
-            QCOMPARE(shown(w, "modelo"), QStringLiteral("Hilux"));
-            QCOMPARE(shown(w, "cilindrada"), QStringLiteral("2800"));
+            QCOMPARE(driver::text(w, "Marca"), QStringLiteral("Toyota"));
+            QCOMPARE(driver::text(w, "modelo"), QStringLiteral("Hilux"));
+            QCOMPARE(driver::text(w, "cilindrada"), QStringLiteral("2800"));
             driver::type(driver::child<QLineEdit>(w, "dbAno"), QStringLiteral("2022"));
             driver::type(driver::child<QLineEdit>(w, "dbColor"), QStringLiteral("Blanco"));
             driver::type(driver::child<QLineEdit>(w, "dbChasis"), QStringLiteral("8AJ123"));
@@ -115,9 +110,9 @@ private slots:
     void storedVehicleIsShownAndCancelKeepsIt()
     {
         driver::whenShown<TfrmVehiculosAE>([](TfrmVehiculosAE& w) {
-            QCOMPARE(shown(w, "nombre"), QStringLiteral("Beto Ruiz"));
-            QCOMPARE(shown(w, "Marca"), QStringLiteral("Volkswagen"));
-            QCOMPARE(shown(w, "modelo"), QStringLiteral("Gol"));
+            QCOMPARE(driver::text(w, "nombre"), QStringLiteral("Beto Ruiz"));
+            QCOMPARE(driver::text(w, "Marca"), QStringLiteral("Volkswagen"));
+            QCOMPARE(driver::text(w, "modelo"), QStringLiteral("Gol"));
             QCOMPARE(driver::child<QLineEdit>(w, "dbPatente")->text(), QStringLiteral("AB123CD"));
             QCOMPARE(driver::child<QLineEdit>(w, "dbAno")->text(), QStringLiteral("2015"));
             QCOMPARE(driver::child<QPlainTextEdit>(w, "dbNotas")->toPlainText(), QStringLiteral("nota"));
@@ -133,7 +128,7 @@ private slots:
     void okWritesTheCallersOwner()
     {
         driver::whenShown<TfrmVehiculosAE>([](TfrmVehiculosAE& w) {
-            QCOMPARE(shown(w, "nombre"), QStringLiteral("Ana Gómez"));
+            QCOMPARE(driver::text(w, "nombre"), QStringLiteral("Ana Gómez"));
             driver::type(driver::child<QLineEdit>(w, "dbColor"), QStringLiteral("Azul"));
             driver::click(w, "btnOK");
         });
@@ -145,8 +140,8 @@ private slots:
     void deletedMakeShowsNothingButKeepsTheModel()
     {
         driver::whenShown<TfrmVehiculosAE>([](TfrmVehiculosAE& w) {
-            QCOMPARE(shown(w, "Marca"), QString());
-            QCOMPARE(shown(w, "modelo"), QString());
+            QCOMPARE(driver::text(w, "Marca"), QString());
+            QCOMPARE(driver::text(w, "modelo"), QString());
             driver::click(w, "btnOK");
         });
         QVERIFY(TfrmVehiculosAE::Editar(nullptr, 4, 13));
@@ -162,9 +157,9 @@ private slots:
                 driver::click(list, "btnCancelar");
             });
             driver::click(w, "btnMarcaModelo");
-            QCOMPARE(shown(w, "Marca"), QStringLiteral("Volkswagen"));
+            QCOMPARE(driver::text(w, "Marca"), QStringLiteral("Volkswagen"));
             pickModel(w, QStringLiteral("no existe"));
-            QCOMPARE(shown(w, "Marca"), QString());
+            QCOMPARE(driver::text(w, "Marca"), QString());
             driver::click(w, "btnOK");
             QCOMPARE(prompts->messages(), QStringList{kSinModelo});
             QVERIFY(w.isVisible());
@@ -293,7 +288,7 @@ private slots:
     {
         driver::whenShown<TfrmVehiculosCliente>([](TfrmVehiculosCliente& w) {
             driver::whenShown<TfrmVehiculosAE>([](TfrmVehiculosAE& editor) {
-                QCOMPARE(shown(editor, "nombre"), QStringLiteral("Beto Ruiz"));
+                QCOMPARE(driver::text(editor, "nombre"), QStringLiteral("Beto Ruiz"));
                 driver::click(editor, "btnCancelar");
             });
             driver::click(w, "btnNuevo");

@@ -8,6 +8,7 @@
 #include "frm_main.h"
 #include "frm_ordentrabajobuscar.h"
 #include "frm_ordentrabajoae.h"
+#include "samplepictures.h"
 #include "scriptedprompts.h"
 #include "testdatabase.h"
 #include "translation.h"
@@ -15,9 +16,7 @@
 #include "windowdriver.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QFile>
-#include <QImage>
 #include <QLabel>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -65,16 +64,6 @@ class TestFrmMain : public QObject {
     static QString statusText(TfrmMain& w, const char* name)
     {
         return w.findChild<QLabel*>(name)->text();
-    }
-    static QString pngBase64()
-    {
-        QImage image(4, 3, QImage::Format_RGB32);
-        image.fill(Qt::red);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return QString::fromLatin1(bytes.toBase64());
     }
 
     // The cases of a deleting command: its search cancelled, its question
@@ -321,7 +310,7 @@ private slots:
 
     void backgroundPictureLoadsAndTheCheckStillRuns()
     {
-        start("IMG_FONDO=\"" + pngBase64() + "\"");
+        start("IMG_FONDO=\"" + samplepictures::pngBase64(4, 3, Qt::red) + "\"");
         TfrmMain w;
         w.show();
         const QLabel* fondo = w.findChild<QLabel*>("ImagenFondo");
@@ -413,12 +402,10 @@ private slots:
         TfrmMain w;
         QString shown;
         QString caption;
-        QTimer::singleShot(0, [&] {
-            QWidget* dialog = QApplication::activeModalWidget();
-            QVERIFY(dialog);
-            caption = dialog->windowTitle();
-            shown = dialog->findChild<QPlainTextEdit*>("lxTexto")->toPlainText();
-            dialog->findChild<QPushButton*>("btnSalir")->click();
+        driver::whenShown<QDialog>([&](QDialog& dialog) {
+            caption = dialog.windowTitle();
+            shown = driver::child<QPlainTextEdit>(dialog, "lxTexto")->toPlainText();
+            driver::click(dialog, "btnSalir");
         });
         w.action("autorListaCambios")->trigger();
         QCOMPARE(caption, QString("NOVEDADES"));
@@ -431,11 +418,9 @@ private slots:
         TfrmMain w;
         QVERIFY(w.action("artListados")->isEnabled());
         QString opened;
-        QTimer::singleShot(0, [&] {
-            QWidget* dialog = QApplication::activeModalWidget();
-            QVERIFY(dialog);
-            opened = dialog->metaObject()->className();
-            dialog->close();
+        driver::whenShown<QDialog>([&](QDialog& dialog) {
+            opened = dialog.metaObject()->className();
+            dialog.close();
         });
         w.action("artListados")->trigger();
         QCOMPARE(opened, QString("TfrmSeleccionListadoArticulos"));
@@ -564,13 +549,11 @@ private slots:
         QVERIFY(w.action(command)->isEnabled());
         QString opened, shownCaption;
         QWidget* owner = nullptr;
-        QTimer::singleShot(0, [&] {
-            QWidget* dialog = QApplication::activeModalWidget();
-            QVERIFY(dialog);
-            opened = dialog->metaObject()->className();
-            shownCaption = dialog->windowTitle();
-            owner = dialog->parentWidget();
-            dialog->close();
+        driver::whenShown<QDialog>([&](QDialog& dialog) {
+            opened = dialog.metaObject()->className();
+            shownCaption = dialog.windowTitle();
+            owner = dialog.parentWidget();
+            dialog.close();
         });
         w.action(command)->trigger();
         QCOMPARE(opened, window);

@@ -26,6 +26,7 @@ struct FieldDef {
 // A handle on one field of a memory table's current record.
 class Field {
 public:
+    Field() = default; // bound to no table: assign one from MemTable::field() before use
     Field(MemTable* table, int index) : m_table(table), m_index(index) {}
 
     const FieldDef& def() const;
@@ -49,8 +50,8 @@ public:
     void clear();                          // null
 
 private:
-    MemTable* m_table;
-    int m_index;
+    MemTable* m_table = nullptr;
+    int m_index = -1;
 };
 
 // An in-memory dataset: typed fields, a list of records, a current record and

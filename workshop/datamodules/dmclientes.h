@@ -58,35 +58,28 @@ public:
     MemTable tbVehiculosCliente;
     MemTable tbContactosCliente;
 
-private:
-    // The structure is declared before the field objects below are bound to it.
-    bool m_structure = declareFields();
+    // Handles on fields of each table's current record, bound with the structure.
+    Field tbClientesidCliente;
+    Field tbClientesnombre;
+    Field tbClientesrefCondicionIVA;
+    Field tbClientesrefListaPrecios;
+    Field tbClientesNotas;
+    Field tbClientesbVisible;
+    Field tbClientesdomicilio;
 
-public:
-    // Field objects on the current record of each table.
-    Field tbClientesidCliente = tbClientes.field(QStringLiteral("idCliente"));
-    Field tbClientesnombre = tbClientes.field(QStringLiteral("nombre"));
-    Field tbClientescuit = tbClientes.field(QStringLiteral("cuit"));
-    Field tbClientesdocumento = tbClientes.field(QStringLiteral("documento"));
-    Field tbClientesrefCondicionIVA = tbClientes.field(QStringLiteral("refCondicionIVA"));
-    Field tbClientesrefListaPrecios = tbClientes.field(QStringLiteral("refListaPrecios"));
-    Field tbClientesNotas = tbClientes.field(QStringLiteral("Notas"));
-    Field tbClientesbVisible = tbClientes.field(QStringLiteral("bVisible"));
-    Field tbClientesdomicilio = tbClientes.field(QStringLiteral("domicilio"));
+    Field tbCondicionIVAidCondicionIVA;
+    Field tbCondicionIVAcondicionIVA;
+    Field tbCondicionIVAbVisible;
 
-    Field tbCondicionIVAidCondicionIVA = tbCondicionIVA.field(QStringLiteral("idCondicionIVA"));
-    Field tbCondicionIVAcondicionIVA = tbCondicionIVA.field(QStringLiteral("condicionIVA"));
-    Field tbCondicionIVAbVisible = tbCondicionIVA.field(QStringLiteral("bVisible"));
+    Field tbVehiculosClienteidVehiculo;
+    Field tbVehiculosClientepatente;
+    Field tbVehiculosClienteano;
+    Field tbVehiculosClientemarca;
+    Field tbVehiculosClientemodelo;
 
-    Field tbVehiculosClienteidVehiculo = tbVehiculosCliente.field(QStringLiteral("idVehiculo"));
-    Field tbVehiculosClientepatente = tbVehiculosCliente.field(QStringLiteral("patente"));
-    Field tbVehiculosClienteano = tbVehiculosCliente.field(QStringLiteral("ano"));
-    Field tbVehiculosClientemarca = tbVehiculosCliente.field(QStringLiteral("marca"));
-    Field tbVehiculosClientemodelo = tbVehiculosCliente.field(QStringLiteral("modelo"));
-
-    Field tbContactosClienteidContacto = tbContactosCliente.field(QStringLiteral("idContacto"));
-    Field tbContactosClienteTipoContacto = tbContactosCliente.field(QStringLiteral("TipoContacto"));
-    Field tbContactosClienteContacto = tbContactosCliente.field(QStringLiteral("Contacto"));
+    Field tbContactosClienteidContacto;
+    Field tbContactosClienteTipoContacto;
+    Field tbContactosClienteContacto;
 
     KeyedTable clientes;
     KeyedTable condicionesIVA;
@@ -98,5 +91,5 @@ public:
     SqlQuery qLevantarContactosCliente;
 
 private:
-    bool declareFields();
+    void declareFields();
 };

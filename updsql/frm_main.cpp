@@ -6,7 +6,6 @@
 #include "guard.h"
 #include "prompts.h"
 #include "settingskeys.h"
-#include "sqlquery.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -251,11 +250,8 @@ void TfrmMain::PragmaBase()
     // Reading the version connects a closed connection first, as a query open does.
     if (!cnxBase.isOpen())
         cnxBase.open(m_databasePath);
-    SqlQuery qPragma(cnxBase, QStringLiteral("PRAGMA user_version;"));
-    qPragma.open();
-    PRAGMABASE_ = qint32(qPragma.value(QStringLiteral("user_version")).toLongLong());
+    PRAGMABASE_ = cnxBase.userVersion();
     addLog(QStringLiteral("*** PRAGMA BASE:  %1").arg(PRAGMABASE_));
-    qPragma.close();
 }
 
 void TfrmMain::PragmaArchivo()

@@ -114,15 +114,19 @@ qint64 SqlConnection::lastInsertRowId() const
 
 int SqlConnection::userVersion()
 {
+    markBusy();
     if (!m_db)
         throw DatabaseError(QStringLiteral("La base de datos no está abierta"));
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(m_db, "PRAGMA user_version", -1, &stmt, nullptr) != SQLITE_OK)
         throw DatabaseError(lastError());
-    int version = 0;
-    if (sqlite3_step(stmt) == SQLITE_ROW)
-        version = sqlite3_column_int(stmt, 0);
+    const int rc = sqlite3_step(stmt);
+    const int version = rc == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : 0;
+    // A file another program keeps locked fails here, as a query's first step would.
+    const QString failure = rc == SQLITE_ROW || rc == SQLITE_DONE ? QString() : lastError();
     sqlite3_finalize(stmt);
+    if (!failure.isNull())
+        throw DatabaseError(failure);
     return version;
 }
 

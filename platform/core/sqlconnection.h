@@ -42,6 +42,8 @@ public:
     int transactionDepth() const { return m_depth; }
 
     qint64 lastInsertRowId() const;
+    // The database's schema version (PRAGMA user_version). Raises DatabaseError
+    // when the connection is closed or the file cannot be read (locked).
     int userVersion();
 
     // The engine's last error text on this connection.

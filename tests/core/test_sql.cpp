@@ -155,6 +155,31 @@ private slots:
         QCOMPARE(count("t"), 2);
     }
 
+    // The schema version is read as any statement reads: the number the file
+    // holds, or the engine's error while another program keeps the file locked.
+    void userVersionIsReadLikeAStatement()
+    {
+        QCOMPARE(db.userVersion(), 0);
+        db.execute("PRAGMA user_version = 7");
+        QCOMPARE(db.userVersion(), 7);
+
+        SqlConnection other;
+        other.open(dbPath);
+        other.execute("BEGIN EXCLUSIVE");
+        db.setBusyTimeout(50);
+        try {
+            db.userVersion();
+            QFAIL("read while another connection held the file");
+        } catch (const DatabaseError& e) {
+            QVERIFY2(e.message().contains("locked"), qPrintable(e.message()));
+        }
+        other.execute("ROLLBACK");
+        QCOMPARE(db.userVersion(), 7);
+
+        db.close();
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, db.userVersion());
+    }
+
     void failingStatementReportsEngineMessage()
     {
         SqlQuery bad(db, "SELECT nope FROM t");

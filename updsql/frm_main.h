@@ -37,7 +37,6 @@ public:
     // On by default for the offscreen and minimal platforms.
     static bool platformWithoutScreen();
     void setHeadless(bool headless) { m_headless = headless; }
-    bool headless() const { return m_headless; }
 
     const QString& logFileName() const { return elArchivo; }
     // Refused or Failed after such a run, else Done.

@@ -90,12 +90,6 @@ QVariant SqlQuery::param(const QString& name)
     return index < 0 ? QVariant() : m_params[size_t(index)];
 }
 
-void SqlQuery::clearParams()
-{
-    prepare();
-    std::fill(m_params.begin(), m_params.end(), QVariant());
-}
-
 static void bindText(sqlite3_stmt* stmt, int index, const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
@@ -207,7 +201,6 @@ void SqlQuery::exec()
     do
         step();
     while (!m_eof);
-    m_rowsAffected = sqlite3_changes(m_connection.handle());
     close();
 }
 

@@ -28,11 +28,9 @@ public:
     // when the text does not prepare.
     QStringList paramNames();
     int paramIndex(const QString& name); // -1 when absent
-    bool hasParam(const QString& name) { return paramIndex(name) >= 0; }
     // Raises DatabaseError when the statement has no such parameter.
     void setParam(const QString& name, const QVariant& value);
     QVariant param(const QString& name);
-    void clearParams();
 
     // Runs the statement and stands on its first row. Raises DatabaseError.
     void open();
@@ -43,7 +41,6 @@ public:
     void close();
     // Runs the statement to its end (insert, update, delete). Raises DatabaseError.
     void exec();
-    int rowsAffected() const { return m_rowsAffected; }
 
     int columnCount() const;
     QString columnName(int column) const;
@@ -67,5 +64,4 @@ private:
     std::vector<QVariant> m_params;
     bool m_open = false;
     bool m_eof = true;
-    int m_rowsAffected = 0;
 };

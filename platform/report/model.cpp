@@ -236,14 +236,6 @@ ReportObject* Template::findObject(const QString& name) const
     return nullptr;
 }
 
-Band* Template::findBand(BandKind kind)
-{
-    for (Band& band : bands)
-        if (band.kind == kind)
-            return &band;
-    return nullptr;
-}
-
 Band& Template::addBand(BandKind kind)
 {
     auto at = std::find_if(bands.begin(), bands.end(), [kind](const Band& b) { return int(b.kind) > int(kind); });

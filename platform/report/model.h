@@ -170,7 +170,6 @@ public:
 
     void clear();
     ReportObject* findObject(const QString& name) const; // without regard to case; nullptr when absent
-    Band* findBand(BandKind kind);
     // Puts the band where its kind prints, after the bands of its own kind.
     Band& addBand(BandKind kind);
 };

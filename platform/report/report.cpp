@@ -230,13 +230,6 @@ void Report::addDataset(const QString& name, MemTable* table)
     m_datasets.emplace_back(name, table);
 }
 
-void Report::removeDataset(const QString& name)
-{
-    m_datasets.erase(std::remove_if(m_datasets.begin(), m_datasets.end(),
-                                    [&](const auto& e) { return e.first.compare(name, Qt::CaseInsensitive) == 0; }),
-                     m_datasets.end());
-}
-
 MemTable* Report::dataset(const QString& name) const
 {
     for (const auto& entry : m_datasets)

@@ -45,7 +45,6 @@ public:
     // Datasets by name (without regard to case). A data band with no dataset of
     // its own repeats over the main dataset.
     void addDataset(const QString& name, MemTable* table);
-    void removeDataset(const QString& name);
     MemTable* dataset(const QString& name) const;
     void setMainDataset(const QString& name) { m_mainDataset = name; }
     const QString& mainDataset() const { return m_mainDataset; }
@@ -67,7 +66,6 @@ public:
     const PreparedReport& prepared() const { return m_prepared; }
     const std::vector<PreparedPage>& preparedPages() const { return m_prepared.pages; }
     int pageCount() const { return int(m_prepared.pages.size()); }
-    void clearPreparedReport() { m_prepared.clear(); }
     // The texts of the last preparation that did not fit their boxes.
     const std::vector<TextOverflow>& overflows() const { return m_overflows; }
 

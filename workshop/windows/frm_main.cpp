@@ -52,12 +52,6 @@ std::function<QStringList()> TfrmMain::updaterFolders = [] {
 
 namespace {
 
-// Layout sizes are given at 144 dots per inch and scaled to the screen.
-int scaled(int designPixels)
-{
-    return designPixels * 96 / 144;
-}
-
 struct Command {
     const char* name;
     const char* category;
@@ -162,10 +156,10 @@ TfrmMain::TfrmMain(QWidget* parent) : MainForm(parent)
     st->setObjectName(QStringLiteral("st"));
     stVersion = new QLabel(st);
     stVersion->setObjectName(QStringLiteral("stVersion"));
-    stVersion->setMinimumWidth(scaled(120));
+    stVersion->setMinimumWidth(designScaled(120));
     stFecha = new QLabel(st);
     stFecha->setObjectName(QStringLiteral("stFecha"));
-    stFecha->setMinimumWidth(scaled(50));
+    stFecha->setMinimumWidth(designScaled(50));
     st->addWidget(stVersion);
     st->addWidget(stFecha);
     setStatusBar(st);
@@ -173,7 +167,7 @@ TfrmMain::TfrmMain(QWidget* parent) : MainForm(parent)
     buildCommands();
     buildMenus();
 
-    resize(scaled(879), scaled(656));
+    resize(designScaled(879), designScaled(656));
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = geometry();
         frame.moveCenter(screen->availableGeometry().center());
@@ -255,7 +249,7 @@ void TfrmMain::buildMenus()
         }
         toolBarMain->addAction(action(QString::fromLatin1(entry)));
         if (auto* button = qobject_cast<QToolButton*>(toolBarMain->widgetForAction(action(QString::fromLatin1(entry)))))
-            button->setMinimumSize(scaled(95), scaled(96)); // wider when the caption needs it
+            button->setMinimumSize(designScaled(95), designScaled(96)); // wider when the caption needs it
     }
 }
 

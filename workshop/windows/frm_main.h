@@ -18,7 +18,19 @@ public:
     explicit TfrmMain(QWidget* parent = nullptr);
     ~TfrmMain() override;
 
-    // Handlers.
+    // The command of that name, nullptr when there is none.
+    QAction* action(const QString& name) const;
+
+    // Opens an address in the default browser; tests replace it.
+    static std::function<void(const QUrl&)> openUrl;
+    // Folders searched for the update checker, in order; tests may replace it.
+    static std::function<QStringList()> updaterFolders;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
     void FormShow() override;
     void FormClose() override;
     void appSalirExecute();
@@ -45,18 +57,6 @@ public:
     // cannot be started.
     void EjecutarActualizador(bool automatico);
 
-    QAction* action(const QString& name) const;
-
-    // Opens an address in the default browser; tests replace it.
-    static std::function<void(const QUrl&)> openUrl;
-    // Folders searched for the update checker, in order; tests may replace it.
-    static std::function<QStringList()> updaterFolders;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-
-private:
     void buildCommands();
     // The customer chosen in the customer search; 0 when none was.
     int SeleccionarCliente();

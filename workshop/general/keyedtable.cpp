@@ -13,6 +13,11 @@ KeyedTable::KeyedTable(MemTable& table, const QString& keyName, const QString& s
 {
 }
 
+int KeyedTable::claveActual(const MemTable& table, const QString& keyName)
+{
+    return table.value(keyName).toInt(); // null, as without a current record, gives 0
+}
+
 void KeyedTable::nuevo()
 {
     DM_General->Refrescar(m_table);

@@ -16,8 +16,11 @@ public:
     KeyedTable(const KeyedTable&) = delete;
     KeyedTable& operator=(const KeyedTable&) = delete;
 
-    MemTable& table() const { return m_table; }
-    const QString& keyName() const { return m_keyName; }
+    // The key of the table's current record; 0 when the table has none.
+    int claveActual() const { return claveActual(m_table, m_keyName); }
+    // The same for any table with that key field, a list's included. Raises
+    // FieldError when the table has no such field.
+    static int claveActual(const MemTable& table, const QString& keyName);
 
     // Empties the table and starts one new record with its defaults.
     void nuevo();

@@ -1,6 +1,7 @@
 #include "frm_buscarvehiculo.h"
 
 #include "dmGeneral.h"
+#include "keyedtable.h"
 #include "imagelist.h"
 #include "ui_frm_buscarvehiculo.h"
 
@@ -44,7 +45,7 @@ void TfrmBuscarVehiculo::btnOKClick()
 {
     if (!hasResults())
         return;
-    idVehiculo = DMBV.tbBuscarVehiculo.field(QStringLiteral("idVehiculo")).asInteger();
+    idVehiculo = KeyedTable::claveActual(DMBV.tbBuscarVehiculo, QStringLiteral("idVehiculo"));
     accept();
 }
 

@@ -80,7 +80,7 @@ void TfrmListadoMarcasModelos::Filtrar()
 
 int TfrmListadoMarcasModelos::modeloActual()
 {
-    return results().field(QStringLiteral("idModeloVehiculo")).asInteger();
+    return KeyedTable::claveActual(DMMM.tbMarcasModelos, QStringLiteral("idModeloVehiculo"));
 }
 
 void TfrmListadoMarcasModelos::EditarModelo(int id)

@@ -85,7 +85,7 @@ void TfrmListadoArticulos::AplicarFiltro()
 
 int TfrmListadoArticulos::articuloActual() const
 {
-    return hasResults() ? results().field(QStringLiteral("idArticulo")).asInteger() : 0;
+    return DMA.articulos.claveActual();
 }
 
 void TfrmListadoArticulos::EditarArticulo(int id)

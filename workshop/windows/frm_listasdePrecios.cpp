@@ -67,7 +67,7 @@ void TfrmListasPreciosABM::btnModificarClick()
     MemTable& listas = DMP.tbListasPrecios;
     if (listas.recordCount() == 0)
         return;
-    DMP.CargarLista(listas.field(QStringLiteral("idListaPrecio")).asInteger());
+    DMP.CargarLista(DMP.listas.claveActual());
     // A blank answer keeps the list's name.
     if (const std::optional<QString> nombre = PedirNombre(listas.field(QStringLiteral("nombreLista")).asString()))
         listas.setValue(QStringLiteral("nombreLista"), *nombre);
@@ -81,7 +81,7 @@ void TfrmListasPreciosABM::btnEliminarClick()
                                       QStringLiteral("Elimino la lista de precios seleccionada?"),
                                       Prompts::Icon::Information))
         return;
-    DMP.BorrarLista(DMP.tbListasPrecios.field(QStringLiteral("idListaPrecio")).asInteger());
+    DMP.BorrarLista(DMP.listas.claveActual());
     DMP.ListarListas();
 }
 

@@ -125,11 +125,6 @@ bool TfrmOrdenDeTrabajoAE::Editar(QWidget* parent, int idOT)
     return editor.exec() == QDialog::Accepted;
 }
 
-int TfrmOrdenDeTrabajoAE::claveActual(MemTable& table, const QString& keyName)
-{
-    return table.recNo() < 0 ? 0 : table.field(keyName).asInteger();
-}
-
 void TfrmOrdenDeTrabajoAE::FormShow()
 {
     if (idOT == -1) {
@@ -228,7 +223,7 @@ void TfrmOrdenDeTrabajoAE::btnCancelarClick()
 
 void TfrmOrdenDeTrabajoAE::ReleerOT()
 {
-    DMOT.CargarOT(claveActual(DMOT.tbOrdenesDeTrabajo, QStringLiteral("idOrdenDeTrabajo")));
+    DMOT.CargarOT(DMOT.ordenes.claveActual());
 }
 
 void TfrmOrdenDeTrabajoAE::AsignarCliente(int cliente)
@@ -290,7 +285,7 @@ void TfrmOrdenDeTrabajoAE::btnMontoNuevoClick()
 void TfrmOrdenDeTrabajoAE::btnMontoEditClick()
 {
     if (DMOT.tbOTMontos.recordCount() >= 1)
-        EditarMonto(claveActual(DMOT.tbOTMontos, QStringLiteral("idOTMonto")));
+        EditarMonto(DMOT.montos.claveActual());
 }
 
 void TfrmOrdenDeTrabajoAE::EditarMonto(int idOTMonto)
@@ -308,7 +303,7 @@ void TfrmOrdenDeTrabajoAE::btnMontoBorrarClick()
                                       Prompts::Icon::Information))
         return;
     // The stock the line took from its article is not given back.
-    DMOT.BorrarMonto(claveActual(DMOT.tbOTMontos, QStringLiteral("idOTMonto")));
+    DMOT.BorrarMonto(DMOT.montos.claveActual());
     DMOT.CargarMontosPorOT(idOT);
     ActualizarTotales();
 }
@@ -358,7 +353,7 @@ void TfrmOrdenDeTrabajoAE::btnModificarImgClick()
     MemTable& imagen = DMOT.tbOTImg;
     if (imagen.recordCount() < 1)
         return;
-    DMOT.CargarImagen(claveActual(imagen, QStringLiteral("idImagenOT")));
+    DMOT.CargarImagen(DMOT.imagenes.claveActual());
     const std::optional<QString> texto =
         Prompts::instance().inputText(this, QStringLiteral("Imagenes"), QStringLiteral("Ingrese la nueva descripción"),
                                       imagen.field(QStringLiteral("texto")).asString());
@@ -375,14 +370,14 @@ void TfrmOrdenDeTrabajoAE::btnEliminarImgClick()
                                       QStringLiteral("¿Elimino el renglón seleccionado?"),
                                       Prompts::Icon::Information))
         return;
-    DMOT.BorrarImagen(claveActual(DMOT.tbOTImg, QStringLiteral("idImagenOT")));
+    DMOT.BorrarImagen(DMOT.imagenes.claveActual());
     DMOT.CargarImagenesPorOT(idOT);
 }
 
 void TfrmOrdenDeTrabajoAE::btnExportarImgClick()
 {
     MemTable& imagen = DMOT.tbOTImg;
-    const int clave = claveActual(imagen, QStringLiteral("idImagenOT"));
+    const int clave = DMOT.imagenes.claveActual();
     if (clave < 1) {
         Prompts::instance().showMessage(QStringLiteral("No hay ninguna imagen guardada para exportar."));
         return;

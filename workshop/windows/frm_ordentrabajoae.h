@@ -65,8 +65,6 @@ private:
     void ReleerOT();
     // The customer just chosen or created becomes the order's, its vehicle settled anew.
     void AsignarCliente(int cliente);
-    // The key of the current record of a list; 0 for none or for a record never stored.
-    static int claveActual(MemTable& table, const QString& keyName);
 
     int idCliente = 0;  // the chosen customer; 0 for none yet
     int idVehiculo = 0; // the chosen vehicle; 0 for none

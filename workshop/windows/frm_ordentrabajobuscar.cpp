@@ -1,6 +1,7 @@
 #include "frm_ordentrabajobuscar.h"
 
 #include "dmGeneral.h"
+#include "keyedtable.h"
 #include "frm_buscarCliente.h"
 #include "frm_buscarvehiculo.h"
 #include "imagelist.h"
@@ -162,7 +163,7 @@ void TfrmOrdenTrabajoBuscar::btnOKClick()
 {
     if (!hasResults())
         return;
-    idOT = DMBOT.tbOT.field(QStringLiteral("idOrdenDeTrabajo")).asInteger();
+    idOT = KeyedTable::claveActual(DMBOT.tbOT, QStringLiteral("idOrdenDeTrabajo"));
     accept();
 }
 

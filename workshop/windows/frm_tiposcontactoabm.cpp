@@ -62,7 +62,7 @@ void TfrmTiposContactoABM::btnMontoBorrarClick()
                                       QStringLiteral("¿Elimino el renglón seleccionado?"), Prompts::Icon::Information))
         return;
     MemTable& tipos = DMTC.tbTiposContacto;
-    DMTC.BorrarTipo(tipos.field(QStringLiteral("idTipoContacto")).asInteger());
+    DMTC.BorrarTipo(DMTC.tipos.claveActual());
     // Gone from the list too, so a later OK does not store it again.
     tipos.remove();
 }

@@ -4,10 +4,6 @@
 
 namespace {
 
-const QString kMontosPorOT = QStringLiteral(
-    "SELECT idOTMonto, refOT, codigo, descripcion, cantidad, precioPublico, precioCosto, precioTotal,"
-    " precioCostoTotal, bVisible FROM OrdenesDeTrabajoMontos WHERE (bVisible = 1) and (refOT = :refOT)");
-
 // A flag counts only when it holds 1.
 bool marcado(const Field& field)
 {
@@ -24,8 +20,7 @@ QString siNo(const Field& field)
 TDM_rptOrdenesDeTrabajo::TDM_rptOrdenesDeTrabajo(QObject* parent)
     : ReportModule(QStringLiteral("IngresoOT"), parent),
       tbOT(QStringLiteral("tbOT")),
-      tbOTMontos(QStringLiteral("tbOTMontos")),
-      qMontosPorOT(TDM_General::conexion(), kMontosPorOT)
+      tbOTMontos(QStringLiteral("tbOTMontos"))
 {
     tbOT.addField(QStringLiteral("Nro"), FieldKind::Integer);
     tbOT.addField(QStringLiteral("VehiculoMarca"), FieldKind::FixedText, 500);
@@ -149,5 +144,6 @@ void TDM_rptOrdenesDeTrabajo::LlenarDatosOT(int idOT)
 
 void TDM_rptOrdenesDeTrabajo::CargarMontos(int idOT)
 {
-    DM_General->Llenar(tbOTMontos, qMontosPorOT, QStringLiteral("refOT"), idOT);
+    // The work-order module's statement; the article each line draws has no field here.
+    DM_General->Llenar(tbOTMontos, DMOT.qMontosPorOT, QStringLiteral("refOT"), idOT);
 }

@@ -6,7 +6,6 @@
 #include "dmvehiculos.h"
 #include "memtable.h"
 #include "reportmodule.h"
-#include "sqlquery.h"
 
 // One work order printed on one of its five sheets: the order, its customer,
 // vehicle, make and model flattened into a one-row print record, the visible
@@ -34,7 +33,6 @@ public:
 
     MemTable tbOT;
     MemTable tbOTMontos;
-    SqlQuery qMontosPorOT;
 
 private:
     void Imprimir(const QString& plantilla, int idOT, bool conMontos, Salida salida);

@@ -13,7 +13,7 @@ ReportModule::ReportModule(const QString& pdfPrefix, QObject* parent) : QObject(
     SD.filter = QStringLiteral("Archivos PDF|*.pdf|Todos los archivos|*.*");
 }
 
-QWidget* ReportModule::ventana() const
+QWidget* ReportModule::ownerWindow() const
 {
     return qobject_cast<QWidget*>(parent());
 }
@@ -41,7 +41,7 @@ void ReportModule::Emitir(Salida salida)
 {
     switch (salida) {
     case VistaPreliminar:
-        elReporte.showReport(ventana());
+        elReporte.showReport(ownerWindow());
         break;
     case Impresora:
         if (elReporte.prepareReport())
@@ -49,7 +49,7 @@ void ReportModule::Emitir(Salida salida)
         break;
     case ArchivoPDF: {
         SD.fileName = TDM_General::MarcaTiempo(m_pdfPrefix);
-        QString archivo = Prompts::instance().saveFile(ventana(), SD);
+        QString archivo = Prompts::instance().saveFile(ownerWindow(), SD);
         if (archivo.isEmpty())
             return;
         if (QFileInfo(archivo).suffix().isEmpty())

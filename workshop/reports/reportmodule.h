@@ -32,10 +32,9 @@ public:
     report::Report elReporte;
     FileRequest SD; // the PDF file dialog
 
-protected:
-    // The window that owns the module, the parent of its dialogs.
-    QWidget* ventana() const;
-
 private:
+    // The window that owns the module, the parent of its dialogs.
+    QWidget* ownerWindow() const;
+
     QString m_pdfPrefix;
 };

@@ -3,13 +3,13 @@
 #include "busycursor.h"
 #include "dmGeneral.h"
 #include "errors.h"
+#include "settingskeys.h"
 
 #include <QDir>
 #include <QFile>
 #include "localtime.h"
 
 #include <QGuiApplication>
-#include <QXmlStreamWriter>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -48,19 +48,16 @@ Environment::Environment(int& argc, char** argv, const QString& database) : m_pr
         throw std::runtime_error("cannot copy " + database.toStdString());
     QFile::setPermissions(m_copy, QFile::ReadOwner | QFile::WriteOwner);
 
-    QFile settings(m_dir.filePath(QStringLiteral("KVO.XML")));
-    if (!settings.open(QIODevice::WriteOnly))
-        throw std::runtime_error("cannot write KVO.XML");
-    QXmlStreamWriter xml(&settings);
-    xml.writeStartDocument();
-    xml.writeStartElement(QStringLiteral("Varendal"));
-    xml.writeAttribute(QStringLiteral("PATHBD"), m_dir.path() + QLatin1Char('/'));
-    xml.writeAttribute(QStringLiteral("NAMEBD"), QStringLiteral("bench.db"));
-    xml.writeAttribute(QStringLiteral("NAMELIB"), QStringLiteral("sqlite3.dll"));
-    xml.writeAttribute(QStringLiteral("CK_UPD"), QStringLiteral("0"));
-    xml.writeEndElement();
-    xml.writeEndDocument();
-    settings.close();
+    XmlConfig settings(m_dir.filePath(QStringLiteral("KVO.XML")), QStringLiteral("Varendal"));
+    Settings::write(settings, Settings::PATHBD, m_dir.path() + QLatin1Char('/'));
+    Settings::write(settings, Settings::NAMEBD, QStringLiteral("bench.db"));
+    Settings::write(settings, Settings::NAMELIB, QStringLiteral("sqlite3.dll"));
+    Settings::write(settings, Settings::CK_UPD, 0);
+    try {
+        settings.flush();
+    } catch (const Error& e) {
+        throw std::runtime_error(e.message().toStdString());
+    }
 
     QDir::setCurrent(m_dir.path());
     try {

@@ -57,8 +57,9 @@ void prepareMemo(Memo& memo, const char* type)
     // on a screen scaled by a fraction (144 dpi is 1.5 times 96), leaving edges
     // unseen; a border of its own is filled whole. Kept beside the memo's own rules.
     constexpr int border = 1;
-    memo.setStyleSheet(memo.styleSheet()
-                       + QStringLiteral("\n%1 { border: %2px solid palette(mid); }").arg(QLatin1String(type)).arg(border));
+    const QString rule = QStringLiteral("%1 { border: %2px solid palette(mid); }").arg(QLatin1String(type)).arg(border);
+    if (!memo.styleSheet().contains(rule))
+        memo.setStyleSheet(memo.styleSheet() + QLatin1Char('\n') + rule);
     const int lines = memo.property("minimumLines").toInt();
     if (lines > 0) {
         const int around = 2 * border + 2 * qCeil(memo.document()->documentMargin());

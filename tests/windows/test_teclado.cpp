@@ -298,6 +298,7 @@ private slots:
             expected = keys.at(row);
             driver::clickRow(grid, row);
             driver::pressEnter(grid);
+            QVERIFY2(!w.isVisible(), "Enter on the row chose nothing");
         });
         const int chosen = ventanas()[ventana].open();
         QVERIFY(expected > 0);

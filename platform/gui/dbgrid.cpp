@@ -9,9 +9,12 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -184,6 +187,8 @@ DBGrid::DBGrid(QWidget* parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setAlternatingRowColors(true);
+    // Rows are chosen whole: Tab walks on through the window, not from cell to cell.
+    setTabKeyNavigation(false);
     setWordWrap(false);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
@@ -199,7 +204,7 @@ DBGrid::DBGrid(QWidget* parent)
         if (!index.isValid())
             return;
         followGrid(index);
-        emit rowDoubleClicked(m_proxy->mapToSource(index).row());
+        emit rowActivated(m_proxy->mapToSource(index).row());
     });
     // Rows appear after a reset or a filter: put the grid back on the table's record.
     connect(m_proxy, &QAbstractItemModel::modelReset, this, [this] { followTable(table() ? table()->recNo() : -1); });
@@ -283,6 +288,46 @@ void DBGrid::resizeEvent(QResizeEvent* event)
 {
     QTableView::resizeEvent(event);
     fitColumns();
+}
+
+void DBGrid::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+                       && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (enter) {
+        const QModelIndex current = currentIndex();
+        if (current.isValid() && isSignalConnected(QMetaMethod::fromSignal(&DBGrid::rowActivated))) {
+            followGrid(current);
+            emit rowActivated(m_proxy->mapToSource(current).row());
+            event->accept();
+            return;
+        }
+        // Nothing acts on the row here: the window has the key.
+        event->ignore();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void DBGrid::setMinimumRows(int rows)
+{
+    m_minimumRows = qMax(0, rows);
+    updateGeometry();
+}
+
+QSize DBGrid::minimumSizeHint() const
+{
+    QSize size = QTableView::minimumSizeHint();
+    if (m_minimumRows > 0) {
+        const int titles = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->sizeHint().height();
+        const int rows = m_minimumRows * verticalHeader()->defaultSectionSize();
+        // A horizontal scroll bar, when the grid may show one, must not hide a row.
+        const int bar = horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                            ? 0
+                            : horizontalScrollBar()->sizeHint().height();
+        size.setHeight(qMax(size.height(), titles + rows + bar + 2 * frameWidth()));
+    }
+    return size;
 }
 
 void DBGrid::followTable(int row)

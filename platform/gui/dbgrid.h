@@ -71,9 +71,13 @@ private:
 
 // A read-only data grid over a memory table: whole-row selection, sorting by a
 // click on a column title, find and quick filter. The grid's current row and
-// the table's current record follow each other.
+// the table's current record follow each other. Tab and Shift+Tab leave the
+// grid (the arrow keys move between rows); Enter on a row, like a double
+// click, activates it when something acts on rowActivated, and otherwise goes
+// on to the window (a dialog's default button).
 class DBGrid : public QTableView {
     Q_OBJECT
+    Q_PROPERTY(int minimumRows READ minimumRows WRITE setMinimumRows)
 public:
     explicit DBGrid(QWidget* parent = nullptr);
 
@@ -85,6 +89,10 @@ public:
     // Columns share the grid's width in proportion to their widths; no horizontal scroll bar.
     void setAutoFillColumns(bool on);
     bool autoFillColumns() const { return m_autoFill; }
+    // The grid is never made shorter than the titles and this many rows (0: Qt's own minimum).
+    int minimumRows() const { return m_minimumRows; }
+    void setMinimumRows(int rows);
+    QSize minimumSizeHint() const override;
 
     // Makes current the next row, in the order shown and wrapping round, whose
     // column contains the text without regard to case. False when no row does.
@@ -110,11 +118,13 @@ public:
     GridSortProxy* proxyModel() const { return m_proxy; }
 
 signals:
-    // A row was double-clicked; the argument is its table row, already current.
-    void rowDoubleClicked(int record);
+    // A row was double-clicked, or Enter was pressed on the current row; the
+    // argument is its table row, already current.
+    void rowActivated(int record);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void followTable(int row);
@@ -131,4 +141,5 @@ private:
     QMetaObject::Connection m_sourceConnection;
     bool m_autoFill = false;
     bool m_syncing = false;
+    int m_minimumRows = 0;
 };

@@ -1,7 +1,12 @@
 #include "form.h"
 
 #include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QtMath>
 
 namespace formdetail {
 
@@ -43,7 +48,43 @@ QMargins frameAllowance(const QWidget& window)
     return QMargins(4, 30, 4, 4);
 }
 
+// Tab moves on; the border shows on every side; "minimumLines" lines fit.
+template <class Memo>
+void prepareMemo(Memo& memo, const char* type)
+{
+    memo.setTabChangesFocus(true);
+    // Styles draw a memo's border as a thin line that the text area partly covers
+    // on a screen scaled by a fraction (144 dpi is 1.5 times 96), leaving edges
+    // unseen; a border of its own is filled whole. Kept beside the memo's own rules.
+    constexpr int border = 1;
+    const QString rule = QStringLiteral("%1 { border: %2px solid palette(mid); }").arg(QLatin1String(type)).arg(border);
+    if (!memo.styleSheet().contains(rule))
+        memo.setStyleSheet(memo.styleSheet() + QLatin1Char('\n') + rule);
+    const int lines = memo.property("minimumLines").toInt();
+    if (lines > 0) {
+        const int around = 2 * border + 2 * qCeil(memo.document()->documentMargin());
+        memo.setMinimumHeight(lines * memo.fontMetrics().lineSpacing() + around);
+    }
+}
+
+// The window's own button of that name (not one of a dialog it owns).
+QAbstractButton* ownButton(QWidget& window, const QString& name)
+{
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>(name))
+        if (button->window() == &window)
+            return button;
+    return nullptr;
+}
+
 } // namespace
+
+void prepareControls(QWidget& window)
+{
+    for (QPlainTextEdit* memo : window.findChildren<QPlainTextEdit*>())
+        prepareMemo(*memo, "QPlainTextEdit");
+    for (QTextEdit* memo : window.findChildren<QTextEdit*>())
+        prepareMemo(*memo, "QTextEdit");
+}
 
 void fitToScreen(QWidget& window, bool centre)
 {
@@ -76,6 +117,35 @@ void onEnterKey(QWidget* control, std::function<void()> handler)
 } // namespace formdetail
 
 Form::Form(QWidget* parent) : FormOf<QDialog>(parent) {}
+
+void Form::keyPressEvent(QKeyEvent* event)
+{
+    // Keys reach the window when the focused control left them alone.
+    const int key = event->key();
+    const bool enter = (key == Qt::Key_Return || key == Qt::Key_Enter)
+                       && (event->modifiers() == Qt::NoModifier
+                           || (event->modifiers() == Qt::KeypadModifier && key == Qt::Key_Enter));
+    if (enter) {
+        // Tool buttons, and push buttons that are not default ones, leave Enter
+        // to the dialog, which would press its default button instead.
+        QWidget* focused = focusWidget();
+        auto* button = qobject_cast<QAbstractButton*>(focused);
+        if (button && (qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button))
+            && button->isEnabled() && button->isVisible()) {
+            button->click();
+            return;
+        }
+    } else if (event->matches(QKeySequence::Cancel)) {
+        // What Cancelar does (it may do more than close), else the close box.
+        QAbstractButton* cancel = formdetail::ownButton(*this, QStringLiteral("btnCancelar"));
+        if (cancel && cancel->isVisible() && cancel->isEnabled())
+            cancel->click();
+        else
+            close();
+        return;
+    }
+    FormOf<QDialog>::keyPressEvent(event);
+}
 
 MainForm::MainForm(QWidget* parent) : FormOf<QMainWindow>(parent) {}
 

@@ -30,6 +30,10 @@ namespace formdetail {
 void fitToScreen(QWidget& window, bool centre);
 // Runs the handler when Return or Enter is pressed in the control.
 void onEnterKey(QWidget* control, std::function<void()> handler);
+// Before the first show: every memo of the window hands Tab on to the next
+// control, draws its whole border, and is as many lines high as its
+// "minimumLines" property asks.
+void prepareControls(QWidget& window);
 } // namespace formdetail
 
 // What every window does the same way, whatever its kind (dialog, main window):
@@ -38,7 +42,8 @@ void onEnterKey(QWidget* control, std::function<void()> handler);
 //    when it does close;
 //  - handlers are wired with on(), which runs them inside the error guard, so an
 //    exception shows the default error dialog and the window stays as it was;
-//  - the window first opens within the available screen area.
+//  - the window first opens within the available screen area;
+//  - Tab leaves memos (and grids, which move by rows only).
 template <class Base>
 class FormOf : public Base {
 public:
@@ -97,6 +102,14 @@ protected:
             source->updateRecord();
     }
 
+    bool event(QEvent* event) override
+    {
+        // Polished once, before the layout is first worked out and before any show.
+        if (event->type() == QEvent::Polish)
+            formdetail::prepareControls(*this);
+        return Base::event(event);
+    }
+
     void showEvent(QShowEvent* event) override
     {
         if (!m_shown && !event->spontaneous())
@@ -136,12 +149,18 @@ private:
 
 // A modal dialog. Callers create it, set its public fields, exec() it, read
 // its results only when exec() gave QDialog::Accepted, and free it.
+// Keys: Enter presses the focused button (else the default button, as in any
+// dialog); Escape presses "Cancelar" (the button named btnCancelar) and, in a
+// dialog without one, closes it as its close box does. Controls that give Enter
+// a meaning of their own (onEnter, a grid that chooses its row) keep it.
 class Form : public FormOf<QDialog> {
     Q_OBJECT
 public:
     explicit Form(QWidget* parent = nullptr);
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
     // The modal result OK, after the edits are handed to their tables and save() ran;
     // when save() raises, the dialog stays open with what was typed.
     template <class Save>

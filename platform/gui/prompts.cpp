@@ -11,6 +11,7 @@
 #include <QImageReader>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <algorithm>
@@ -93,6 +94,28 @@ void addPicturePreview(QFileDialog& dialog)
         preview->setPixmap(QPixmap::fromImage(picture));
     });
 }
+
+// Width the window needs for its whole caption in the title bar: the text (title
+// bars use a bold face) and room for the window's icon and its three buttons.
+int captionWidth(const QString& caption)
+{
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    return metrics.horizontalAdvance(caption) + 7 * metrics.height();
+}
+
+// A message box sizes itself on every show, leaving too little room for a long
+// caption over a short text; an invisible strut across its grid widens it.
+void fitCaption(QMessageBox& box)
+{
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(captionWidth(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+// Characters an input box shows at least.
+constexpr int kInputChars = 40;
 
 } // namespace
 
@@ -179,6 +202,7 @@ void QtPrompts::message(QWidget* parent, const QString& caption, const QString& 
 {
     QMessageBox box(boxIcon(icon), caption, text, QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("promptMessage"));
+    fitCaption(box);
     box.exec();
 }
 
@@ -188,6 +212,7 @@ bool QtPrompts::question(QWidget* parent, const QString& caption, const QString&
     box.setObjectName(QStringLiteral("promptQuestion"));
     box.setEscapeButton(QMessageBox::No);
     box.setDefaultButton(defaultNo ? QMessageBox::No : QMessageBox::Yes);
+    fitCaption(box);
     return box.exec() == QMessageBox::Yes;
 }
 
@@ -201,6 +226,14 @@ std::optional<QString> QtPrompts::inputText(QWidget* parent, const QString& capt
     dialog.setTextValue(initial);
     dialog.setOkButtonText(QStringLiteral("OK"));
     dialog.setCancelButtonText(QStringLiteral("Cancelar"));
+    // Room for a name or a description to be read whole, and for the caption.
+    if (auto* edit = dialog.findChild<QLineEdit*>()) {
+        // Measured on a letter of middle width, with the edit's frame and its cursor's room.
+        const QMargins frame = edit->textMargins() + edit->contentsMargins();
+        const int text = edit->fontMetrics().horizontalAdvance(QString(kInputChars, QLatin1Char('n')));
+        edit->setMinimumWidth(text + frame.left() + frame.right() + 2 * edit->fontMetrics().height());
+    }
+    dialog.setMinimumWidth(captionWidth(caption));
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();
@@ -249,5 +282,6 @@ void QtPrompts::showError(QWidget* parent, const QString& text)
 {
     QMessageBox box(QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("promptError"));
+    fitCaption(box);
     box.exec();
 }

@@ -12,3 +12,16 @@ bool SearchForm::hasResults() const
 {
     return m_results && m_results->rowCount() > 0;
 }
+
+bool SearchForm::goToResult(const QString& keyField, int key)
+{
+    if (!m_results)
+        return false;
+    const int index = m_results->field(keyField).index();
+    for (int row = 0; row < m_results->rowCount(); ++row)
+        if (const QVariant v = m_results->valueAt(row, index); !v.isNull() && v.toInt() == key) {
+            m_results->moveTo(row);
+            return true;
+        }
+    return false;
+}

@@ -7,8 +7,8 @@
 #include <functional>
 
 // A search or pick dialog: a result grid over one memory table, criteria that
-// each run one data-module call with the typed text, and a choice made by OK
-// or a double click on a row. OK on an empty grid chooses nothing.
+// each run one data-module call with the typed text, and a choice made by OK,
+// a double click on a row or Enter on it. OK on an empty grid chooses nothing.
 class SearchForm : public Form {
     Q_OBJECT
 public:
@@ -17,14 +17,16 @@ public:
 protected:
     using Criterion = std::function<void(const QString& text)>;
 
-    // The grid shows the table with these columns; a double click on a row runs choose.
+    // The grid shows the table with these columns; a double click on a row, or
+    // Enter on the current one, runs choose.
     template <class Window>
     void setUpResults(DBGrid* grid, MemTable& table, const QList<GridColumn>& columns, void (Window::*choose)())
     {
         setUpResults(grid, table, columns);
-        on(grid, &DBGrid::rowDoubleClicked, choose);
+        on(grid, &DBGrid::rowActivated, choose);
     }
-    // The same for a list whose rows are chosen with OK only: a double click does nothing.
+    // The same for a list whose rows are chosen with OK only: a double click does
+    // nothing, and Enter on the grid goes to the dialog's default button.
     void setUpResults(DBGrid* grid, MemTable& table, const QList<GridColumn>& columns)
     {
         m_results = &table;
@@ -46,6 +48,9 @@ protected:
 
     // The results hold at least one row.
     bool hasResults() const;
+    // Makes current the result whose key field holds the key; false (and the
+    // current row unchanged) when none does. Raises FieldError for an unknown field.
+    bool goToResult(const QString& keyField, int key);
     MemTable& results() const { return *m_results; }
 
 private:

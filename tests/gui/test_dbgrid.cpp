@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <memory>
 
 namespace {
@@ -66,6 +67,10 @@ private slots:
     void findMovesToTheNextMatchingRow();
     void quickFilterShowsMatchingRowsOnly();
     void doubleClickReportsTheTableRow();
+    void enterActivatesTheRowOnlyWhereSomethingActsOnIt_data();
+    void enterActivatesTheRowOnlyWhereSomethingActsOnIt();
+    void tabLeavesTheGrid();
+    void minimumRowsStayInViewInASmallWindow();
     void findDialogDrivesFindAndFilter();
     void followsTheDataSourceTable();
     void wrappedColumnMakesRowsAsTallAsTheirText();
@@ -263,7 +268,7 @@ void TestDBGrid::quickFilterShowsMatchingRowsOnly()
 void TestDBGrid::doubleClickReportsTheTableRow()
 {
     grid->sortByColumn(0, Qt::DescendingOrder); // Cereza first
-    QSignalSpy spy(grid.get(), &DBGrid::rowDoubleClicked);
+    QSignalSpy spy(grid.get(), &DBGrid::rowActivated);
     const QRect cell = grid->visualRect(grid->model()->index(0, 0));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
@@ -275,6 +280,74 @@ void TestDBGrid::doubleClickReportsTheTableRow()
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     QCOMPARE(spy.count(), 1);
+}
+
+void TestDBGrid::enterActivatesTheRowOnlyWhereSomethingActsOnIt_data()
+{
+    QTest::addColumn<bool>("wired");
+    QTest::newRow("a grid that chooses its row") << true;
+    QTest::newRow("a plain list: the dialog's default button") << false;
+}
+
+void TestDBGrid::enterActivatesTheRowOnlyWhereSomethingActsOnIt()
+{
+    QFETCH(bool, wired);
+    QDialog dialog;
+    auto* list = new DBGrid(&dialog);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->setDefault(true);
+    list->setTable(table.get());
+    list->setColumns(columns);
+    QSignalSpy okClicks(ok, &QPushButton::clicked);
+    QList<int> activated;
+    if (wired)
+        connect(list, &DBGrid::rowActivated, &dialog, [&activated](int record) { activated << record; });
+    dialog.show();
+    list->sortByColumn(0, Qt::DescendingOrder); // Cereza, banana S.A., Banana Hnos...
+    const QRect cell = list->visualRect(list->model()->index(2, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(activated, wired ? QList<int>{4} : QList<int>{});
+    QCOMPARE(okClicks.count(), wired ? 0 : 1);
+    QCOMPARE(table->recNo(), 4);
+}
+
+void TestDBGrid::tabLeavesTheGrid()
+{
+    QDialog dialog;
+    auto* before = new QLineEdit(&dialog);
+    auto* list = new DBGrid(&dialog);
+    auto* after = new QLineEdit(&dialog);
+    auto* layout = new QVBoxLayout(&dialog);
+    for (QWidget* w : {static_cast<QWidget*>(before), static_cast<QWidget*>(list), static_cast<QWidget*>(after)})
+        layout->addWidget(w);
+    list->setTable(table.get());
+    list->setColumns(columns);
+    dialog.show();
+    dialog.activateWindow();
+    list->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), list);
+    QTest::keyClick(list, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), after);
+    QTest::keyClick(after, Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), list);
+    QTest::keyClick(list, Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), before);
+    QCOMPARE(table->recNo(), 0); // the current row did not move
+}
+
+void TestDBGrid::minimumRowsStayInViewInASmallWindow()
+{
+    QDialog dialog;
+    auto* list = new DBGrid(&dialog);
+    (new QVBoxLayout(&dialog))->addWidget(list);
+    list->setTable(table.get());
+    list->setColumns(columns);
+    list->setMinimumRows(5);
+    dialog.resize(400, 40);
+    dialog.show();
+    QVERIFY2(list->viewport()->height() >= 5 * list->rowHeight(0),
+             qPrintable(QStringLiteral("%1 px for rows of %2").arg(list->viewport()->height()).arg(list->rowHeight(0))));
 }
 
 void TestDBGrid::findDialogDrivesFindAndFilter()

@@ -9,13 +9,16 @@
 #include "searchform.h"
 #include "windowdriver.h"
 
+#include <QCheckBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -71,6 +74,64 @@ public:
     void btnFallaClick() { throw Error(QStringLiteral("falla del manejador")); }
     void Buscar() { ++searches; }
 };
+
+// A dialog of every kind of control, noting which buttons were pressed: an
+// edit, a memo bound to a table, a check box, a tool button, a push button that
+// is not the default one, OK (the default) and, when asked for, Cancelar.
+class KeysForm : public Form {
+public:
+    MemTable table;
+    QStringList pressed;
+    bool mayClose = true;
+
+    explicit KeysForm(bool withCancelar)
+    {
+        table.addField(QStringLiteral("notas"), FieldKind::Memo);
+        auto* layout = new QVBoxLayout(this);
+        const auto add = [this, layout](QWidget* control, const char* name) {
+            control->setObjectName(QString::fromLatin1(name));
+            layout->addWidget(control);
+        };
+        add(new QLineEdit(this), "edTexto");
+        auto* memo = new QPlainTextEdit(this);
+        add(memo, "dbNotas");
+        add(new QCheckBox(QStringLiteral("Marca"), this), "ckMarca");
+        auto* tool = new QToolButton(this);
+        add(tool, "btnHerramienta");
+        auto* other = new QPushButton(QStringLiteral("Otro"), this);
+        other->setAutoDefault(false);
+        add(other, "btnOtro");
+        auto* ok = new QPushButton(QStringLiteral("OK"), this);
+        ok->setDefault(true);
+        add(ok, "btnOK");
+        for (QAbstractButton* button : {static_cast<QAbstractButton*>(tool), static_cast<QAbstractButton*>(other),
+                                        static_cast<QAbstractButton*>(ok)})
+            connect(button, &QAbstractButton::clicked, this, [this, button] { pressed << button->objectName(); });
+        if (withCancelar) {
+            auto* cancel = new QPushButton(QStringLiteral("Cancelar"), this);
+            add(cancel, "btnCancelar");
+            on(cancel, &KeysForm::btnCancelarClick);
+        }
+        dataSource(table)->bind(memo, QStringLiteral("notas"));
+        table.append();
+    }
+    bool FormCloseQuery() override { return mayClose; }
+    void btnCancelarClick()
+    {
+        pressed << QStringLiteral("btnCancelar");
+        cancelAndClose();
+    }
+};
+
+// Shows the window and puts the focus on its named control.
+QWidget* focusOn(QWidget& window, const QString& name)
+{
+    window.show();
+    window.activateWindow();
+    auto* control = driver::child<QWidget>(window, name);
+    control->setFocus();
+    return control;
+}
 
 // A search over a two-row table, by two criteria that note what they got.
 class SampleSearch : public SearchForm {
@@ -194,6 +255,59 @@ private slots:
         QVERIFY(w.saved.isEmpty());
     }
 
+    void enterPressesTheFocusedButtonElseTheDefaultOne_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("pressed");
+        QTest::newRow("tool button") << "btnHerramienta" << "btnHerramienta";
+        QTest::newRow("push button that is not the default") << "btnOtro" << "btnOtro";
+        QTest::newRow("OK") << "btnOK" << "btnOK";
+        QTest::newRow("edit") << "edTexto" << "btnOK";
+        QTest::newRow("check box") << "ckMarca" << "btnOK";
+    }
+    void enterPressesTheFocusedButtonElseTheDefaultOne()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, pressed);
+        KeysForm w(true);
+        QTest::keyClick(focusOn(w, control), Qt::Key_Return);
+        QCOMPARE(w.pressed, QStringList{pressed});
+    }
+
+    void escapeIsCancelarElseTheCloseBox()
+    {
+        KeysForm withCancel(true);
+        QTest::keyClick(focusOn(withCancel, QStringLiteral("edTexto")), Qt::Key_Escape);
+        QCOMPARE(withCancel.pressed, QStringList{QStringLiteral("btnCancelar")});
+        QVERIFY(!withCancel.isVisible());
+        QCOMPARE(withCancel.result(), int(QDialog::Rejected));
+
+        KeysForm without(false);
+        without.mayClose = false; // the close box asks first
+        QWidget* memo = focusOn(without, QStringLiteral("dbNotas"));
+        QTest::keyClick(memo, Qt::Key_Escape);
+        QVERIFY(without.isVisible());
+        without.mayClose = true;
+        QTest::keyClick(memo, Qt::Key_Escape);
+        QVERIFY(!without.isVisible());
+        QCOMPARE(without.result(), int(QDialog::Rejected));
+        QVERIFY(without.pressed.isEmpty());
+    }
+
+    void tabLeavesAMemoWithoutTypingIntoIt()
+    {
+        KeysForm w(true);
+        auto* memo = static_cast<QPlainTextEdit*>(focusOn(w, QStringLiteral("dbNotas")));
+        QTRY_COMPARE(QApplication::focusWidget(), memo);
+        QTest::keyClicks(memo, QStringLiteral("ruido"));
+        QTest::keyClick(memo, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("ckMarca"));
+        QCOMPARE(w.table.value(QStringLiteral("notas")).toString(), QStringLiteral("ruido")); // handed on leaving
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), memo);
+        QCOMPARE(memo->toPlainText(), QStringLiteral("ruido"));
+    }
+
     void aTallWindowOpensWithinTheScreen()
     {
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
@@ -267,6 +381,20 @@ private slots:
 
         w.fill(2);
         driver::doubleClickRow(w.grid, 1);
+        QCOMPARE(w.chosen, 20);
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+    }
+
+    void enterOnAResultChoosesItAndEnterInTheTextSearches()
+    {
+        SampleSearch w;
+        w.show();
+        w.fill(2);
+        driver::pressEnter(w.edBuscar);
+        QCOMPARE(w.calls, QStringList{QStringLiteral("nombre:")});
+        QVERIFY(w.isVisible());
+        driver::clickRow(w.grid, 1);
+        driver::pressEnter(w.grid);
         QCOMPARE(w.chosen, 20);
         QCOMPARE(w.result(), int(QDialog::Accepted));
     }

@@ -58,6 +58,9 @@ private slots:
     void realQuestionIsTrueOnlyForYes();
     void realMessageShowsCaptionTextAndIcon();
     void realErrorDialogIsCriticalWithTheText();
+    void realPromptsShowTheirWholeCaption_data();
+    void realPromptsShowTheirWholeCaption();
+    void realInputShowsFortyCharactersOfText();
     void realOpenFileReturnsChosenFileOrEmpty();
     void realSaveFileAddsDefaultExtension();
     void realOpenPictureListsDetailsAndPreviewsThePicture();
@@ -181,6 +184,71 @@ void TestPrompts::realErrorDialogIsCriticalWithTheText()
     QCOMPARE(icon, QMessageBox::Critical);
     QCOMPARE(text, QStringLiteral("Error Grabar Datos - UNIQUE constraint failed"));
     QCOMPARE(caption, QStringLiteral("Gestión del taller"));
+}
+
+void TestPrompts::realPromptsShowTheirWholeCaption_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("input, fiscal conditions") << "input" << "Condiciones fiscales";
+    QTest::newRow("input, price list") << "input" << "Lista de Precios";
+    QTest::newRow("input, contact types") << "input" << "Formas de contacto";
+    QTest::newRow("short message") << "message" << "Gestión del taller";
+    QTest::newRow("question") << "question" << "Borrar Condición fiscal";
+    QTest::newRow("error") << "error" << "Gestión del taller";
+}
+
+// The window is as wide as its caption in a bold title-bar face, with room
+// beside it for a window icon and three title-bar buttons.
+void TestPrompts::realPromptsShowTheirWholeCaption()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, caption);
+    QtPrompts prompts;
+    QGuiApplication::setApplicationDisplayName(caption);
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const int needed = metrics.horizontalAdvance(caption) + 6 * metrics.height();
+    int width = 0;
+    const auto measure = [&width](QDialog* box) {
+        width = box->width();
+        box->reject();
+    };
+    if (kind == QLatin1String("input")) {
+        whenShown<QDialog>(QStringLiteral("promptInput"), measure);
+        prompts.inputText(nullptr, caption, QStringLiteral("Nombre"), QString());
+    } else if (kind == QLatin1String("message")) {
+        whenShown<QMessageBox>(QStringLiteral("promptMessage"), measure);
+        prompts.message(nullptr, caption, QStringLiteral("Listo"), Prompts::Icon::None);
+    } else if (kind == QLatin1String("question")) {
+        whenShown<QMessageBox>(QStringLiteral("promptQuestion"), measure);
+        prompts.question(nullptr, caption, QStringLiteral("¿Sí?"), Prompts::Icon::Information);
+    } else {
+        whenShown<QMessageBox>(QStringLiteral("promptError"), measure);
+        prompts.showError(nullptr, QStringLiteral("Falla"));
+    }
+    QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 px for %2 px").arg(width).arg(needed)));
+}
+
+void TestPrompts::realInputShowsFortyCharactersOfText()
+{
+    QtPrompts prompts;
+    const QString forty = QStringLiteral("Paragolpes delantero con rayones y golpe"); // 40 characters
+    QCOMPARE(forty.size(), 40);
+    bool whole = false;
+    whenShown<QDialog>(QStringLiteral("promptInput"), [&](QDialog* box) {
+        auto* edit = box->findChild<QLineEdit*>();
+        edit->setText(forty);
+        edit->setCursorPosition(forty.size());
+        // Nothing scrolled out at the left: the end shows where the whole text ends.
+        const int textEnd = edit->fontMetrics().horizontalAdvance(forty);
+        const QRect cursor = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        whole = cursor.center().x() >= textEnd && cursor.right() < edit->width();
+        box->reject();
+    });
+    prompts.inputText(nullptr, QStringLiteral("Imagenes"), QStringLiteral("Ingrese descripción de la imagen"), QString());
+    QVERIFY(whole);
 }
 
 void TestPrompts::realOpenFileReturnsChosenFileOrEmpty()

@@ -127,6 +127,30 @@ private slots:
         QCOMPARE(prompts->shown("picture").first().request.filter.left(9), QStringLiteral("Gráfico ("));
     }
 
+    // Pictures of any shape are stretched into their boxes: loading them moves nothing.
+    void loadingPicturesKeepsTheLayout()
+    {
+        prompts->answerFile(fileWith(QStringLiteral("fondo.png"), encoded(filled(1600, 300), "PNG")));
+        prompts->answerFile(fileWith(QStringLiteral("logo.png"), encoded(filled(20, 900), "PNG")));
+        QVERIFY(!open([](TfrmConfiguracion& w) {
+            const auto layout = [&w] {
+                QList<QRect> places{QRect(QPoint(), w.size())};
+                for (const char* name : {"ImagenFondo", "ImagenLogo", "GroupBox2", "GroupBox1", "btnOK"}) {
+                    const QWidget* control = driver::child<QWidget>(w, name);
+                    places << QRect(control->mapTo(&w, QPoint()), control->size());
+                }
+                return places;
+            };
+            const QList<QRect> before = layout();
+            driver::click(w, "btnImagenFondo");
+            driver::click(w, "btnImagenLogo");
+            QCOMPARE(shownSize(w, "ImagenFondo"), QSize(1600, 300));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCOMPARE(layout(), before);
+            driver::click(w, "btnCancelar");
+        }));
+    }
+
     void cancelAfterLoadingALogoStoresNothing()
     {
         const QString stored = Settings::read(config(), Settings::LOGO_IMPRESION);

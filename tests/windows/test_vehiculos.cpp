@@ -282,6 +282,49 @@ private slots:
         QCOMPARE(fx->scalar("SELECT count(*) FROM Vehiculos WHERE refPropietario < 1"), QStringLiteral("0"));
     }
 
+    // After the message the focus is on "Buscar", and the next Enter opens the
+    // make/model list there rather than pressing OK again.
+    void afterTheModelMessageEnterActsOnBuscar()
+    {
+        driver::whenShown<TfrmVehiculosAE>([this](TfrmVehiculosAE& w) {
+            w.activateWindow();
+            auto* ok = driver::child<QWidget>(w, "btnOK");
+            ok->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), ok);
+            QTest::keyClick(ok, Qt::Key_Return);
+            QCOMPARE(prompts->messages(), QStringList{kSinModelo});
+            QCOMPARE(QApplication::focusWidget(), driver::child<QWidget>(w, "btnMarcaModelo"));
+
+            bool listOpened = false;
+            driver::whenShown<TfrmListadoMarcasModelos>([&listOpened](TfrmListadoMarcasModelos& list) {
+                listOpened = true;
+                driver::click(list, "btnCancelar");
+            });
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QVERIFY(listOpened);
+            QCOMPARE(prompts->messages(), QStringList{kSinModelo}); // not shown again
+            driver::click(w, "btnCancelar");
+        });
+        QVERIFY(!TfrmVehiculosAE::Editar(nullptr, 1, -1));
+    }
+
+    // "Nuevo" then "OK" chooses the vehicle just added, wherever the list shows it.
+    void pickerNuevoThenOkChoosesTheNewVehicle()
+    {
+        driver::whenShown<TfrmVehiculosCliente>([](TfrmVehiculosCliente& w) {
+            driver::whenShown<TfrmVehiculosAE>([](TfrmVehiculosAE& editor) {
+                pickModel(editor, QStringLiteral("Corolla"));
+                driver::type(driver::child<QLineEdit>(editor, "dbPatente"), QStringLiteral("ZZ999ZZ"));
+                driver::click(editor, "btnOK");
+            });
+            driver::click(w, "btnNuevo");
+            QCOMPARE(vehiclesListed(w), (QList<int>{11, 12, 15}));
+            QVERIFY(vehiclesShown(w).indexOf(15) > 0); // not the first row, where a reload leaves the cursor
+            driver::click(w, "btnOK");
+        });
+        QCOMPARE(TfrmVehiculosCliente::Elegir(nullptr, 3), 15);
+    }
+
     // A vehicle added with "Nuevo" is listed at once and can be chosen; one added
     // and then cancelled leaves the list as it was.
     void pickerNuevoAddsAVehicleOfTheCustomer()

@@ -72,9 +72,9 @@ void TDM_Vehiculos::RecargarVehiculo(int id)
     CargarVehiculo(id);
 }
 
-void TDM_Vehiculos::GuardarVehiculo()
+int TDM_Vehiculos::GuardarVehiculo()
 {
-    vehiculos.guardar();
+    return vehiculos.guardarDevolviendoClave();
 }
 
 void TDM_Vehiculos::BorrarVehiculo(int id)

@@ -20,8 +20,9 @@ public:
     // vehicle has (0 included) leaves one new record with the defaults.
     void CargarVehiculo(int id);
     void RecargarVehiculo(int id);
-    // Raises Error("Error Grabar Datos - ...") after rolling back.
-    void GuardarVehiculo();
+    // The key of the vehicle stored (the new one's when it was new). Raises
+    // Error("Error Grabar Datos - ...") after rolling back.
+    int GuardarVehiculo();
     void BorrarVehiculo(int id); // soft delete; work orders naming it stay as they are
 
     MemTable tbVehiculos;

@@ -46,6 +46,13 @@ bool TfrmVehiculosAE::Editar(QWidget* parent, int idPropietario, int idVehiculo)
     return editor.exec() == QDialog::Accepted;
 }
 
+int TfrmVehiculosAE::Agregar(QWidget* parent, int idPropietario)
+{
+    TfrmVehiculosAE editor(parent);
+    editor.idPropietario = idPropietario;
+    return editor.exec() == QDialog::Accepted ? editor.idVehiculo : -1;
+}
+
 void TfrmVehiculosAE::FormShow()
 {
     DMC.RecargarCliente(idPropietario); // the owner's name
@@ -85,7 +92,7 @@ void TfrmVehiculosAE::btnOKClick()
         vehiculo.setValue(QStringLiteral("refModelo"), idModelo);
         vehiculo.setValue(QStringLiteral("refPropietario"), idPropietario);
         vehiculo.post();
-        DMV.GuardarVehiculo();
+        idVehiculo = DMV.GuardarVehiculo();
     });
 }
 

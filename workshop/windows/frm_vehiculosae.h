@@ -22,8 +22,11 @@ public:
     // Opens the editor on a vehicle of that owner (-1: a new one); true when it
     // was stored with OK. The vehicle is stored with that owner whatever it had.
     static bool Editar(QWidget* parent, int idPropietario, int idVehiculo);
+    // Opens the editor on a new vehicle of that owner: the key it was stored
+    // under after OK, -1 after Cancel.
+    static int Agregar(QWidget* parent, int idPropietario);
 
-    int idVehiculo = -1;    // the vehicle to edit; -1 for a new vehicle
+    int idVehiculo = -1;    // the vehicle to edit; -1 for a new vehicle; after OK the stored one
     int idPropietario = -1; // the owner shown and stored
 
     // Shows the make and model of that model and keeps it as the vehicle's model.

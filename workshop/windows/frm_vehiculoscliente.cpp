@@ -55,9 +55,12 @@ void TfrmVehiculosCliente::btnNuevoClick()
 {
     if (idCliente < 1)
         return;
-    // The new vehicle is listed at once, so it can be chosen.
-    if (TfrmVehiculosAE::Editar(this, idCliente, -1))
-        DMC.CargarVehiculosCliente(idCliente);
+    // The new vehicle is listed at once and made current, so OK chooses it.
+    const int nuevo = TfrmVehiculosAE::Agregar(this, idCliente);
+    if (nuevo < 0)
+        return;
+    DMC.CargarVehiculosCliente(idCliente);
+    goToResult(QStringLiteral("idVehiculo"), nuevo);
 }
 
 void TfrmVehiculosCliente::btnCancelarClick()

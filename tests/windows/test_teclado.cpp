@@ -1,0 +1,310 @@
+// Every window from the keyboard alone: Tab walks from the first control to OK
+// and Cancelar through memos and grids (typing into no control but the memos),
+// Enter on the focused OK does what OK does, Escape cancels with nothing stored,
+// and Enter on a search result chooses that row.
+#include "dmfixture.h"
+#include "frm_articuloae.h"
+#include "frm_buscarCliente.h"
+#include "frm_buscarvehiculo.h"
+#include "frm_clienteae.h"
+#include "frm_condicionfiscalabm.h"
+#include "frm_configuracion.h"
+#include "frm_contactoam.h"
+#include "frm_listadoMarcasModelos.h"
+#include "frm_listadoarticulos.h"
+#include "frm_listasdePrecios.h"
+#include "frm_marcamodelovehiculo.h"
+#include "frm_marcavehiculoae.h"
+#include "frm_ordentrabajoae.h"
+#include "frm_ordentrabajobuscar.h"
+#include "frm_otmontos_am.h"
+#include "frm_seleccionlistadoarticulos.h"
+#include "frm_textonovedades.h"
+#include "frm_tiposcontactoabm.h"
+#include "frm_vehiculosae.h"
+#include "frm_vehiculoscliente.h"
+#include "radiogroup.h"
+#include "samplearticles.h"
+#include "scriptedprompts.h"
+#include "settingskeys.h"
+#include "windowdriver.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QtTest>
+#include <functional>
+
+namespace {
+
+// Customer 7 with a contact and two vehicles, customer 8 with none; order 30 of
+// customer 7 without exit date; the sample articles.
+void seed(DmFixture& fx)
+{
+    fx.exec("INSERT INTO Clientes (idCliente, nombre, cuit, documento, bvisible) VALUES"
+            " (7, 'Ana Gómez', '27-1', '111', 1), (8, 'Beto Ruiz', '20-2', '222', 1);"
+            "INSERT INTO Contactos VALUES (1, 7, 1, '351-1', NULL, 1);"
+            "INSERT INTO Vehiculos (idVehiculo, refModelo, patente, modelo, refPropietario, bvisible) VALUES"
+            " (20, 1, 'AB123CD', 2019, 7, 1), (21, 14, 'XY987ZW', 2015, 7, 1);"
+            "INSERT INTO OrdenesDeTrabajo (idOrdenDeTrabajo, nroOrden, refVehiculo, refCliente, ingFecha, bVisible)"
+            " VALUES (30, 501, 20, 7, '2024-03-04', 1);"
+            + sampleArticlesSql());
+}
+
+// One window as the keyboard drives it.
+struct Ventana {
+    std::function<int()> open;                  // its entry point: 1/0 for OK/Cancel, or the key chosen
+    std::function<void(QWidget&)> prepare = {}; // typing before the walk (it types only into memos)
+    std::function<QString()> probe = {};        // what the window stores, as text
+    QString afterOk;                            // the probe after OK
+    int accepted = 1;                           // what the entry point gives after OK
+    int cancelled = 0;                          // and after Escape
+    QString start = {};                         // the first control; empty: where the window puts the focus
+    QStringList via = {};                       // memos and grids the walk must pass through
+    QString ok = QStringLiteral("btnOK");
+    QString cancel = QStringLiteral("btnCancelar"); // empty: the window has none
+};
+
+DmFixture* world = nullptr;
+
+QString sql(const QString& query)
+{
+    return world->rows(query).join(QLatin1Char(';'));
+}
+
+template <class Window>
+int execLocal()
+{
+    Window w;
+    return w.exec() == QDialog::Accepted ? 1 : 0;
+}
+
+void typeInto(QWidget& w, const char* edit, const QString& text)
+{
+    driver::type(driver::child<QLineEdit>(w, edit), text);
+}
+
+const QMap<QString, Ventana>& ventanas()
+{
+    static const QMap<QString, Ventana> all{
+        {"article editor",
+         {[] { return int(TfrmArticuloAE::Editar(nullptr, -1)); }, [](QWidget& w) { typeInto(w, "dbCodigo", "TAB-1"); },
+          [] { return sql("SELECT codigo, notas FROM Articulos WHERE idArticulo > 7"); }, "TAB-1|nota", 1, 0,
+          "dbCodigo", {"dbNotas"}}},
+        {"customer search",
+         {[] { return TfrmBuscarCliente::Elegir(nullptr); }, {}, {}, {}, 7, -1, {}, {"RxDBGrid1"}}},
+        {"vehicle search",
+         {[] { return TfrmBuscarVehiculo::Elegir(nullptr); },
+          [](QWidget& w) { driver::pressEnter(driver::child<QLineEdit>(w, "edDato")); }, {}, {}, 20, -1, "rgCriterio_0",
+          {"RxDBGrid1"}}},
+        {"customer editor",
+         {[] { return int(TfrmClientesAE::Modificar(nullptr, 7)); }, [](QWidget& w) { typeInto(w, "DBEdit4", "Colón 1"); },
+          [] { return sql("SELECT domicilio, notas FROM Clientes WHERE idCliente = 7"); }, "Colón 1|nota", 1, 0,
+          "DBEdit1", {"RxDBGrid2", "DBMemo1", "RxDBGrid1"}}},
+        {"fiscal conditions",
+         {[] { return int(TfrmCondicionesFiscales::Editar(nullptr)); }, {},
+          [] { return sql("SELECT group_concat(condicionIVA) FROM CondicionIVA WHERE bVisible = 1"); },
+          "Consumidor Final,Responsable Inscripto,Monotributista,Exento", 1, 0, {}, {"RxDBGrid1"}, "btnOK", {}}},
+        {"settings",
+         {[] { return int(TfrmConfiguracion::Editar(nullptr)); }, [](QWidget& w) { typeInto(w, "edNombreBD", "otra.db"); },
+          [] { return Settings::read(DM_General->configXML, Settings::NAMEBD); }, "otra.db", 1, 0, "edRutaBD"}},
+        {"contact editor",
+         {[] { return int(TfrmContactoAM::Editar(nullptr, 7, -1)); }, [](QWidget& w) { typeInto(w, "DBEdit1", "351-2"); },
+          [] { return sql("SELECT group_concat(contacto) FROM Contactos WHERE refCliente = 7"); }, "351-1,351-2"}},
+        {"make and model list",
+         {[] { return TfrmListadoMarcasModelos::Elegir(nullptr); }, {}, {}, {}, 4, -1, "edCriterio", {"RxDBGrid1"}}},
+        {"article list",
+         {[] { return TfrmListadoArticulos::Elegir(nullptr); }, {}, {}, {}, 4, -1, "rbSinFiltro", {"RxDBGrid1"}}},
+        {"price lists",
+         {[] { return int(TfrmListasPreciosABM::Editar(nullptr)); }, {},
+          [] { return sql("SELECT group_concat(nombreLista) FROM ListasPrecios WHERE bVisible = 1"); },
+          "Lista general,Mayorista,Talleres amigos", 1, 0, "Memo1", {"Memo1", "dbGrilla"}, "btnOK", {}}},
+        {"model editor",
+         {[] { return int(TfrmMarcaModeloVehiculo::Editar(nullptr, -1)); },
+          [](QWidget& w) { typeInto(w, "DBEdit1", "Modelo nuevo"); },
+          [] { return sql("SELECT count(*) FROM ModelosVehiculos WHERE modelo = 'Modelo nuevo'"); }, "1", 1, 0}},
+        {"make editor",
+         {[] { return int(TfrmMarcaVehiculoAE::Editar(nullptr, -1)); }, [](QWidget& w) { typeInto(w, "DBEdit1", "Zanella"); },
+          [] { return sql("SELECT count(*) FROM MarcasVehiculos WHERE marca = 'Zanella'"); }, "1", 1, 0, "DBEdit1"}},
+        {"work-order editor",
+         {[] { return int(TfrmOrdenDeTrabajoAE::Editar(nullptr, 30)); }, {},
+          [] { return sql("SELECT detallesTrabajo FROM OrdenesDeTrabajo WHERE idOrdenDeTrabajo = 30"); }, "nota", 1, 0,
+          {}, {"dbNotasTrabajo"}}},
+        {"work-order search",
+         {[] { return TfrmOrdenTrabajoBuscar::Elegir(nullptr); }, {}, {}, {}, 30, -1, "btnBuscarBlanco", {"RxDBGrid1"}}},
+        {"amount-line editor",
+         {[] { return int(TfrmOTMontos_AM::Editar(nullptr, 30, -1)); },
+          [](QWidget& w) { typeInto(w, "dbDescripcion", "Mano de obra"); },
+          [] { return sql("SELECT descripcion, cantidad FROM OrdenesDeTrabajoMontos WHERE refOT = 30"); },
+          "Mano de obra|1", 1, 0, "dbCodigo"}},
+        {"article listings", {execLocal<TfrmSeleccionListadoArticulos>, {}, {}, {}, 1, 0, {}, {}, "btnOK", {}}},
+        {"change list", {execLocal<TfrmTextoNovedades>, {}, {}, {}, 1, 0, {}, {"lxTexto"}, "btnSalir", {}}},
+        {"contact types",
+         {[] { return int(TfrmTiposContactoABM::Editar(nullptr)); }, {},
+          [] { return sql("SELECT group_concat(tipoContacto) FROM TiposContactos WHERE bVisible = 1"); },
+          "TELEFONO,EMAIL,CELULAR,WHATSAPP", 1, 0, {}, {"RxDBGrid1"}}},
+        {"vehicle editor",
+         {[] { return int(TfrmVehiculosAE::Editar(nullptr, 7, 20)); }, [](QWidget& w) { typeInto(w, "dbColor", "Gris"); },
+          [] { return sql("SELECT color, notas FROM Vehiculos WHERE idVehiculo = 20"); }, "Gris|nota", 1, 0,
+          "btnMarcaModelo", {"dbNotas"}}},
+        {"customer's vehicle picker",
+         {[] { return TfrmVehiculosCliente::Elegir(nullptr, 7); }, {}, {}, {}, 20, -1, {}, {"RxDBGrid1"}}},
+    };
+    return all;
+}
+
+QWidget* focused()
+{
+    return QApplication::focusWidget();
+}
+
+QString nameOf(const QWidget* control)
+{
+    return control ? control->objectName() : QStringLiteral("(none)");
+}
+
+// From the first control, Tab alone until OK and Cancelar have had the focus.
+// Memos get a word typed on the way; no control gets a tab character.
+void walk(QWidget& w, const Ventana& v)
+{
+    w.activateWindow();
+    QTRY_VERIFY(focused() && focused()->window() == &w);
+    if (!v.start.isEmpty()) {
+        auto* first = driver::child<QWidget>(w, v.start);
+        first->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(focused(), first);
+    }
+    QStringList seen;
+    const auto done = [&] { return seen.contains(v.ok) && (v.cancel.isEmpty() || seen.contains(v.cancel)); };
+    for (int step = 0; step < 60 && !done(); ++step) {
+        QWidget* now = focused();
+        seen << nameOf(now);
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(now); memo && !memo->isReadOnly())
+            QTest::keyClicks(memo, QStringLiteral("nota"));
+        QTest::keyClick(now, Qt::Key_Tab);
+    }
+    if (!done())
+        QTest::qFail(qPrintable(QStringLiteral("Tab never reached %1 and %2: %3")
+                                    .arg(v.ok, v.cancel, seen.join(QLatin1Char(' ')))),
+                     __FILE__, __LINE__);
+    for (const QString& control : v.via)
+        if (!seen.contains(control))
+            QTest::qFail(qPrintable(QStringLiteral("Tab passed by %1: %2").arg(control, seen.join(QLatin1Char(' ')))),
+                         __FILE__, __LINE__);
+    for (const QPlainTextEdit* memo : w.findChildren<QPlainTextEdit*>())
+        if (memo->toPlainText().contains(QLatin1Char('\t')))
+            QTest::qFail(qPrintable(memo->objectName() + QStringLiteral(" holds a tab")), __FILE__, __LINE__);
+}
+
+} // namespace
+
+class TestTeclado : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DmFixture> fx;
+    ScriptedPrompts* prompts = nullptr;
+
+    void windows_data()
+    {
+        QTest::addColumn<QString>("ventana");
+        for (const QString& name : ventanas().keys())
+            QTest::newRow(qPrintable(name)) << name;
+    }
+
+private slots:
+    void init()
+    {
+        fx = std::make_unique<DmFixture>();
+        world = fx.get();
+        prompts = &ScriptedPrompts::install();
+        seed(*fx);
+    }
+    void cleanup()
+    {
+        QCOMPARE(prompts->errors(), QStringList());
+        world = nullptr;
+        fx.reset();
+    }
+
+    void tabReachesOkAndEnterThereAccepts_data() { windows_data(); }
+    void tabReachesOkAndEnterThereAccepts()
+    {
+        QFETCH(QString, ventana);
+        const Ventana& v = ventanas()[ventana];
+        driver::whenShown<Form>([&v](Form& w) {
+            if (v.prepare)
+                v.prepare(w);
+            walk(w, v);
+            if (QTest::currentTestFailed())
+                return;
+            // Shift+Tab goes back to OK.
+            for (int step = 0; step < 60 && nameOf(focused()) != v.ok; ++step)
+                QTest::keyClick(focused(), Qt::Key_Tab, Qt::ShiftModifier);
+            QCOMPARE(nameOf(focused()), v.ok);
+            QTest::keyClick(focused(), Qt::Key_Return);
+            QVERIFY2(!w.isVisible(), "Enter on OK left the window open");
+        });
+        QCOMPARE(v.open(), v.accepted);
+        if (v.probe)
+            QCOMPARE(v.probe(), v.afterOk);
+    }
+
+    void escapeCancelsWithNothingStored_data() { windows_data(); }
+    void escapeCancelsWithNothingStored()
+    {
+        QFETCH(QString, ventana);
+        const Ventana& v = ventanas()[ventana];
+        const QString before = v.probe ? v.probe() : QString();
+        driver::whenShown<Form>([&v](Form& w) {
+            if (v.prepare)
+                v.prepare(w);
+            walk(w, v);
+            QTest::keyClick(focused(), Qt::Key_Escape);
+            QVERIFY2(!w.isVisible(), "Escape left the window open");
+        });
+        QCOMPARE(v.open(), v.cancelled);
+        if (v.probe)
+            QCOMPARE(v.probe(), before);
+    }
+
+    // Enter on a search's result chooses that row, as a double click does; Enter
+    // in the search text still searches and chooses nothing.
+    void enterOnAResultReturnsItsKey_data()
+    {
+        QTest::addColumn<QString>("ventana");
+        QTest::addColumn<QString>("keyField");
+        QTest::addColumn<QString>("searchText");
+        QTest::newRow("customer search") << "customer search" << "idCliente" << "edBuscar";
+        QTest::newRow("vehicle search") << "vehicle search" << "idVehiculo" << "edDato";
+        QTest::newRow("work-order search") << "work-order search" << "idOrdenDeTrabajo" << ""; // lists at once
+        QTest::newRow("make and model list") << "make and model list" << "idModeloVehiculo" << "edCriterio";
+    }
+    void enterOnAResultReturnsItsKey()
+    {
+        QFETCH(QString, ventana);
+        QFETCH(QString, keyField);
+        QFETCH(QString, searchText);
+        if (ventana == QLatin1String("work-order search")) // a second order to choose among
+            fx->exec("INSERT INTO OrdenesDeTrabajo (idOrdenDeTrabajo, nroOrden, refVehiculo, refCliente, ingFecha,"
+                     " bVisible) VALUES (31, 502, 21, 7, '2024-03-05', 1)");
+        int expected = 0;
+        driver::whenShown<Form>([&](Form& w) {
+            if (!searchText.isEmpty()) {
+                driver::pressEnter(driver::child<QWidget>(w, searchText));
+                QVERIFY(w.isVisible());
+            }
+            auto* grid = driver::child<DBGrid>(w, "RxDBGrid1");
+            const QList<int> keys = driver::keysShown(grid, keyField);
+            QVERIFY(!keys.isEmpty());
+            const int row = keys.size() - 1; // the last row, where no cursor starts
+            expected = keys.at(row);
+            driver::clickRow(grid, row);
+            driver::pressEnter(grid);
+            QVERIFY2(!w.isVisible(), "Enter on the row chose nothing");
+        });
+        const int chosen = ventanas()[ventana].open();
+        QVERIFY(expected > 0);
+        QCOMPARE(chosen, expected);
+    }
+};
+
+QTEST_MAIN(TestTeclado)
+#include "test_teclado.moc"

@@ -25,6 +25,17 @@ inline QImage filled(int width, int height, QColor color = Qt::darkGreen)
     return image;
 }
 
+// A picture whose every pixel differs from its neighbours, so that its JPEG
+// data is long and holds every byte value.
+inline QImage patterned(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb((x * 7) % 256, (y * 13) % 256, (x * y) % 256));
+    return image;
+}
+
 inline quint32 crc32(const QByteArray& data)
 {
     quint32 crc = 0xffffffffu;

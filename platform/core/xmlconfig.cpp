@@ -4,13 +4,15 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <expat.h>
 #include <fcntl.h>
+#include <limits>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +20,58 @@ XmlConfig::XmlConfig(QString fileName, QString rootName)
     : m_fileName(std::move(fileName)), m_rootName(std::move(rootName))
 {
 }
+
+namespace {
+
+// The reader's reason for refusing a document, in Spanish where it is one
+// that a settings file edited by hand or cut short may give.
+QString readerReason(XML_Error error)
+{
+    switch (error) {
+    case XML_ERROR_NO_ELEMENTS:
+        return QStringLiteral("el documento no tiene elemento raíz o termina antes de tiempo");
+    case XML_ERROR_UNCLOSED_TOKEN:
+    case XML_ERROR_PARTIAL_CHAR:
+        return QStringLiteral("el documento termina antes de tiempo");
+    case XML_ERROR_SYNTAX:
+    case XML_ERROR_INVALID_TOKEN:
+        return QStringLiteral("el texto no es XML bien formado");
+    case XML_ERROR_TAG_MISMATCH:
+        return QStringLiteral("una etiqueta de cierre no corresponde a la abierta");
+    case XML_ERROR_DUPLICATE_ATTRIBUTE:
+        return QStringLiteral("un atributo está repetido");
+    case XML_ERROR_JUNK_AFTER_DOC_ELEMENT:
+        return QStringLiteral("hay contenido después del elemento raíz");
+    case XML_ERROR_UNDEFINED_ENTITY:
+        return QStringLiteral("una entidad no está declarada");
+    case XML_ERROR_BAD_CHAR_REF:
+        return QStringLiteral("una referencia a un carácter no es válida");
+    case XML_ERROR_UNKNOWN_ENCODING:
+    case XML_ERROR_INCORRECT_ENCODING:
+        return QStringLiteral("la codificación del texto es desconocida o no es la declarada");
+    default:
+        return QString::fromUtf8(XML_ErrorString(error));
+    }
+}
+
+// Where the root element's attributes go while the reader runs.
+struct RootAttributes {
+    std::vector<std::pair<QString, QString>>* attributes;
+    bool rootSeen = false;
+};
+
+void onStartElement(void* data, const XML_Char*, const XML_Char** attributes)
+{
+    auto* root = static_cast<RootAttributes*>(data);
+    if (root->rootSeen)
+        return;
+    root->rootSeen = true;
+    // Any root name is accepted; its attributes are the settings.
+    for (const XML_Char** a = attributes; *a; a += 2)
+        root->attributes->emplace_back(QString::fromUtf8(a[0]), QString::fromUtf8(a[1]));
+}
+
+} // namespace
 
 void XmlConfig::load()
 {
@@ -28,26 +82,25 @@ void XmlConfig::load()
         return;
     if (!file.open(QIODevice::ReadOnly))
         throw ConfigError(QStringLiteral("No se puede leer %1: %2").arg(m_fileName, file.errorString()));
+    const QByteArray bytes = file.readAll();
 
-    QXmlStreamReader xml(&file);
-    bool rootSeen = false;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && !rootSeen) {
-            rootSeen = true;
-            // Any root name is accepted; its attributes are the settings.
-            for (const QXmlStreamAttribute& a : xml.attributes())
-                m_attributes.emplace_back(a.qualifiedName().toString(), a.value().toString());
-        }
-    }
-    if (xml.hasError() || !rootSeen) {
-        const QString reason = xml.hasError() ? xml.errorString() : QStringLiteral("el documento no tiene elemento raíz");
+    // Expat, not Qt's stream reader: that one compares every attribute of an
+    // element with all those before it, so a file of 100,000 attributes took
+    // tens of seconds; expat keeps the names it has seen in a table.
+    std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> reader(XML_ParserCreate(nullptr), &XML_ParserFree);
+    if (!reader || bytes.size() > std::numeric_limits<int>::max())
+        throw ConfigError(QStringLiteral("No se puede leer %1: el archivo es demasiado grande").arg(m_fileName));
+    RootAttributes root{&m_attributes};
+    XML_SetUserData(reader.get(), &root);
+    XML_SetStartElementHandler(reader.get(), &onStartElement);
+    if (XML_Parse(reader.get(), bytes.constData(), int(bytes.size()), XML_TRUE) != XML_STATUS_OK || !root.rootSeen) {
         m_attributes.clear();
+        const XML_Error error = XML_GetErrorCode(reader.get());
         throw ConfigError(QStringLiteral("%1 (línea %2, columna %3): %4")
                               .arg(m_fileName)
-                              .arg(xml.lineNumber())
-                              .arg(xml.columnNumber())
-                              .arg(reason));
+                              .arg(XML_GetCurrentLineNumber(reader.get()))
+                              .arg(XML_GetCurrentColumnNumber(reader.get()) + 1)
+                              .arg(readerReason(error == XML_ERROR_NONE ? XML_ERROR_NO_ELEMENTS : error)));
     }
 }
 

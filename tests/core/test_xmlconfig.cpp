@@ -196,6 +196,50 @@ private slots:
         }
     }
 
+    // What the reader refuses, with where and why in Spanish, and what it takes.
+    void documentsRefusedAndTaken_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("error"); // empty: read
+        QTest::newRow("cut short") << QByteArray("<Varendal PATHBD=\"x\"")
+                                   << "(línea 1, columna 1): el documento termina antes de tiempo";
+        QTest::newRow("empty") << QByteArray()
+                               << "(línea 1, columna 1): el documento no tiene elemento raíz o termina antes de tiempo";
+        QTest::newRow("attribute repeated") << QByteArray("<?xml version=\"1.0\"?>\n<Varendal A=\"1\" B=\"2\" A=\"3\"/>")
+                                            << "(línea 2, columna 23): un atributo está repetido";
+        QTest::newRow("second root") << QByteArray("<Varendal A=\"1\"/><Otro/>")
+                                     << "(línea 1, columna 18): hay contenido después del elemento raíz";
+        QTest::newRow("entity not declared") << QByteArray("<Varendal A=\"&nada;\"/>")
+                                             << "(línea 1, columna 1): una entidad no está declarada";
+        QTest::newRow("blanks and a comment after the root")
+            << QByteArray("<?xml version=\"1.0\"?><Varendal A=\"1\" B=\"&#241;&amp;\"/>  \n <!-- fin -->\n      ")
+            << QString();
+        QTest::newRow("child elements are no settings")
+            << QByteArray("<Varendal A=\"1\" B=\"\xC3\xB1&amp;\"><Hijo C=\"3\"/></Varendal>") << QString();
+    }
+    void documentsRefusedAndTaken()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, error);
+        write("d.xml", text);
+        XmlConfig config(path("d.xml"), "Varendal");
+        QString message;
+        try {
+            config.load();
+        } catch (const ConfigError& e) {
+            message = e.message();
+        }
+        if (!error.isEmpty()) {
+            QCOMPARE(message, path("d.xml") + QLatin1Char(' ') + error);
+            QVERIFY(!config.hasKey("A"));
+            return;
+        }
+        QCOMPARE(message, QString());
+        QCOMPARE(config.getValue("A", ""), QStringLiteral("1"));
+        QCOMPARE(config.getValue("B", ""), QStringLiteral("ñ&"));
+        QVERIFY(!config.hasKey("C"));
+    }
+
     void readOnlyFileIsNotReplaced()
     {
         write("ro.xml", "<Varendal CK_UPD=\"1\"/>");

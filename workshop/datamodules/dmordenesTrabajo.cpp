@@ -103,11 +103,11 @@ TDM_OrdenesTrabajo::TDM_OrdenesTrabajo(QObject* parent)
       montos(tbOTMontos, QStringLiteral("idOTMonto"), kSEL_OTMontos, kINS_OTMontos, kUPD_OTMontos, kDEL_OTMontos),
       imagenes(tbOTImg, QStringLiteral("idImagenOT"), kSEL_OTImg, kINS_OTImg, kUPD_OTImg, kDEL_OTImg),
       qMaximaOT(TDM_General::conexion(), kMaximaOT),
+      qMontoGuardado(TDM_General::conexion(), kMontoGuardado),
+      UPD_Stock(TDM_General::conexion(), kUPD_Stock),
       SEL_OTPorNro(TDM_General::conexion(), kSEL_OTPorNro),
       qMontosPorOT(TDM_General::conexion(), kMontosPorOT),
-      qImagenesPorOT(TDM_General::conexion(), kImagenesPorOT),
-      qMontoGuardado(TDM_General::conexion(), kMontoGuardado),
-      UPD_Stock(TDM_General::conexion(), kUPD_Stock)
+      qImagenesPorOT(TDM_General::conexion(), kImagenesPorOT)
 {
     declareFields();
     DataModuleCreate();

@@ -70,11 +70,11 @@ public:
     KeyedTable montos;
     KeyedTable imagenes;
     SqlQuery qMaximaOT;
+    SqlQuery qMontoGuardado; // what a stored line draws from stock
+    SqlQuery UPD_Stock;
     SqlQuery SEL_OTPorNro;
     SqlQuery qMontosPorOT;
     SqlQuery qImagenesPorOT;
-    SqlQuery qMontoGuardado;
-    SqlQuery UPD_Stock;
 
 private:
     void declareFields();

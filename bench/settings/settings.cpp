@@ -68,7 +68,7 @@ int benchSettings(int& argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    const int runs = args.size() > 1 ? args.at(1).toInt() : 5;
+    const int runs = args.size() > 1 ? args.at(1).toInt() : 9;
     if (runs <= 0)
         throw Error(QStringLiteral("uso: bench_settings [RUNS]"));
     QTemporaryDir dir;

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSaveFile>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTextBlock>
@@ -105,6 +106,7 @@ TfrmMain::TfrmMain(QStringList arguments, QWidget* parent)
     ui->Splitter1->setStretchFactor(1, 1);
     ui->Splitter1->setSizes({160, 340});
 
+    connect(ui->logTxt, &QPlainTextEdit::textChanged, this, [this] { m_logTyped = m_logTyped || !m_logging; });
     on(ui->btnCargarArchivo, &TfrmMain::btnCargarArchivoClick);
     on(ui->btnEjecutarArchivo, &TfrmMain::btnEjecutarArchivoClick);
     on(ui->btnSalir, &TfrmMain::btnSalirClick);
@@ -226,13 +228,14 @@ void TfrmMain::EjecutarScript()
         }
     } catch (const std::exception& e) {
         m_exitStatus = Failed;
-        showScript(); // for the dump, and for whoever reads the box
+        // For whoever reads the box; a run that ends by itself without a screen is never seen.
+        if (!m_headless || m_arguments.isEmpty())
+            showScript();
         addLog(QStringLiteral("*** ERROR ****"));
         addLog(Prompts::errorText(e));
         showFailure(QStringLiteral("ERROR AL ACTUALIZAR LA BD. Información en el archivo: ") + elArchivo);
         addLog(QStringLiteral("*** SCRIPT INICIO ****"));
-        for (const QString& line : memoLines(ui->ScriptTxt))
-            addLog(line);
+        logScript();
         addLog(QStringLiteral("*** SCRIPT FINAL ****"));
     }
     saveLog();
@@ -287,6 +290,8 @@ void TfrmMain::btnSalirClick()
 
 void TfrmMain::addLog(const QString& line)
 {
+    m_log += line.toUtf8() + "\r\n";
+    const QScopedValueRollback logging(m_logging, true);
     // The first line goes into the empty memo's only block, not below it.
     if (ui->logTxt->document()->isEmpty())
         ui->logTxt->setPlainText(line);
@@ -294,13 +299,44 @@ void TfrmMain::addLog(const QString& line)
         ui->logTxt->appendPlainText(line);
 }
 
+// One log line per line of the script memo, added to the log and its memo at
+// once: a memo line at a time, a large script took far longer to log than to
+// run. When the memo never got the script (a run that ends by itself without
+// a screen), the lines come from the script as loaded, which the memo would
+// have shown, and only the log file gets them.
+void TfrmMain::logScript()
+{
+    if (m_scriptNotShown) {
+        const QByteArray& script = ProcesadorScr.utf8();
+        qsizetype from = 0;
+        for (qsizetype end; (end = script.indexOf('\n', from)) >= 0; from = end + 1)
+            m_log.append(script.constData() + from, end - from).append("\r\n");
+        if (from < script.size())
+            m_log.append(script.constData() + from, script.size() - from).append("\r\n");
+        return;
+    }
+    const QStringList lines = memoLines(ui->ScriptTxt);
+    if (lines.isEmpty())
+        return;
+    for (const QString& line : lines)
+        m_log += line.toUtf8() + "\r\n";
+    const QScopedValueRollback logging(m_logging, true);
+    ui->logTxt->appendPlainText(lines.join(QLatin1Char('\n'))); // the markers stand before them
+}
+
 void TfrmMain::saveLog()
 {
-    QByteArray bytes;
-    for (const QString& line : memoLines(ui->logTxt))
-        bytes += line.toUtf8() + "\r\n";
+    QByteArray typed;
+    if (m_logTyped) {
+        // The file holds what the memo holds, also what someone typed into it.
+        for (const QString& line : memoLines(ui->logTxt))
+            typed += line.toUtf8() + "\r\n";
+    }
+    const QByteArray& bytes = m_logTyped ? typed : m_log;
+    // Unbuffered, so that a full disk fails the write instead of leaving an empty file.
     QSaveFile file(elArchivo);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size()
+        || !file.commit())
         throw Error(QStringLiteral("No se puede escribir el archivo %1: %2").arg(elArchivo, file.errorString()));
 }
 

@@ -67,6 +67,8 @@ private:
     // Puts the script of an unattended run into the memo, once.
     void showScript();
     void addLog(const QString& line);
+    // The script between the failure dump's markers (see the definition).
+    void logScript();
     // Raises Error when the log file cannot be written.
     void saveLog();
     // The box of a failed run; without a screen, only its text on the error output.
@@ -83,6 +85,11 @@ private:
     qint32 PRAGMABASE_ = 0;
     qint32 PRAGMAARCHIVO_ = 0;
 
+    // The log file's text (UTF-8, CR LF line ends), kept as lines are logged;
+    // the log memo's own text instead once someone has typed in the memo.
+    QByteArray m_log;
+    bool m_logTyped = false;
+    bool m_logging = false; // the program itself is adding to the memo
     bool m_scriptNotShown = false;
     bool m_headless = false;
     int m_exitStatus = Done;

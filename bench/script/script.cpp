@@ -21,6 +21,11 @@
 #include <QTemporaryDir>
 #include <array>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -73,8 +78,9 @@ void writeFile(const QString& path, const QByteArray& bytes)
         throw Error(QStringLiteral("no se puede escribir %1").arg(path));
 }
 
-// Starts a program in a folder and waits for it; raises unless it ends with status 0.
-void run(const QString& program, const QStringList& args, const QString& folder, const QString& input = QString())
+// Starts a program in a folder and waits for it; raises unless it ends with the status expected.
+void run(const QString& program, const QStringList& args, const QString& folder, const QString& input = QString(),
+         int expected = 0)
 {
     QProcess process;
     process.setWorkingDirectory(folder);
@@ -82,11 +88,47 @@ void run(const QString& program, const QStringList& args, const QString& folder,
     if (!input.isEmpty())
         process.setStandardInputFile(input);
     process.start(program, args);
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != expected)
         throw Error(QStringLiteral("%1 falló (estado %2): %3")
                         .arg(program)
                         .arg(process.exitCode())
                         .arg(QString::fromLocal8Bit(process.readAllStandardError())));
+}
+
+// The peak resident memory of one run of the program in a folder, in megabytes.
+double peakMemoryMb(const QString& program, const QStringList& args, const QString& folder)
+{
+    std::vector<QByteArray> words{QFile::encodeName(program)};
+    for (const QString& arg : args)
+        words.push_back(QFile::encodeName(arg));
+    std::vector<char*> argv;
+    for (QByteArray& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const QByteArray where = QFile::encodeName(folder);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (::chdir(where.constData()) == 0 && null >= 0 && ::dup2(null, 1) >= 0 && ::dup2(null, 2) >= 0)
+            ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status))
+        throw Error(QStringLiteral("%1 no terminó").arg(program));
+    return double(usage.ru_maxrss) / 1024;
+}
+
+// The log file of dravonel's last run in the folder, whole.
+QByteArray lastLog(const QString& folder)
+{
+    const QStringList logs = QDir(folder).entryList({QStringLiteral("LogVelmoraBD_*.log")}, QDir::Files, QDir::Name);
+    QFile file(QDir(folder).filePath(logs.value(logs.size() - 1)));
+    if (logs.isEmpty() || !file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("dravonel no dejó su registro"));
+    return file.readAll();
 }
 
 // What the script left: the database's version and its row counts.
@@ -148,7 +190,34 @@ int benchScript(int& argc, char** argv)
         throw Error(QStringLiteral("resultados distintos: dravonel %1, sqlite3 %2").arg(ours, shell));
     const bool met = bench::report(QStringLiteral("dravonel script.sql (raw: sqlite3 -bail db < script.sql)"),
                                    timing, 1.5);
-    return met ? 0 : 1;
+
+    // The same script failing at its last statement: dravonel logs the error
+    // and then the whole script, beside its successful run.
+    const QByteArray failing =
+        script.left(script.lastIndexOf('\n', script.size() - 2) + 1) + "INSERT INTO TablaQueNoExiste VALUES (1);\n";
+    const QString failingPath = dir.filePath(QStringLiteral("falla.sql"));
+    writeFile(failingPath, failing);
+    const bench::Side fails{freshDatabase, [&] { run(program, {failingPath}, dir.path(), QString(), 2); }};
+    const bench::Side succeeds{freshDatabase, [&] { run(program, {scriptPath}, dir.path()); }};
+    const bench::Timing failure = bench::compare(runs, fails, succeeds);
+    // Its log: the start, the script's source and the versions, the error, then the script between its markers.
+    freshDatabase();
+    fails.body();
+    const QByteArray log = lastLog(dir.path());
+    const QByteArray dump = "\r\n*** ERROR ****\r\nno such table: TablaQueNoExiste\r\n*** SCRIPT INICIO ****\r\n"
+                            + QByteArray(failing).replace('\n', "\r\n") + "*** SCRIPT FINAL ****\r\n";
+    if (!log.startsWith("*** Carga automatica: ") || !log.contains("\r\n*** DATOS extraidos de: ")
+        || !log.endsWith(dump) || log.count("\r\n") != failing.count('\n') + 7)
+        throw Error(QStringLiteral("el registro del script fallido no es el esperado"));
+    const bool fast = bench::report(
+        QStringLiteral("dravonel falla.sql (raw: the same script succeeding)"), failure, 1.5);
+    freshDatabase();
+    const double failingMb = peakMemoryMb(program, {failingPath}, dir.path());
+    freshDatabase();
+    const double succeedingMb = peakMemoryMb(program, {scriptPath}, dir.path());
+    std::printf("log of the failed run: %.1f MB; peak resident memory: failing %.0f MB, succeeding %.0f MB\n",
+                double(log.size()) / 1e6, failingMb, succeedingMb);
+    return met && fast ? 0 : 1;
 }
 
 } // namespace

@@ -8,7 +8,8 @@
 //    per second;
 //  - adding a 12-megapixel photo with "Agregar" (read, turned upright, encoded
 //    as JPEG of quality 85, stored, list reloaded and shown): its time and the
-//    process's peak memory, beside Qt's reader and writer and a raw insert.
+//    process's peak memory, beside Qt's reader and writer and a raw insert;
+//    then the same for a 50-megapixel photo of a current phone.
 #include "dbgrid.h"
 #include "dmGeneral.h"
 #include "dmclientes.h"
@@ -30,6 +31,7 @@
 #include <QImageWriter>
 #include <QRandomGenerator>
 #include <QTabWidget>
+#include <malloc.h>
 #include <memory>
 #include <sqlite3.h>
 #include <vector>
@@ -79,16 +81,16 @@ int orderWithLines()
     return id;
 }
 
-// A 4000 x 3000 photo as a phone writes it: JPEG, turned by its EXIF orientation.
-QByteArray twelveMegapixelPhoto()
+// A photo as a phone writes it: JPEG, turned by its EXIF orientation.
+QByteArray phonePhoto(int width, int height)
 {
-    QImage photo(4000, 3000, QImage::Format_RGB32);
+    QImage photo(width, height, QImage::Format_RGB32);
     QRandomGenerator noise(7);
     for (int y = 0; y < photo.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
         for (int x = 0; x < photo.width(); ++x) {
             const int grain = int(noise.bounded(16));
-            line[x] = qRgb((x * 255 / 4000 + grain) & 255, (y * 255 / 3000 + grain) & 255, ((x ^ y) & 255) / 2 + grain);
+            line[x] = qRgb((x * 255 / width + grain) & 255, (y * 255 / height + grain) & 255, ((x ^ y) & 255) / 2 + grain);
         }
     }
     return samplepictures::jpegWithOrientation(photo, 6);
@@ -233,12 +235,12 @@ bool ordenDeTrabajo(const bench::RawDatabase& db, int runs)
                     QFile(answers.pdf).size() / 1024.0);
     }
 
-    // Adding a 12-megapixel photo -------------------------------------------------------------
-    {
+    // Adding a photo ---------------------------------------------------------------------------
+    const auto addingAPhoto = [&](int width, int height) {
         answers.photo = QDir::current().filePath(QStringLiteral("foto.jpg"));
         {
             QFile file(answers.photo);
-            if (!file.open(QIODevice::WriteOnly) || file.write(twelveMegapixelPhoto()) < 0)
+            if (!file.open(QIODevice::WriteOnly) || file.write(phonePhoto(width, height)) < 0)
                 throw std::runtime_error("cannot write the photo");
         }
         const qint64 photoBytes = QFileInfo(answers.photo).size();
@@ -253,8 +255,11 @@ bool ordenDeTrabajo(const bench::RawDatabase& db, int runs)
             DM_General->cnxBase.execute(QStringLiteral("DELETE FROM ImagenesOT"));
         };
 
-        // Memory first: the peak while one photo is added, over what the process held.
+        // Memory first: the peak while one photo is added, over what the process held. What
+        // earlier steps freed (making the photo, for one) goes back to the system first, or
+        // the photo would reuse it unseen.
         forget();
+        malloc_trim(0);
         const long before = bench::statusKb("VmRSS");
         bench::resetPeakMemory();
         agregar->click();
@@ -289,14 +294,17 @@ bool ordenDeTrabajo(const bench::RawDatabase& db, int runs)
                                                                            settle();
                                                                        }},
                                                bare);
-        bench::report(QStringLiteral("adding a 12-megapixel photo (%1 MB file, %2 MB stored)")
+        bench::report(QStringLiteral("adding a %1-megapixel photo (%2 MB file, %3 MB stored)")
+                          .arg(qRound(width * double(height) / 1e6))
                           .arg(photoBytes / 1048576.0, 0, 'f', 1)
                           .arg(stored / 1048576.0, 0, 'f', 1),
                       t, 0);
         std::printf("    peak resident memory %.0f MB, %.0f MB over the %.0f MB held before\n", peak / 1024.0,
                     (peak - before) / 1024.0, before / 1024.0);
         forget();
-    }
+    };
+    addingAPhoto(4000, 3000);
+    addingAPhoto(8160, 6144);
 
     Prompts::install(std::move(previousPrompts));
     return allMet;

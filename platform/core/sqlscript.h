@@ -24,6 +24,8 @@ public:
     QString firstLine() const;
     // The lines joined as joinLines does.
     QString text() const { return joinLines(lines()); }
+    // The text as it runs: UTF-8, line feeds for line ends.
+    const QByteArray& utf8() const { return m_sql; }
 
     // Replaces the script by a UTF-8 text file (see readUtf8File). Raises
     // Error naming the file when it cannot be read or is not UTF-8; the script

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -8,7 +9,11 @@
 // Values change in memory only; flush() writes the file when anything changed,
 // through a temporary file renamed over the old one, so the old file survives
 // a failed write. Where the folder refuses the temporary file but the file
-// itself is writable, the file is written in place.
+// itself is writable, the file is written in place, in steps that each leave a
+// whole document in it: first the room for the new text is taken with blanks
+// after the old root element, then the new text is written over the old in one
+// write, padded with blanks to the old length, and only then are the blanks
+// cut off.
 class XmlConfig {
 public:
     XmlConfig(QString fileName, QString rootName);
@@ -33,8 +38,23 @@ public:
     void setFileName(const QString& fileName) { m_fileName = fileName; }
 
     // Writes the file if modified; a read-only file is never replaced. Raises
-    // ConfigError naming the file when it cannot be written.
+    // ConfigError naming the file when it cannot be written, in Spanish and
+    // saying whether the old file stayed as it was (as it does on a full disk).
     void flush();
+
+    // The system calls of a write, for the test door below.
+    enum class WriteStep {
+        CreateTemporary, // the new file beside the target
+        WriteTemporary,  // each write into it
+        Rename,          // the new file over the target
+        Reserve,         // in place: each write of blanks after the old text
+        Overwrite,       // in place: each write of the new text over the old
+        Trim,            // in place: cutting the blanks after the new text
+    };
+    // Test door: run before each of those system calls. A non-zero result
+    // makes the call fail with that errno value, as the system would (ENOSPC:
+    // the disk is full); it may also end the process, as a kill would.
+    static inline std::function<int(WriteStep)> beforeWriteStep;
 
 private:
     int indexOf(const QString& key) const;

@@ -10,8 +10,9 @@
 // refused with a clear error instead of taking the program's memory.
 namespace pictures {
 
-// Larger pictures are refused: 64 megapixels (256 MB decoded, the image
-// reader's own allocation limit), far above a phone's 12-megapixel photo.
+// Larger pictures are refused: 64 megapixels, above the 48 or 50 megapixels
+// of a current phone's photo. The toolkit's image reader is allowed what such
+// a picture takes decoded, whatever its pixel format.
 constexpr qint64 kMaxPixels = 64'000'000;
 
 // The picture in the bytes, its format recognised from the content. Raises
@@ -22,8 +23,10 @@ QImage decode(const QByteArray& bytes, const QString& failure, const QSize& fitW
 
 // A picture file, its format chosen by the extension, else by the content.
 // upright: turned as the file's orientation tag says (photos from phones).
-// Raises Error naming the file when it cannot be read, holds no picture or one
-// too large. bytes, when given, receives the file's own bytes.
+// Raises Error naming the file when it cannot be read, holds no picture, one
+// too large (the message gives the limit) or damaged data (a JPEG file cut
+// short included, which the decoder would fill with grey). bytes, when given,
+// receives the file's own bytes.
 QImage readFile(const QString& path, bool upright, QByteArray* bytes = nullptr);
 
 // The picture as JPEG data of that quality (0-100); transparent parts on white.

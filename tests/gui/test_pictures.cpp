@@ -7,6 +7,8 @@
 #include "samplepictures.h"
 
 #include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -62,6 +64,9 @@ private slots:
         QTest::newRow("empty") << QByteArray() << QStringLiteral("no es una imagen");
         QTest::newRow("damaged png") << encoded(filled(40, 40), "PNG").left(60) << QStringLiteral("dañada");
         QTest::newRow("claims 50000 x 50000") << pngClaiming(50000, 50000) << QStringLiteral("demasiado grande");
+        QTest::newRow("just over 64 megapixels")
+            << pngClaiming(8001, 8000)
+            << QStringLiteral("la imagen es demasiado grande (8001 x 8000 píxeles; el máximo es de 64 megapíxeles)");
     }
     void refusesWhatIsNotAReadablePicture()
     {
@@ -73,6 +78,63 @@ private slots:
         QVERIFY2(message.contains(reason), qPrintable(message));
         QCOMPARE(failure([&] { pictures::decode(bytes, QStringLiteral("Unknown picture format")); }),
                  QStringLiteral("Unknown picture format"));
+    }
+
+    // The toolkit's reader refuses by default to allocate what a photo from a
+    // current phone takes decoded (40 megapixels, 160 MB): whoever reads a
+    // picture through this reader has the program's own limit instead, even
+    // when something set the toolkit's lower.
+    void aFortyMegapixelPhotoIsRead()
+    {
+        QImageReader::setAllocationLimit(128);
+        const QSize size(7300, 5480);
+        const QByteArray jpeg = encoded(filled(size.width(), size.height()), "JPEG", 85);
+        const QString path = write(QStringLiteral("foto40.jpg"), jpeg);
+        QCOMPARE(failure([&] {
+                     QCOMPARE(pictures::readFile(path, true).size(), size);
+                     QCOMPARE(pictures::decode(jpeg, QStringLiteral("Unknown picture format")).size(), size);
+                 }),
+                 QString());
+    }
+
+    // A JPEG file cut short decodes without an error, grey where its data is
+    // missing: read from a file, it is refused as damaged. Bytes after the
+    // end marker are no damage.
+    void aJpegCutShortIsDamaged_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("whole");
+        const QByteArray jpeg = encoded(patterned(300, 200), "JPEG", 90);
+        QByteArray progressive;
+        {
+            QBuffer buffer(&progressive);
+            buffer.open(QIODevice::WriteOnly);
+            QImageWriter writer(&buffer, "jpeg");
+            writer.setProgressiveScanWrite(true);
+            writer.write(patterned(300, 200));
+        }
+        QTest::newRow("whole") << jpeg << true;
+        QTest::newRow("bytes after the end marker") << jpeg + QByteArray(64, '\xFF') + "ftypmp42" << true;
+        QTest::newRow("progressive, whole") << progressive << true;
+        QTest::newRow("cut at half") << jpeg.left(jpeg.size() / 2) << false;
+        QTest::newRow("cut near the end") << jpeg.left(jpeg.size() - 40) << false;
+        QTest::newRow("end marker missing") << jpeg.chopped(2) << false;
+        QTest::newRow("cut in the headers") << jpeg.left(200) << false;
+        QTest::newRow("progressive, cut after a scan")
+            << progressive.left(progressive.lastIndexOf("\xFF\xDA")) << false;
+    }
+    void aJpegCutShortIsDamaged()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, whole);
+        const QString path = write(QStringLiteral("foto.jpg"), bytes);
+        const QString message = failure([&] { QCOMPARE(pictures::readFile(path, true).size(), QSize(300, 200)); });
+        if (whole)
+            QCOMPARE(message, QString());
+        else
+            QVERIFY2(
+                message.startsWith(QStringLiteral("No se pudo leer la imagen \"foto.jpg\": la imagen está dañada")),
+                qPrintable(message));
     }
 
     void decodingToFitScalesOnlyLargerPictures_data()

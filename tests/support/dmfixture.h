@@ -30,6 +30,8 @@ public:
 
     // Runs setup SQL on the program's own connection.
     void exec(const QString& sql) { DM_General->cnxBase.execute(sql); }
+    // Runs SQL through a connection of its own, as another program would.
+    void execElsewhere(const QString& sql) const { m_db->exec(sql); }
 
     // Reads through a connection of its own, so only committed rows are seen.
     QString scalar(const QString& sql) const { return m_db->scalar(sql); }

@@ -71,6 +71,17 @@ inline QByteArray jpegWithOrientation(const QImage& image, quint16 orientation)
     return jpeg.left(2) + exif + jpeg.mid(2); // right after the start-of-image marker
 }
 
+// A picture whose every pixel differs from its neighbours, so that its JPEG
+// data is long and holds every byte value.
+inline QImage patterned(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb((x * 7) % 256, (y * 13) % 256, (x * y) % 256));
+    return image;
+}
+
 // A 4 x 2 GIF, red on the left half and blue on the right (Qt writes no GIF).
 inline QByteArray gif4x2()
 {

@@ -797,6 +797,25 @@ private slots:
         QVERIFY(qBlue(stored.pixel(10, 35)) > 200 && qRed(stored.pixel(10, 35)) < 60);
     }
 
+    // A photo from a current phone (40 megapixels) is stored, as JPEG of its full size.
+    void aFortyMegapixelPhotoIsStored()
+    {
+        const QSize size(7300, 5480);
+        const QString path =
+            fileWith(QStringLiteral("telefono40.jpg"), encoded(filled(size.width(), size.height()), "jpeg"));
+        edit(10, [&](TfrmOrdenDeTrabajoAE& w) {
+            prompts->answerFile(path);
+            prompts->answerText(QStringLiteral("Lateral"));
+            driver::click(w, "btnAgregarImg");
+            driver::click(w, "btnCancelar");
+        });
+        QVERIFY2(prompts->errors().isEmpty(), qPrintable(prompts->errors().join('\n')));
+        QCOMPARE(fx->rows("SELECT texto FROM ImagenesOT"), QStringList{"Lateral"});
+        QBuffer stored;
+        stored.setData(QByteArray::fromHex(fx->scalar("SELECT hex(imagen) FROM ImagenesOT").toLatin1()));
+        QCOMPARE(QImageReader(&stored, "jpeg").size(), size);
+    }
+
     void theDescriptionCancelledIsADashAndConfirmedEmptyIsEmpty()
     {
         const QString path = fileWith(QStringLiteral("foto.png"), encoded(filled(8, 8), "png"));
@@ -846,6 +865,11 @@ private slots:
         QTest::newRow("not a picture") << "notas.jpg" << QByteArray("esto no es una foto") << "no es una imagen";
         QTest::newRow("damaged") << "rota.png" << encoded(filled(64, 64), "png").left(80) << "dañada";
         QTest::newRow("claims 50,000 x 50,000") << "enorme.png" << pngClaiming(50000, 50000) << "demasiado grande";
+        QTest::newRow("over 64 megapixels")
+            << "grande.png" << pngClaiming(9000, 8000)
+            << "demasiado grande (9000 x 8000 píxeles; el máximo es de 64 megapíxeles)";
+        const QByteArray jpeg = encoded(patterned(64, 64), "jpeg");
+        QTest::newRow("JPEG cut short") << "cortada.jpg" << jpeg.left(jpeg.size() * 2 / 3) << "dañada";
     }
     void aFileThatIsNoReadablePictureStoresNothing()
     {

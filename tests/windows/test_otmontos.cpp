@@ -365,6 +365,48 @@ private slots:
         QCOMPARE(stocks(), stock);
         QCOMPARE(fx->count("OrdenesDeTrabajoMontos"), id < 0 ? 5 : 4);
     }
+
+    // Another program stores line 1 (3 of article 1), moving its stock, while
+    // the editor is open on it: OK moves the stock from the line as stored at
+    // that moment, so the stock ends as the stored line draws it.
+    void lineStoredElsewhereWhileOpenCountsOnce_data()
+    {
+        QTest::addColumn<QString>("elsewhere");
+        QTest::addColumn<QString>("codigo");   // typed and searched with Enter; "" none
+        QTest::addColumn<QString>("cantidad"); // typed; "" unchanged
+        QTest::addColumn<QString>("stock");
+        QTest::addColumn<QString>("row");
+        const QString to5 = QStringLiteral("UPDATE OrdenesDeTrabajoMontos SET cantidad = 5 WHERE idOTMonto = 1;"
+                                           "UPDATE Articulos SET stockActual = 8 WHERE idArticulo = 1;");
+        const QString swapped = QStringLiteral("UPDATE OrdenesDeTrabajoMontos SET refArticulo = 2 WHERE idOTMonto = 1;"
+                                               "UPDATE Articulos SET stockActual = 13 WHERE idArticulo = 1;"
+                                               "UPDATE Articulos SET stockActual = 7 WHERE idArticulo = 2;");
+        QTest::newRow("3 to 5 there and here") << to5 << "" << "5" << "1=8 2=10 3=10 5=4" << "FIL-100|5|1|48.75|27.5";
+        QTest::newRow("3 to 5 there, 3 to 4 here") << to5 << "" << "4" << "1=9 2=10 3=10 5=4" << "FIL-100|4|1|39|22";
+        QTest::newRow("3 to 5 there, article swapped here")
+            << to5 << "PAS-2" << "" << "1=13 2=7 3=10 5=4" << "PAS-200|3|2|105|60";
+        QTest::newRow("article swapped there, 3 to 5 here")
+            << swapped << "" << "5" << "1=8 2=10 3=10 5=4" << "FIL-100|5|1|48.75|27.5";
+    }
+    void lineStoredElsewhereWhileOpenCountsOnce()
+    {
+        QFETCH(QString, elsewhere);
+        QFETCH(QString, codigo);
+        QFETCH(QString, cantidad);
+        QFETCH(QString, stock);
+        QFETCH(QString, row);
+        driver::whenShown<TfrmOTMontos_AM>([=, this](TfrmOTMontos_AM& w) {
+            fx->execElsewhere(elsewhere);
+            if (!codigo.isEmpty())
+                searchCode(w, codigo);
+            if (!cantidad.isEmpty())
+                driver::type(box(w, "dbCantidad"), cantidad);
+            driver::click(w, "btnOK");
+        });
+        QVERIFY(TfrmOTMontos_AM::Editar(nullptr, 1, 1));
+        QCOMPARE(stocks(), stock);
+        QCOMPARE(line(1), row);
+    }
 };
 
 QTEST_MAIN(TestOTMontos)

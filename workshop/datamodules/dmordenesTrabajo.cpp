@@ -72,6 +72,13 @@ const QString kUPD_OTMontos = QStringLiteral(
 const QString kDEL_OTMontos =
     QStringLiteral("UPDATE OrdenesDeTrabajoMontos SET bVisible = 0 WHERE (IdOTMonto = :idOTMonto)");
 
+// What a stored line draws from stock, deleted or not: deleting a line gives nothing back.
+const QString kMontoGuardado =
+    QStringLiteral("SELECT cantidad, refArticulo FROM OrdenesDeTrabajoMontos WHERE (idOTMonto = :idOTMonto)");
+// Only the stock changes, by adding to what is stored; an empty stock counts as 0.
+const QString kUPD_Stock = QStringLiteral(
+    "UPDATE Articulos SET stockActual = IfNull(stockActual, 0) + :cantidad WHERE (idArticulo = :idArticulo)");
+
 // ---- Pictures ------------------------------------------------------------------
 
 const QString kSEL_OTImg =
@@ -96,6 +103,8 @@ TDM_OrdenesTrabajo::TDM_OrdenesTrabajo(QObject* parent)
       montos(tbOTMontos, QStringLiteral("idOTMonto"), kSEL_OTMontos, kINS_OTMontos, kUPD_OTMontos, kDEL_OTMontos),
       imagenes(tbOTImg, QStringLiteral("idImagenOT"), kSEL_OTImg, kINS_OTImg, kUPD_OTImg, kDEL_OTImg),
       qMaximaOT(TDM_General::conexion(), kMaximaOT),
+      qMontoGuardado(TDM_General::conexion(), kMontoGuardado),
+      UPD_Stock(TDM_General::conexion(), kUPD_Stock),
       SEL_OTPorNro(TDM_General::conexion(), kSEL_OTPorNro),
       qMontosPorOT(TDM_General::conexion(), kMontosPorOT),
       qImagenesPorOT(TDM_General::conexion(), kImagenesPorOT)
@@ -255,6 +264,51 @@ void TDM_OrdenesTrabajo::CargarMonto(int idOTMonto)
 void TDM_OrdenesTrabajo::GuardarMonto()
 {
     montos.guardar();
+}
+
+void TDM_OrdenesTrabajo::AjustarStockYGuardarMonto()
+{
+    // The outermost transaction holds the write lock from its start, so no
+    // other program can store the line between the read and the save.
+    Transaction unidad(TDM_General::conexion());
+    try {
+        double cantidadGuardada = 0;
+        int articuloGuardado = 0;
+        const QVariant clave = tbOTMontos.value(QStringLiteral("idOTMonto"));
+        if (!clave.isNull()) {
+            qMontoGuardado.close();
+            qMontoGuardado.setParam(QStringLiteral("idOTMonto"), clave.toInt());
+            qMontoGuardado.open();
+            if (!qMontoGuardado.eof()) {
+                cantidadGuardada = qMontoGuardado.value(QStringLiteral("cantidad")).toDouble();
+                articuloGuardado = qMontoGuardado.value(QStringLiteral("refArticulo")).toInt();
+            }
+            qMontoGuardado.close();
+        }
+        const double cantidad = tbOTMontos.field(QStringLiteral("cantidad")).asFloat();
+        const int articulo = tbOTMontos.value(QStringLiteral("refArticulo")).toInt();
+        if (articulo == articuloGuardado) {
+            // Falls by what the line adds, rises by what it takes off.
+            MoverStock(articulo, cantidadGuardada - cantidad);
+        } else {
+            MoverStock(articuloGuardado, cantidadGuardada);
+            MoverStock(articulo, -cantidad);
+        }
+    } catch (const std::exception& e) {
+        qMontoGuardado.close();
+        throw Error(QStringLiteral("Error Grabar Datos - ") + QString::fromUtf8(e.what()));
+    }
+    GuardarMonto();
+    unidad.commit();
+}
+
+void TDM_OrdenesTrabajo::MoverStock(int idArticulo, double cantidad)
+{
+    if (idArticulo <= 0 || cantidad == 0)
+        return;
+    UPD_Stock.setParam(QStringLiteral("idArticulo"), idArticulo);
+    UPD_Stock.setParam(QStringLiteral("cantidad"), cantidad);
+    UPD_Stock.exec();
 }
 
 void TDM_OrdenesTrabajo::BorrarMonto(int idOTMonto)

@@ -39,6 +39,16 @@ public:
     void NuevoMonto(int idOT);
     void CargarMonto(int idOTMonto);
     void GuardarMonto();
+    // The amount-line editor's OK: stores the line being edited (the table's
+    // current record) and moves the stock it draws, as one transaction. The
+    // article that the stored line draws gets the stored quantity back and the
+    // article that the line draws now gives its whole quantity; for the same
+    // article only the difference moves. The stored line is read inside that
+    // transaction, so a save of the same line made meanwhile, in another window
+    // or another program, counts exactly once. A line without article, or
+    // whose article is not stored, moves no stock; a deleted article still
+    // does. Raises Error("Error Grabar Datos - ...") after rolling back.
+    void AjustarStockYGuardarMonto();
     void BorrarMonto(int idOTMonto); // soft delete; no stock goes back
     void CargarMontosPorOT(int idOT);
     // Sums of quantity x unit cost and quantity x unit price over the lines in
@@ -60,10 +70,14 @@ public:
     KeyedTable montos;
     KeyedTable imagenes;
     SqlQuery qMaximaOT;
+    SqlQuery qMontoGuardado; // what a stored line draws from stock
+    SqlQuery UPD_Stock;
     SqlQuery SEL_OTPorNro;
     SqlQuery qMontosPorOT;
     SqlQuery qImagenesPorOT;
 
 private:
     void declareFields();
+    // Adds cantidad to the stock of the article; nothing for no article or a cantidad of 0.
+    void MoverStock(int idArticulo, double cantidad);
 };

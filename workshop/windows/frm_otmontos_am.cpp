@@ -53,21 +53,11 @@ bool TfrmOTMontos_AM::Editar(QWidget* parent, int idOT, int idOTMonto)
 
 void TfrmOTMontos_AM::FormShow()
 {
-    if (idOTMonto == -1) {
+    if (idOTMonto == -1)
         DMOT.NuevoMonto(idOT);
-        cantidadOriginal = 0;
-        articuloOriginal = 0;
-    } else {
+    else
         DMOT.CargarMonto(idOTMonto);
-        cantidadOriginal = DMOT.tbOTMontos.field(QStringLiteral("cantidad")).asFloat();
-        articuloOriginal = articuloDelMonto();
-    }
     RecalcularMonto();
-}
-
-int TfrmOTMontos_AM::articuloDelMonto() const
-{
-    return DMOT.tbOTMontos.value(QStringLiteral("refArticulo")).toInt();
 }
 
 void TfrmOTMontos_AM::RecalcularMonto()
@@ -96,45 +86,16 @@ void TfrmOTMontos_AM::btnOKClick()
 {
     saveAndClose([this] {
         RecalcularMonto();
-        // The stock and the line are stored together: when the line cannot be
-        // stored the stock stays as it was, and OK pressed again moves it once.
-        Transaction unidad(TDM_General::conexion());
-        AjustarStock();
-        DMOT.GuardarMonto();
-        unidad.commit();
+        // The stock follows the line as stored when OK is pressed, not as it
+        // was when the editor opened; when the line cannot be stored the stock
+        // stays as it was, and OK pressed again moves it once.
+        DMOT.AjustarStockYGuardarMonto();
     });
 }
 
 void TfrmOTMontos_AM::btnCancelarClick()
 {
     cancelAndClose();
-}
-
-void TfrmOTMontos_AM::AjustarStock()
-{
-    const int articulo = articuloDelMonto();
-    const double cantidad = DMOT.tbOTMontos.field(QStringLiteral("cantidad")).asFloat();
-    if (articulo == articuloOriginal) {
-        // Falls by what the line adds, rises by what it takes off.
-        MoverStock(articulo, -(cantidad - cantidadOriginal));
-    } else {
-        // Another article: the one drawn so far gets its quantity back, the new one gives the whole line.
-        MoverStock(articuloOriginal, cantidadOriginal);
-        MoverStock(articulo, -cantidad);
-    }
-}
-
-void TfrmOTMontos_AM::MoverStock(int idArticulo, double cantidad)
-{
-    if (idArticulo <= 0 || cantidad == 0)
-        return;
-    TDM_Articulos articulos;
-    // A deleted article is still stored and still moves; one that was never stored is left alone.
-    articulos.CargarArticulo(idArticulo);
-    if (articulos.tbArticulos.value(QStringLiteral("idArticulo")).isNull())
-        return;
-    articulos.SumarStock(idArticulo, cantidad);
-    articulos.GuardarArticulo();
 }
 
 void TfrmOTMontos_AM::SeleccionarArticulo(TfrmListadoArticulos::ModoFiltro modoFiltro, const QString& textoFiltro)

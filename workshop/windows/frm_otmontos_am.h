@@ -39,10 +39,6 @@ private:
     void SpeedButton2Click();
 
     void RecalcularMonto();
-    void AjustarStock();
-    // Adds cantidad to the stock of the article and stores it; nothing for a
-    // line without article, an article no longer stored, or a cantidad of 0.
-    void MoverStock(int idArticulo, double cantidad);
     void SeleccionarArticulo(TfrmListadoArticulos::ModoFiltro modoFiltro, const QString& textoFiltro);
     void CargarArticuloEnMonto(int idArticulo);
     void BuscarPorCodigo();
@@ -51,15 +47,8 @@ private:
     // (PorDescripcion) holds the text goes into the line; with none or several,
     // the article list opens filtered by that text.
     void Buscar(TfrmListadoArticulos::ModoFiltro modoFiltro, const QString& texto);
-    // The article the line draws now; 0 for none.
-    int articuloDelMonto() const;
 
     TDM_OrdenesTrabajo DMOT;
     DataSource* dsOTMontos;
-    // What the line draws from stock as stored: the quantity and its article
-    // (0 and none for a new line). OK gives these back and takes what the line
-    // draws now, so choosing the same article again changes nothing.
-    double cantidadOriginal = 0;
-    int articuloOriginal = 0;
     std::unique_ptr<Ui::TfrmOTMontos_AM> ui;
 };

@@ -352,7 +352,7 @@ private slots:
             fecha->setFocus();
             fecha->selectAll();
             QTest::keyClicks(fecha, "01022024");
-            driver::type(driver::child<QLineEdit>(e, "dbPrecioPublico"), "20.5");
+            driver::type(driver::child<QLineEdit>(e, "dbPrecioPublico"), "20,5");
             driver::type(driver::child<QPlainTextEdit>(e, "dbNotas"), "Bidón de 4 litros");
             driver::click(e, "btnOK");
         });

@@ -421,8 +421,8 @@ private slots:
             auto* lines = at<DBGrid>(w, "grdMontos");
             QCOMPARE(driver::columnShown(lines, 0), (QStringList{"B-01", "MO"})); // the deleted line is not shown
             QCOMPARE(lines->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("P.U.Público"));
-            QCOMPARE(text(w, "edTotalCostos"), QStringLiteral("6000,00"));
-            QCOMPARE(text(w, "edTotalACobrar"), QStringLiteral("40000,00"));
+            QCOMPARE(text(w, "edTotalCostos"), QStringLiteral("6.000,00"));
+            QCOMPARE(text(w, "edTotalACobrar"), QStringLiteral("40.000,00"));
             QVERIFY(at(w, "btnClienteAM")->isEnabled());
             driver::click(w, "btnCancelar");
         }));
@@ -517,8 +517,8 @@ private slots:
                                                            : QStringList{"Antes de Grabar, hay seleccionar al cliente"});
             if (lineEditor) {
                 QCOMPARE(driver::columnShown(at<DBGrid>(w, "grdMontos"), 0), QStringList{"MO"});
-                QCOMPARE(text(w, "edTotalCostos"), QStringLiteral("2000,00"));
-                QCOMPARE(text(w, "edTotalACobrar"), QStringLiteral("3000,00"));
+                QCOMPARE(text(w, "edTotalCostos"), QStringLiteral("2.000,00"));
+                QCOMPARE(text(w, "edTotalACobrar"), QStringLiteral("3.000,00"));
             }
             // Cancel keeps what the line stored, the order included.
             driver::click(w, "btnCancelar");
@@ -541,8 +541,8 @@ private slots:
                 driver::click(line, "btnOK");
             });
             driver::click(w, "btnMontoEdit");
-            QCOMPARE(text(w, "edTotalCostos"), QStringLiteral("7500,00"));
-            QCOMPARE(text(w, "edTotalACobrar"), QStringLiteral("42500,00"));
+            QCOMPARE(text(w, "edTotalCostos"), QStringLiteral("7.500,00"));
+            QCOMPARE(text(w, "edTotalACobrar"), QStringLiteral("42.500,00"));
             driver::click(w, "btnCancelar");
         }));
         QCOMPARE(fx->scalar("SELECT cantidad FROM OrdenesDeTrabajoMontos WHERE idOTMonto = 100"), QStringLiteral("5"));
@@ -576,8 +576,8 @@ private slots:
         QTest::addColumn<bool>("yes");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("aCobrar");
-        QTest::newRow("Yes") << true << "MO" << "30000,00";
-        QTest::newRow("No") << false << "B-01,MO" << "40000,00";
+        QTest::newRow("Yes") << true << "MO" << "30.000,00";
+        QTest::newRow("No") << false << "B-01,MO" << "40.000,00";
     }
     void deletingALineGivesNoStockBack()
     {

@@ -6,6 +6,7 @@
 #include "dbimage.h"
 #include "dmfixture.h"
 #include "elegirmodelo.h"
+#include "numbertext.h"
 #include "frm_buscarCliente.h"
 #include "frm_clienteae.h"
 #include "frm_ordentrabajoae.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -406,6 +408,52 @@ private slots:
                           " bVisible FROM OrdenesDeTrabajo WHERE idOrdenDeTrabajo > 13"),
                  QStringList{"777|98765.5|0|1|1|0|1|Auxilio y criquet|Service de los 100.000 km|Pedir repuesto|"
                              "2024-03-09|Listo para retirar|1"});
+    }
+
+    // Every amount the "Montos" page shows, in its grid and its two total
+    // boxes, is in the program's money form, whole, and reads back as the value
+    // it shows; a typical code shows whole as well.
+    void everyAmountShownReadsBackAndShowsWhole()
+    {
+        fx->exec("INSERT INTO OrdenesDeTrabajoMontos (idOTMonto, refOT, codigo, descripcion, cantidad, precioPublico,"
+                 " precioCosto, precioTotal, precioCostoTotal, bVisible, refArticulo) VALUES"
+                 " (110, 11, 'ACE-5W30', 'Aceite sintético 5W30 de cuatro litros', 1.5, 999999999.99, 123456789.5,"
+                 "  1499999999.985, 185185184.25, 1, NULL),"
+                 " (111, 11, 'MO', 'Mano de obra', 1000, 48001.13, -0.5, 48001130, -500, 1, NULL)");
+        // Quantity times unit price, summed over the lines.
+        const double costos = 1.5 * 123456789.5 + 1000 * -0.5;
+        const double aCobrar = 1.5 * 999999999.99 + 1000 * 48001.13;
+        QVERIFY(!edit(11, [&](TfrmOrdenDeTrabajoAE& w) {
+            showPage(w, "tabCostos");
+            auto* grid = at<DBGrid>(w, "grdMontos");
+            const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+            const auto whole = [&](int column, const QString& shown) {
+                return grid->fontMetrics().horizontalAdvance(shown) + 2 * margin <= grid->columnWidth(column);
+            };
+            QTRY_VERIFY(grid->viewport()->width() > 0);
+            QAbstractItemModel* m = grid->model();
+            QCOMPARE(m->rowCount(), 2);
+            for (int row = 0; row < 2; ++row) {
+                for (int column = 2; column <= 5; ++column) {
+                    const QString shown = m->index(row, column).data().toString();
+                    double back = 0;
+                    QVERIFY2(readNumber(shown, &back), qPrintable(shown));
+                    const QString again = column == 2 ? formatFloat(back, QStringLiteral("###############.####"))
+                                                      : formatCurrency(back);
+                    QCOMPARE(again, shown);
+                    QVERIFY2(whole(column, shown), qPrintable(shown));
+                }
+            }
+            QVERIFY(whole(0, QStringLiteral("ACE-5W30")));
+            for (auto [box, total] : {std::pair{"edTotalCostos", costos}, std::pair{"edTotalACobrar", aCobrar}}) {
+                const QString shown = text(w, box);
+                double back = 0;
+                QVERIFY2(readNumber(shown, &back), qPrintable(shown));
+                QCOMPARE(CurrencyEdit::format(back), shown);
+                QCOMPARE(shown, formatAmount(total)); // thousands grouped, as in the grid
+            }
+            driver::click(w, "btnCancelar");
+        }));
     }
 
     void aStoredOrderOpensOnItsNotesWithItsCustomerVehicleAndTotals()

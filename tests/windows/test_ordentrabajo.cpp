@@ -456,6 +456,31 @@ private slots:
         }));
     }
 
+    // A mileage that is no number, found by OK while another page shows: the
+    // message names "Kilometros", its page comes back with the focus in it and
+    // the text as typed; mended, OK stores it.
+    void aMileageThatIsNoNumberIsRefusedOnItsOwnPage()
+    {
+        QVERIFY(edit(10, [this](TfrmOrdenDeTrabajoAE& w) {
+            showPage(w, "tabIngreso");
+            auto* km = at<QLineEdit>(w, "ingKm");
+            driver::type(km, "12.5");
+            showPage(w, "tabCostos");
+            driver::click(w, "btnOK");
+            QCOMPARE(prompts->errors().size(), 1);
+            QVERIFY2(prompts->errors().first().contains(QStringLiteral("\"12.5\" no es un número válido en el campo "
+                                                                       "\"Kilometros\"")),
+                     qPrintable(prompts->errors().first()));
+            QVERIFY(w.isVisible());
+            QCOMPARE(at<QTabWidget>(w, "PC_Estadios")->currentWidget(), at(w, "tabIngreso"));
+            QCOMPARE(w.focusWidget(), km);
+            QCOMPARE(km->text(), QStringLiteral("12.5"));
+            driver::type(km, "123.456,5");
+            driver::click(w, "btnOK");
+        }));
+        QCOMPARE(order(10, QStringLiteral("ingKm")), QStringLiteral("123456.5"));
+    }
+
     void aStoredOrderOpensOnItsNotesWithItsCustomerVehicleAndTotals()
     {
         QVERIFY(!edit(10, [](TfrmOrdenDeTrabajoAE& w) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "scriptedprompts.h"
+#include "windowdriver.h"
+
 #include <QString>
 #include <QTest>
 #include <initializer_list>
@@ -37,4 +40,25 @@ inline void typedNumberRows(std::initializer_list<NumberBox> boxes)
             QTest::addRow("%s %s", box.control, text.typed)
                 << QString::fromLatin1(box.control) << QString::fromUtf8(box.label) << QString::fromLatin1(box.column)
                 << QString::fromLatin1(text.typed) << QString::fromLatin1(text.stored);
+}
+
+// In an open editor: types the text into the box with the keys and presses OK.
+// A text to be refused must be shown as the one error, naming the box's label,
+// with the editor still open and the text as typed; the editor is then
+// cancelled.
+inline void typeNumberAndPressOK(QWidget& editor, const QString& control, const QString& label, const QString& typed,
+                                 bool refused, const ScriptedPrompts& prompts)
+{
+    auto* box = driver::child<QLineEdit>(editor, control);
+    driver::type(box, typed);
+    QCOMPARE(box->text(), typed); // no key dropped
+    driver::click(editor, QStringLiteral("btnOK"));
+    if (!refused)
+        return;
+    QCOMPARE(prompts.errors().size(), 1);
+    QVERIFY2(prompts.errors().first().contains(QStringLiteral("en el campo \"%1\"").arg(label)),
+             qPrintable(prompts.errors().first()));
+    QVERIFY(editor.isVisible());
+    QCOMPARE(box->text(), typed);
+    driver::click(editor, QStringLiteral("btnCancelar"));
 }

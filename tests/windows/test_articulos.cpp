@@ -476,20 +476,8 @@ private slots:
         QFETCH(QString, stored);
         const QString read = QStringLiteral("SELECT printf('%.2f', %1) FROM Articulos WHERE idArticulo = 1").arg(column);
         const QString old = fx->scalar(read);
-        driver::whenShown<TfrmArticuloAE>([&](TfrmArticuloAE& e) {
-            auto* box = driver::child<QLineEdit>(e, control);
-            driver::type(box, typed);
-            QCOMPARE(box->text(), typed); // no key dropped
-            driver::click(e, "btnOK");
-            if (!stored.isEmpty())
-                return;
-            QCOMPARE(prompts->errors().size(), 1);
-            QVERIFY2(prompts->errors().first().contains(QStringLiteral("en el campo \"%1\"").arg(label)),
-                     qPrintable(prompts->errors().first()));
-            QVERIFY(e.isVisible());
-            QCOMPARE(box->text(), typed);
-            driver::click(e, "btnCancelar");
-        });
+        driver::whenShown<TfrmArticuloAE>(
+            [&](TfrmArticuloAE& w) { typeNumberAndPressOK(w, control, label, typed, stored.isEmpty(), *prompts); });
         QCOMPARE(TfrmArticuloAE::Editar(nullptr, 1), !stored.isEmpty());
         QCOMPARE(fx->scalar(read), stored.isEmpty() ? old : stored);
     }

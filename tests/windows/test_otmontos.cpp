@@ -342,19 +342,8 @@ private slots:
         const QString read =
             QStringLiteral("SELECT printf('%.2f', %1) FROM OrdenesDeTrabajoMontos WHERE idOTMonto = 2").arg(column);
         const QString old = fx->scalar(read);
-        driver::whenShown<TfrmOTMontos_AM>([&](TfrmOTMontos_AM& w) {
-            driver::type(box(w, qPrintable(control)), typed);
-            QCOMPARE(box(w, qPrintable(control))->text(), typed); // no key dropped
-            driver::click(w, "btnOK");
-            if (!stored.isEmpty())
-                return;
-            QCOMPARE(prompts->errors().size(), 1);
-            QVERIFY2(prompts->errors().first().contains(QStringLiteral("en el campo \"%1\"").arg(label)),
-                     qPrintable(prompts->errors().first()));
-            QVERIFY(w.isVisible());
-            QCOMPARE(box(w, qPrintable(control))->text(), typed);
-            driver::click(w, "btnCancelar");
-        });
+        driver::whenShown<TfrmOTMontos_AM>(
+            [&](TfrmOTMontos_AM& w) { typeNumberAndPressOK(w, control, label, typed, stored.isEmpty(), *prompts); });
         QCOMPARE(TfrmOTMontos_AM::Editar(nullptr, 1, 2), !stored.isEmpty());
         QCOMPARE(fx->scalar(read), stored.isEmpty() ? old : stored);
     }

@@ -161,3 +161,9 @@ QString wholeNumberHint()
 {
     return QStringLiteral("Se escribe un número entero, sin decimales; los miles pueden separarse con punto: 1.234");
 }
+
+QString amountHint()
+{
+    return QStringLiteral("Los importes se escriben con coma decimal, hasta dos decimales, y si se quiere punto de "
+                          "miles: 1.234,56");
+}

@@ -34,3 +34,4 @@ QString formatCurrency(double value);
 // The refusal texts of a number that cannot be read, for the error dialog.
 QString numberHint();      // how a number is written
 QString wholeNumberHint(); // how a whole number is written
+QString amountHint();      // how an amount of money is written

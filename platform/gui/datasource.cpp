@@ -139,10 +139,11 @@ bool FieldBinder::eventFilter(QObject* watched, QEvent* event)
         if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
             return QObject::eventFilter(watched, event);
         m_leaving = true;
-        if (qobject_cast<QAbstractButton*>(QApplication::focusWidget())) {
-            // Towards a button: a value that is refused waits, as typed, for the
-            // button's action to hand it over ("OK" does, and says why it cannot);
-            // "Cancelar" must not be held up by a value it throws away.
+        if (!m_control->isVisible() || qobject_cast<QAbstractButton*>(QApplication::focusWidget())) {
+            // Towards a button, or away with its page: a value that is refused
+            // waits, as typed, for the window's action to hand it over ("OK" does,
+            // says why it cannot, and brings the page back); "Cancelar" must not
+            // be held up by a value it throws away.
             guarded(m_control->window(), [this] {
                 try {
                     commit();
@@ -347,8 +348,7 @@ protected:
             f.setValue(amount);
         else
             throw FieldError(QStringLiteral("\"%1\" no es un importe válido").arg(m_edit->text().trimmed()), f.name(),
-                             QStringLiteral("Los importes se escriben con coma decimal, hasta dos decimales, y si "
-                                            "se quiere punto de miles: 1.234,56"));
+                             amountHint());
     }
 
 private:

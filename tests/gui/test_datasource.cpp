@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <memory>
@@ -119,6 +120,7 @@ private slots:
     void focusLostToAPopupOrAnotherWindowKeepsEditing();
     void refusedValueKeepsItsTextAndNamesTheLabel_data();
     void refusedValueKeepsItsTextAndNamesTheLabel();
+    void aRefusedValueLeftWithItsPageWaitsForTheWindow();
     void keypadDecimalKeyTypesACommaInNumberFields();
     void updateRecordRaisesForARefusedValue();
     void typingIntoAnEmptyTableAppendsARecord();
@@ -371,6 +373,7 @@ void TestDataSource::refusedValueKeepsItsTextAndNamesTheLabel()
     if (!label.isEmpty())
         (new QLabel(label, window.get()))->setBuddy(w);
     FieldBinder* binder = bindAny(ds, w, field);
+    window->show(); // a control that cannot be seen waits quietly (its page was left)
     const QVariant before = table->value(field);
     typeInto(w, keys);
     const QString typed = shownText(w);
@@ -387,6 +390,31 @@ void TestDataSource::refusedValueKeepsItsTextAndNamesTheLabel()
     // The same refusal when the window hands its values over (its OK).
     QVERIFY_THROWS_EXCEPTION(FieldError, ds->updateRecord());
     QCOMPARE(shownText(w), typed);
+}
+
+// A refused value whose page was left waits there as typed, without a word;
+// handing the values over refuses it and brings its page back, with the focus.
+void TestDataSource::aRefusedValueLeftWithItsPageWaitsForTheWindow()
+{
+    auto* pages = new QTabWidget(window.get());
+    auto* first = new QWidget;
+    auto* second = new QWidget;
+    pages->addTab(first, QStringLiteral("Ingreso"));
+    pages->addTab(second, QStringLiteral("Montos"));
+    auto* stock = new QLineEdit(first);
+    ds->bind(stock, QStringLiteral("stockActual"));
+    window->show();
+    typeInto(stock, QStringLiteral("1.5"));
+    pages->setCurrentWidget(second);
+    focusOut(stock);
+    QVERIFY(prompts->errors().isEmpty());
+    QCOMPARE(stock->text(), QStringLiteral("1.5"));
+
+    QVERIFY_THROWS_EXCEPTION(FieldError, ds->updateRecord());
+    QCOMPARE(pages->currentWidget(), first);
+    QCOMPARE(window->focusWidget(), stock);
+    QCOMPARE(stock->text(), QStringLiteral("1.5"));
+    QCOMPARE(table->value(QStringLiteral("stockActual")).toDouble(), 4.0);
 }
 
 // The numeric keypad's decimal key types "," in an edit of a number field, and

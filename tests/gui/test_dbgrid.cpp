@@ -332,14 +332,14 @@ static int cellWidth(const DBGrid& grid, const QString& text)
     return grid.fontMetrics().horizontalAdvance(text) + 2 * margin;
 }
 
-// Only a column that asks to wrap breaks its text: the others keep to one line
-// however narrow they are.
+// Only a column that asks to wrap breaks its text: an amount beside it never
+// puts its "$" on a line of its own.
 void TestDBGrid::onlyWrappedColumnsWrap()
 {
     grid->setColumns({{QStringLiteral("nombre"), QStringLiteral("Descripción"), 200, {}, true},
-                      {QStringLiteral("fecha"), QStringLiteral("Fecha"), 30}});
+                      {QStringLiteral("precio"), QStringLiteral("Precio"), 40}});
     QVERIFY(grid->wordWrap());
-    QVERIFY2(grid->rowHeight(0) < 2 * grid->fontMetrics().lineSpacing(), "a date broken over lines");
+    QVERIFY2(grid->rowHeight(1) < 2 * grid->fontMetrics().lineSpacing(), "an amount broken over lines");
 }
 
 // Number columns are never narrower than their widest value (with its sign),

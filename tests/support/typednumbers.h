@@ -42,10 +42,10 @@ inline void typedNumberRows(std::initializer_list<NumberBox> boxes)
                 << QString::fromLatin1(text.typed) << QString::fromLatin1(text.stored);
 }
 
-// In an open editor: types the text into the box with the keys and presses OK.
-// A text to be refused must be shown as the one error, naming the box's label,
-// with the editor still open and the text as typed; the editor is then
-// cancelled.
+// In an open editor: types the text into the box with the keys and presses OK,
+// which must save and close it. A text to be refused must instead be shown as
+// the one error, naming the box's label, with the editor still open and the
+// text as typed; the editor is then cancelled.
 inline void typeNumberAndPressOK(QWidget& editor, const QString& control, const QString& label, const QString& typed,
                                  bool refused, const ScriptedPrompts& prompts)
 {
@@ -53,8 +53,10 @@ inline void typeNumberAndPressOK(QWidget& editor, const QString& control, const 
     driver::type(box, typed);
     QCOMPARE(box->text(), typed); // no key dropped
     driver::click(editor, QStringLiteral("btnOK"));
-    if (!refused)
+    if (!refused) {
+        QVERIFY2(!editor.isVisible(), qPrintable(prompts.errors().join(QLatin1Char('\n')))); // saved and closed
         return;
+    }
     QCOMPARE(prompts.errors().size(), 1);
     QVERIFY2(prompts.errors().first().contains(QStringLiteral("en el campo \"%1\"").arg(label)),
              qPrintable(prompts.errors().first()));

@@ -456,16 +456,20 @@ private slots:
         }));
     }
 
-    // A mileage that is no number, found by OK while another page shows: the
-    // message names "Kilometros", its page comes back with the focus in it and
-    // the text as typed; mended, OK stores it.
+    // A mileage that is no number, left for another page, waits there as typed;
+    // OK then refuses it: the message names "Kilometros", its page comes back
+    // with the focus in it and the text as typed; mended, OK stores it.
     void aMileageThatIsNoNumberIsRefusedOnItsOwnPage()
     {
         QVERIFY(edit(10, [this](TfrmOrdenDeTrabajoAE& w) {
+            QTRY_COMPARE(QApplication::focusWidget(), at(w, "dbNotasTrabajo"));
             showPage(w, "tabIngreso");
             auto* km = at<QLineEdit>(w, "ingKm");
+            km->setFocus();
             driver::type(km, "12.5");
             showPage(w, "tabCostos");
+            QVERIFY(prompts->errors().isEmpty());
+            QCOMPARE(at<QTabWidget>(w, "PC_Estadios")->currentWidget(), at(w, "tabCostos"));
             driver::click(w, "btnOK");
             QCOMPARE(prompts->errors().size(), 1);
             QVERIFY2(prompts->errors().first().contains(QStringLiteral("\"12.5\" no es un número válido en el campo "

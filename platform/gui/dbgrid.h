@@ -134,9 +134,9 @@ private:
     GridSortProxy* m_proxy;
     QPointer<DataSource> m_source;
     QPointer<QDialog> m_findDialog;
+    QList<int> m_least; // per column: the width its values need (-1 for text)
     QMetaObject::Connection m_tableConnection;
     QMetaObject::Connection m_sourceConnection;
     bool m_autoFill = false;
     bool m_syncing = false;
-    QList<int> m_least; // per column: the width its values need (0 for text)
 };

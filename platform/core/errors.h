@@ -33,4 +33,27 @@ public:
 class FieldError : public Error {
 public:
     using Error::Error;
+    // A value the field refused: problem says what is wrong with it ("\"abc\" no
+    // es un número válido"), field names the field (its name, or the label a
+    // window shows for it), hint how to write it right (may be empty).
+    FieldError(const QString& problem, const QString& field, const QString& hint)
+        : Error(compose(problem, field, hint)), m_problem(problem), m_hint(hint)
+    {
+    }
+    // A refused value (not a field that is missing).
+    bool isRefusedValue() const { return !m_problem.isEmpty(); }
+    // The same refusal, naming the field another way.
+    FieldError renamed(const QString& field) const { return FieldError(m_problem, field, m_hint); }
+
+private:
+    static QString compose(const QString& problem, const QString& field, const QString& hint)
+    {
+        QString text = QStringLiteral("%1 en el campo \"%2\".").arg(problem, field);
+        if (!hint.isEmpty())
+            text += QLatin1Char('\n') + hint;
+        return text;
+    }
+
+    QString m_problem;
+    QString m_hint;
 };

@@ -5,19 +5,11 @@
 #include "sqlquery.h"
 
 #include <QDateTime>
-#include <QLocale>
 #include <cmath>
 #include <limits>
 #include <sqlite3.h>
 
 namespace {
-
-const QLocale& displayLocale()
-{
-    // Amounts are shown the way the workshop writes them: "1.234,50".
-    static const QLocale locale(QLocale::Spanish, QLocale::Argentina);
-    return locale;
-}
 
 QString fieldText(const QVariant& v)
 {
@@ -50,26 +42,6 @@ bool isWholeNumberType(int typeId)
     }
 }
 
-// Accepts "1234.5", "1234,5", "1.234,50" and a leading "$".
-bool parseNumber(QString text, double* out)
-{
-    text.remove(QLatin1Char('$'));
-    text = text.trimmed();
-    bool ok = false;
-    double value = text.toDouble(&ok);
-    if (!ok && text.contains(QLatin1Char(','))) {
-        QString t = text;
-        if (t.contains(QLatin1Char('.')))
-            t.remove(QLatin1Char('.'));
-        t.replace(QLatin1Char(','), QLatin1Char('.'));
-        value = t.toDouble(&ok);
-    }
-    if (ok && !std::isfinite(value))
-        ok = false;
-    *out = value;
-    return ok;
-}
-
 // Cuts text to a fixed-text size without splitting a character that takes two
 // UTF-16 units, which would be stored as a stray "?".
 void cutToSize(QString& text, int size)
@@ -90,35 +62,6 @@ QTime parseTime(const QString& text)
 }
 
 } // namespace
-
-QString formatFloat(double value, const QString& displayFormat)
-{
-    int decimals = 10;
-    bool fixed = false;
-    const int dot = displayFormat.indexOf(QLatin1Char('.'));
-    if (dot >= 0) {
-        decimals = int(displayFormat.size()) - dot - 1;
-        fixed = displayFormat.mid(dot + 1).startsWith(QLatin1Char('0'));
-    } else if (!displayFormat.isEmpty()) {
-        decimals = 0;
-    }
-    QString text = displayLocale().toString(value, 'f', decimals);
-    text.remove(displayLocale().groupSeparator());
-    if (!fixed && text.contains(displayLocale().decimalPoint())) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(displayLocale().decimalPoint()))
-            text.chop(displayLocale().decimalPoint().size());
-    }
-    if (text == QLatin1String("-0"))
-        text = QStringLiteral("0");
-    return text;
-}
-
-QString formatCurrency(double value)
-{
-    return QStringLiteral("$ ") + displayLocale().toString(value, 'f', 2);
-}
 
 QString formatDate(const QDate& date)
 {
@@ -478,8 +421,8 @@ QVariant MemTable::convert(int field, const QVariant& v) const
         return QVariant();
     const FieldDef& def = m_fields[size_t(field)];
     const int type = v.typeId();
-    auto refuse = [&](const QString& what) {
-        return FieldError(QStringLiteral("\"%1\" no es %2 (campo %3)").arg(fieldText(v), what, def.name));
+    auto refuse = [&](const QString& what, const QString& hint = QString()) {
+        return FieldError(QStringLiteral("\"%1\" no es %2").arg(fieldText(v), what), def.name, hint);
     };
 
     switch (def.kind) {
@@ -490,16 +433,17 @@ QVariant MemTable::convert(int field, const QVariant& v) const
         } else if (type == QMetaType::Double || type == QMetaType::Float) {
             const double d = v.toDouble();
             if (d != std::floor(d) || !std::isfinite(d))
-                throw refuse(QStringLiteral("un número entero válido"));
+                throw refuse(QStringLiteral("un número entero válido"), wholeNumberHint());
+            if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
+                throw refuse(QStringLiteral("un número entero de 32 bits"));
             n = qint64(d);
         } else {
+            // Text is read as the program writes numbers: "1.000" is a thousand.
             const QString text = fieldText(v).trimmed();
             if (text.isEmpty())
                 return QVariant();
-            bool ok = false;
-            n = text.toLongLong(&ok);
-            if (!ok)
-                throw refuse(QStringLiteral("un número entero válido"));
+            if (!readWholeNumber(text, &n))
+                throw refuse(QStringLiteral("un número entero válido"), wholeNumberHint());
         }
         if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
             throw refuse(QStringLiteral("un número entero de 32 bits"));
@@ -512,8 +456,8 @@ QVariant MemTable::convert(int field, const QVariant& v) const
         if (text.isEmpty())
             return QVariant();
         double d = 0;
-        if (!parseNumber(text, &d))
-            throw refuse(QStringLiteral("un número válido"));
+        if (!readNumber(text, &d))
+            throw refuse(QStringLiteral("un número válido"), numberHint());
         return QVariant(d);
     }
     case FieldKind::Date: {

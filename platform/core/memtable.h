@@ -1,5 +1,7 @@
 #pragma once
 
+#include "numbertext.h"
+
 #include <QDate>
 #include <QObject>
 #include <QString>
@@ -160,8 +162,6 @@ private:
     bool m_modified = false;
 };
 
-// Formatting shared by grids, labels and reports.
-QString formatFloat(double value, const QString& displayFormat); // "###.##": up to 2 decimals
-QString formatCurrency(double value);                              // "$ 1234.50"
-QString formatDate(const QDate& date);                             // dd/MM/yyyy
-QDate parseDate(const QString& text);                              // d/m/yyyy; invalid QDate on failure
+// Dates shared by grids, labels and reports (numbers: numbertext.h).
+QString formatDate(const QDate& date); // dd/MM/yyyy
+QDate parseDate(const QString& text);  // d/m/yyyy; invalid QDate on failure

@@ -1,38 +1,28 @@
 #include "currencyedit.h"
 
-#include "memtable.h"
+#include "numbertext.h"
+#include "typing.h"
 
-#include <QRegularExpressionValidator>
-#include <cmath>
+#include <QKeyEvent>
 
 CurrencyEdit::CurrencyEdit(QWidget* parent) : QLineEdit(parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("^-?\\d{0,15}([.,]\\d{0,2})?$")), this));
     connect(this, &QLineEdit::textEdited, this, &CurrencyEdit::valueEdited);
     connect(this, &QLineEdit::editingFinished, this, &CurrencyEdit::reformat);
 }
 
 QString CurrencyEdit::format(double value)
 {
-    return formatFloat(value, QStringLiteral("0.00"));
+    return formatAmount(value);
 }
 
 bool CurrencyEdit::parse(const QString& text, double* value)
 {
-    QString t = text.trimmed();
-    if (t.isEmpty() || t == QLatin1String("-")) {
-        *value = 0;
-        return true;
-    }
-    static const QRegularExpression amount(QStringLiteral("^-?\\d*([.,]\\d*)?$"));
-    if (!amount.match(t).hasMatch())
-        return false;
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
+    // Cents at most: a third decimal would be shown, and read back, as another amount.
+    int decimals = 0;
+    double v = 0;
+    if (!readNumber(text, &v, &decimals) || decimals > 2)
         return false;
     *value = v;
     return true;
@@ -49,9 +39,15 @@ void CurrencyEdit::setValue(double value)
     setText(format(value));
 }
 
+void CurrencyEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (!keypadDecimalAsComma(this, event))
+        QLineEdit::keyPressEvent(event);
+}
+
 void CurrencyEdit::reformat()
 {
     double v = 0;
-    if (!isEmpty() && parse(text(), &v))
+    if (parse(text(), &v))
         setText(format(v));
 }

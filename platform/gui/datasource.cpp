@@ -3,14 +3,19 @@
 #include "currencyedit.h"
 #include "dateedit.h"
 #include "dbimage.h"
+#include "errors.h"
 #include "guard.h"
 #include "memtable.h"
 #include "spinedit.h"
 #include "timeedit.h"
+#include "typing.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -89,6 +94,19 @@ void FieldBinder::commit()
     }
     try {
         store(*table, field);
+    } catch (const FieldError& e) {
+        if (!e.isRefusedValue()) {
+            refresh();
+            throw;
+        }
+        // The text stays as typed and the control gets the focus back, so the
+        // user corrects it; the message names it as the window does.
+        if (!m_leaving)
+            bringBack(m_control);
+        const QString label = labelOf(m_control);
+        if (label.isEmpty())
+            throw;
+        throw e.renamed(label);
     } catch (...) {
         refresh();
         throw;
@@ -97,14 +115,50 @@ void FieldBinder::commit()
     refresh();
 }
 
+bool FieldBinder::holdsNumber() const
+{
+    MemTable* table = m_source->table();
+    const int field = fieldIndex();
+    if (!table || field < 0)
+        return false;
+    const FieldKind kind = table->fieldDef(field).kind;
+    return kind == FieldKind::Integer || kind == FieldKind::Float;
+}
+
 bool FieldBinder::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_control && event->type() == QEvent::FocusOut && m_dirty) {
+    if (watched != m_control)
+        return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress && holdsNumber()
+        && keypadDecimalAsComma(m_control, static_cast<QKeyEvent*>(event)))
+        return true;
+    if (event->type() == QEvent::FocusOut && m_dirty) {
         // A popup (the date edit's own calendar, a context menu) or another window
         // taking the focus is no end of editing: only moving on within the window is.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
-            guarded(m_control->window(), [this] { commit(); });
+        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+            return QObject::eventFilter(watched, event);
+        m_leaving = true;
+        if (!m_control->isVisible() || qobject_cast<QAbstractButton*>(QApplication::focusWidget())) {
+            // Towards a button, or away with its page: a value that is refused
+            // waits, as typed, for the window's action to hand it over ("OK" does,
+            // says why it cannot, and brings the page back); "Cancelar" must not
+            // be held up by a value it throws away.
+            guarded(m_control->window(), [this] {
+                try {
+                    commit();
+                } catch (const FieldError& e) {
+                    if (!e.isRefusedValue())
+                        throw;
+                }
+            });
+        } else if (!guarded(m_control->window(), [this] { commit(); }) && m_dirty && m_control) {
+            m_leaving = false;
+            // Back to the refused text; the control never saw itself left.
+            bringBack(m_control);
+            return true;
+        }
+        m_leaving = false;
     }
     return QObject::eventFilter(watched, event);
 }
@@ -287,10 +341,14 @@ protected:
     void store(MemTable& table, int field) override
     {
         Field f = table.field(field);
+        double amount = 0;
         if (m_edit->isEmpty())
             f.clear();
+        else if (CurrencyEdit::parse(m_edit->text(), &amount))
+            f.setValue(amount);
         else
-            f.setValue(m_edit->value());
+            throw FieldError(QStringLiteral("\"%1\" no es un importe válido").arg(m_edit->text().trimmed()), f.name(),
+                             amountHint());
     }
 
 private:
@@ -312,7 +370,14 @@ protected:
         else
             m_edit->setValue(fieldOf(table, field).asInteger());
     }
-    void store(MemTable& table, int field) override { table.field(field).setValue(m_edit->value()); }
+    // The field's own conversion reads the text: a text that is no whole number is refused.
+    void store(MemTable& table, int field) override
+    {
+        if (m_edit->isEmpty())
+            table.field(field).setValue(0);
+        else
+            table.field(field).setAsString(m_edit->cleanText());
+    }
 
 private:
     SpinEdit* m_edit;

@@ -40,7 +40,8 @@ public:
     // Shows the field of the current record again, dropping an edit in progress.
     void refresh();
     // Hands an edited value to the field. When the field refuses it, the control
-    // shows the stored value again and the FieldError is raised.
+    // keeps the text as typed and gets the focus back, and the FieldError is
+    // raised naming the control by its label (the label whose buddy it is).
     void commit();
 
 protected:
@@ -55,6 +56,8 @@ protected:
     void userEdited();
     // Controls that commit as soon as they change (check boxes).
     void userEditedAndCommit();
+    // The field is a number (the keypad's decimal key then types ",").
+    bool holdsNumber() const;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -65,6 +68,7 @@ private:
     bool m_dirty = false;
     bool m_loading = false;
     bool m_startingEdit = false;
+    bool m_leaving = false; // committing because the focus leaves the control
 
     friend class DataSource;
 };
@@ -102,7 +106,7 @@ public:
     FieldBinder* binderOf(const QWidget* control) const;
 
     // Hands every pending control value to the table. Raises FieldError for the
-    // first value refused (that control then shows the stored value again).
+    // first value refused (that control keeps its text and gets the focus).
     void updateRecord();
     // Every control shows the current record again.
     void refresh();

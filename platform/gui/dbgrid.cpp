@@ -16,8 +16,10 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 // ---- MemTableModel -----------------------------------------------------------
 
@@ -178,6 +180,29 @@ bool GridSortProxy::lessThan(const QModelIndex& left, const QModelIndex& right) 
 
 // ---- DBGrid ------------------------------------------------------------------
 
+namespace {
+
+// Wraps the text of the columns that ask for it; the others keep to one line
+// (an amount never breaks before its figures).
+class ColumnWrapDelegate : public QStyledItemDelegate {
+public:
+    ColumnWrapDelegate(const MemTableModel* model, QObject* parent) : QStyledItemDelegate(parent), m_model(model) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const int column = index.column();
+        if (column < 0 || column >= m_model->columns().size() || !m_model->columns()[column].wrap)
+            option->features &= ~QStyleOptionViewItem::WrapText;
+    }
+
+private:
+    const MemTableModel* m_model;
+};
+
+} // namespace
+
 DBGrid::DBGrid(QWidget* parent)
     : QTableView(parent), m_model(new MemTableModel(this)), m_proxy(new GridSortProxy(this))
 {
@@ -190,6 +215,7 @@ DBGrid::DBGrid(QWidget* parent)
     // Rows are chosen whole: Tab walks on through the window, not from cell to cell.
     setTabKeyNavigation(false);
     setWordWrap(false);
+    setItemDelegate(new ColumnWrapDelegate(m_model, this));
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     horizontalHeader()->setHighlightSections(false);
@@ -209,6 +235,16 @@ DBGrid::DBGrid(QWidget* parent)
     // Rows appear after a reset or a filter: put the grid back on the table's record.
     connect(m_proxy, &QAbstractItemModel::modelReset, this, [this] { followTable(table() ? table()->recNo() : -1); });
     connect(m_proxy, &QAbstractItemModel::rowsInserted, this, [this] { followTable(table() ? table()->recNo() : -1); });
+
+    // What number columns need follows the rows shown.
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DBGrid::measureColumns);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &DBGrid::measureColumns);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &DBGrid::measureColumns);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
+        for (int c = from.column(); c <= to.column(); ++c)
+            if (c < m_least.size() && m_least[c] >= 0) // a number column
+                return measureColumns();
+    });
 
     auto* findShortcut = new QShortcut(QKeySequence::Find, this, this, &DBGrid::showFindDialog);
     findShortcut->setContext(Qt::WidgetWithChildrenShortcut);
@@ -240,7 +276,7 @@ void DBGrid::setColumns(const QList<GridColumn>& columns)
     const bool wrap = std::any_of(columns.begin(), columns.end(), [](const GridColumn& c) { return c.wrap; });
     setWordWrap(wrap);
     verticalHeader()->setSectionResizeMode(wrap ? QHeaderView::ResizeToContents : QHeaderView::Interactive);
-    fitColumns();
+    measureColumns();
     followTable(table() ? table()->recNo() : -1);
 }
 
@@ -264,24 +300,117 @@ int DBGrid::naturalWidth(int column) const
     return qMax(100, fontMetrics().horizontalAdvance(c.title) + 24);
 }
 
+int DBGrid::widestValueWidth(int column) const
+{
+    MemTable* t = table();
+    const int field = m_model->fieldOfColumn(column);
+    if (!t || field < 0)
+        return -1;
+    const FieldDef& def = t->fieldDef(field);
+    if (def.kind != FieldKind::Integer && def.kind != FieldKind::Float)
+        return -1;
+    // The widest figure is the one of most digits: the largest in size, with a
+    // sign when any value has one; decimals as many as the format allows.
+    int widest = -1;
+    double most = -1;
+    bool negative = false;
+    for (int row = 0; row < t->rowCount(); ++row) {
+        const QVariant v = t->valueAt(row, field);
+        if (v.isNull())
+            continue;
+        const double d = v.toDouble();
+        negative = negative || d < 0;
+        if (std::fabs(d) > most) {
+            most = std::fabs(d);
+            widest = row;
+        }
+    }
+    if (widest < 0)
+        return 0;
+    QString text = t->displayTextAt(widest, field);
+    const qsizetype point = def.displayFormat.indexOf(QLatin1Char('.'));
+    if (def.kind == FieldKind::Float && !def.currency && point >= 0) {
+        const qsizetype comma = text.indexOf(QLatin1Char(','));
+        text = (comma < 0 ? text : text.left(comma)) + QLatin1Char(',')
+               + QString(def.displayFormat.size() - point - 1, QLatin1Char('0'));
+    }
+    if (negative && !text.contains(QLatin1Char('-')))
+        text.prepend(QLatin1Char('-'));
+    // The item's own text margins, and the grid line.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return fontMetrics().horizontalAdvance(text) + 2 * margin + 2;
+}
+
+void DBGrid::measureColumns()
+{
+    m_least.clear();
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        m_least << widestValueWidth(c);
+    fitColumns();
+}
+
 void DBGrid::fitColumns()
 {
     const int count = m_model->columnCount();
-    if (!m_autoFill || count == 0)
+    if (count == 0 || m_least.size() != count)
         return;
-    int total = 0;
+    QList<int> least;
     for (int c = 0; c < count; ++c)
-        total += naturalWidth(c);
-    const int available = viewport()->width();
-    if (total <= 0 || available <= 0)
+        least << qMax(0, m_least[c]);
+    if (!m_autoFill) {
+        // The widths stay as set; a number column grows to show its widest value.
+        for (int c = 0; c < count; ++c)
+            if (columnWidth(c) < least[c])
+                setColumnWidth(c, least[c]);
         return;
+    }
+    const int available = viewport()->width();
+    if (available <= 0)
+        return;
+    const QList<GridColumn>& columns = m_model->columns();
+    const bool anyWrap = std::any_of(columns.begin(), columns.end(), [](const GridColumn& c) { return c.wrap; });
+    QList<int> natural;
+    QList<bool> sharing;
+    QList<int> width(count, 0);
+    for (int c = 0; c < count; ++c) {
+        natural << naturalWidth(c);
+        // With wrapping columns, they alone give way: the others keep their widths.
+        sharing << (!anyWrap || columns[c].wrap);
+        if (!sharing[c])
+            width[c] = qMax(natural[c], least[c]);
+    }
+    // The sharing columns split the room left in proportion to their natural
+    // widths; one whose share would not show its values keeps what it needs,
+    // and the others split again.
+    for (bool settled = false; !settled;) {
+        settled = true;
+        int room = available;
+        int weight = 0;
+        for (int c = 0; c < count; ++c) {
+            if (sharing[c])
+                weight += natural[c];
+            else
+                room -= width[c];
+        }
+        for (int c = 0; c < count && settled; ++c) {
+            if (!sharing[c])
+                continue;
+            const int share = weight > 0 ? natural[c] * qMax(0, room) / weight : 0;
+            if (share < least[c]) {
+                sharing[c] = false;
+                width[c] = least[c];
+                settled = false;
+            } else {
+                width[c] = qMax(20, share);
+            }
+        }
+    }
     int used = 0;
     for (int c = 0; c < count - 1; ++c) {
-        const int w = qMax(20, naturalWidth(c) * available / total);
-        setColumnWidth(c, w);
-        used += w;
+        setColumnWidth(c, width[c]);
+        used += width[c];
     }
-    setColumnWidth(count - 1, qMax(20, available - used));
+    setColumnWidth(count - 1, qMax(width[count - 1], available - used));
 }
 
 void DBGrid::resizeEvent(QResizeEvent* event)

@@ -14,7 +14,8 @@ class QDialog;
 
 // One column of a grid: the field it shows, its title and its width in pixels
 // (0: from the field's display width). Numbers are right-aligned unless an
-// alignment is given. A wrapped column makes rows as tall as their text.
+// alignment is given. A wrapped column makes rows as tall as their text; the
+// other columns keep to one line.
 struct GridColumn {
     QString field;
     QString title;
@@ -86,7 +87,10 @@ public:
     void setTable(MemTable* table);
     MemTable* table() const { return m_model->table(); }
     void setColumns(const QList<GridColumn>& columns);
-    // Columns share the grid's width in proportion to their widths; no horizontal scroll bar.
+    // Columns share the grid's width in proportion to their widths; no horizontal
+    // scroll bar. When some column wraps, the others keep their widths and the
+    // wrapping ones share the rest. Whether or not they fill the grid, number
+    // columns are never narrower than the widest value they show.
     void setAutoFillColumns(bool on);
     bool autoFillColumns() const { return m_autoFill; }
     // The grid is never made shorter than the titles and this many rows (0: Qt's own minimum).
@@ -131,12 +135,16 @@ private:
     void followGrid(const QModelIndex& current);
     void fitColumns();
     int naturalWidth(int column) const;
+    // Measures what each number column needs to show its widest value, then fits.
+    void measureColumns();
+    int widestValueWidth(int column) const;
     void connectTable();
 
     MemTableModel* m_model;
     GridSortProxy* m_proxy;
     QPointer<DataSource> m_source;
     QPointer<QDialog> m_findDialog;
+    QList<int> m_least; // per column: the width its values need (-1 for text)
     QMetaObject::Connection m_tableConnection;
     QMetaObject::Connection m_sourceConnection;
     bool m_autoFill = false;

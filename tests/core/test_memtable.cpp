@@ -116,8 +116,10 @@ private slots:
         QTest::newRow("int from fraction") << "id" << QVariant(2.5) << QVariant() << true;
         QTest::newRow("int too large") << "id" << QVariant(qint64(1) << 40) << QVariant() << true;
         QTest::newRow("int from empty") << "id" << QVariant("") << QVariant() << false;
+        QTest::newRow("int grouped") << "id" << QVariant("1.000") << QVariant(1000) << false;
+        QTest::newRow("int from a fraction in text") << "id" << QVariant("1,5") << QVariant() << true;
         QTest::newRow("float comma") << "precio" << QVariant("1.234,50") << QVariant(1234.5) << false;
-        QTest::newRow("float dot") << "precio" << QVariant("12.25") << QVariant(12.25) << false;
+        QTest::newRow("float dot is no decimal mark") << "precio" << QVariant("12.25") << QVariant() << true;
         QTest::newRow("float bad") << "precio" << QVariant("doce") << QVariant() << true;
         QTest::newRow("date iso") << "fecha" << QVariant("2024-03-05") << QVariant(QDate(2024, 3, 5)) << false;
         QTest::newRow("date impossible") << "fecha" << QVariant("31/02/2024") << QVariant() << true;

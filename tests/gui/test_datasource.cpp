@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <memory>
@@ -117,8 +118,10 @@ private slots:
     void editReachesTheFieldWhenFocusLeaves();
     void updateRecordHandsOverPendingEdits();
     void focusLostToAPopupOrAnotherWindowKeepsEditing();
-    void refusedValueIsShownAsStoredAgain_data();
-    void refusedValueIsShownAsStoredAgain();
+    void refusedValueKeepsItsTextAndNamesTheLabel_data();
+    void refusedValueKeepsItsTextAndNamesTheLabel();
+    void aRefusedValueLeftWithItsPageWaitsForTheWindow();
+    void keypadDecimalKeyTypesACommaInNumberFields();
     void updateRecordRaisesForARefusedValue();
     void typingIntoAnEmptyTableAppendsARecord();
     void checkBoxWritesOneOrZeroAtOnce();
@@ -221,7 +224,7 @@ void TestDataSource::controlsShowTheCurrentRecordAndFollowIt()
         {"richmemo", "descripcion", "Filtro de aceite", "Bujía"},
         {"date", "fechaCosto", "05/03/2024", ""},
         {"time", "ingHora", "09:30", ""},
-        {"currency", "precioPublico", "1234,50", "80,00"},
+        {"currency", "precioPublico", "1.234,50", "80,00"},
         {"spin", "cantidad", "2", "7"},
         {"check", "bVisible", "[x]", "[ ]"},
         {"label", "precioPublico", "$ 1.234,50", "$ 80,00"},
@@ -254,6 +257,8 @@ void TestDataSource::editReachesTheFieldWhenFocusLeaves_data()
     QTest::newRow("text") << "edit" << "codigo" << "X9" << QVariant(QStringLiteral("X9")) << "X9";
     QTest::newRow("number in an edit") << "edit" << "stockActual" << "2,75" << QVariant(2.75) << "2,75";
     QTest::newRow("emptied number is null") << "edit" << "stockActual" << "<del>" << QVariant() << "";
+    QTest::newRow("grouped number in an edit") << "edit" << "stockActual" << "1.234,5" << QVariant(1234.5) << "1234,5";
+    QTest::newRow("grouped whole number") << "edit" << "cantidad" << "-1.000" << QVariant(-1000) << "-1000";
     QTest::newRow("memo") << "memo" << "descripcion" << "Filtro\nde aire" << QVariant(QStringLiteral("Filtro\nde aire"))
                           << "Filtro\nde aire";
     QTest::newRow("rich memo keeps plain text") << "richmemo" << "descripcion" << "<b>x</b>"
@@ -264,6 +269,9 @@ void TestDataSource::editReachesTheFieldWhenFocusLeaves_data()
     QTest::newRow("time") << "time" << "ingHora" << "1745" << QVariant(QTime(17, 45)) << "17:45";
     QTest::newRow("currency") << "currency" << "precioPublico" << "99,9" << QVariant(99.9) << "99,90";
     QTest::newRow("emptied currency is null") << "currency" << "precioPublico" << "<del>" << QVariant() << "";
+    QTest::newRow("grouped currency") << "currency" << "precioPublico" << "42.032,69" << QVariant(42032.69)
+                                      << "42.032,69";
+    QTest::newRow("grouped spin") << "spin" << "cantidad" << "1.500" << QVariant(1500) << "1500";
     QTest::newRow("spin") << "spin" << "cantidad" << "-12" << QVariant(-12) << "-12";
     QTest::newRow("emptied spin is 0") << "spin" << "cantidad" << "<del>" << QVariant(0) << "0";
 }
@@ -329,35 +337,103 @@ void TestDataSource::focusLostToAPopupOrAnotherWindowKeepsEditing()
     QCOMPARE(table->value(QStringLiteral("fechaCosto")).toDate(), QDate(2024, 4, 7));
 }
 
-void TestDataSource::refusedValueIsShownAsStoredAgain_data()
+void TestDataSource::refusedValueKeepsItsTextAndNamesTheLabel_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("keys");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("letters in a number") << "edit" << "stockActual" << "12x" << "4";
-    QTest::newRow("fraction in a whole number") << "edit" << "cantidad" << "1,5" << "2";
-    QTest::newRow("no such date") << "date" << "fechaCosto" << "31022024" << "05/03/2024";
-    QTest::newRow("half a date") << "date" << "fechaCosto" << "0503" << "05/03/2024";
-    QTest::newRow("no such time") << "time" << "ingHora" << "2561" << "09:30";
+    QTest::addColumn<QString>("label"); // beside the control; "" for none
+    QTest::addColumn<QString>("named");  // how the message names the control
+    QTest::newRow("letters in a number") << "edit" << "stockActual" << "12x" << "&Stock actual:" << "Stock actual";
+    QTest::newRow("a dot as decimal mark") << "edit" << "stockActual" << "1.5" << "Stock" << "Stock";
+    QTest::newRow("fraction in a whole number") << "edit" << "cantidad" << "1,5" << "Cantidad" << "Cantidad";
+    QTest::newRow("groups of two in an amount") << "currency" << "precioPublico" << "12.34.5" << "Precio al Público"
+                                                << "Precio al Público";
+    QTest::newRow("a third decimal in an amount") << "currency" << "precioPublico" << "1,255" << "Precio"
+                                                  << "Precio";
+    QTest::newRow("fraction in a spin edit") << "spin" << "cantidad" << "2,5" << "Cantidad" << "Cantidad";
+    QTest::newRow("no such date") << "date" << "fechaCosto" << "31022024" << "Carga de costo" << "Carga de costo";
+    QTest::newRow("half a date") << "date" << "fechaCosto" << "0503" << "Carga de costo" << "Carga de costo";
+    QTest::newRow("no such time") << "time" << "ingHora" << "2561" << "Hora" << "Hora";
+    QTest::newRow("no label: the field") << "edit" << "stockActual" << "doce" << "" << "stockActual";
 }
 
-void TestDataSource::refusedValueIsShownAsStoredAgain()
+// A refused value stays as typed, with the focus back in its control and the
+// table unchanged; the message names the control by its label. Once mended,
+// leaving the control hands it over.
+void TestDataSource::refusedValueKeepsItsTextAndNamesTheLabel()
 {
     QFETCH(QString, kind);
     QFETCH(QString, field);
     QFETCH(QString, keys);
-    QFETCH(QString, shown);
+    QFETCH(QString, label);
+    QFETCH(QString, named);
     QWidget* w = makeControl(kind);
+    auto* other = new QLineEdit(window.get());
+    if (!label.isEmpty())
+        (new QLabel(label, window.get()))->setBuddy(w);
     FieldBinder* binder = bindAny(ds, w, field);
+    window->show(); // a control that cannot be seen waits quietly (its page was left)
     const QVariant before = table->value(field);
     typeInto(w, keys);
+    const QString typed = shownText(w);
+    other->setFocus(); // the user moves on
     focusOut(w);
     QCOMPARE(prompts->errors().size(), 1); // through the guard, as the default error dialog
-    QVERIFY2(prompts->errors().first().contains(field), qPrintable(prompts->errors().first()));
+    const QString message = prompts->errors().first();
+    QVERIFY2(message.contains(QStringLiteral("en el campo \"%1\"").arg(named)), qPrintable(message));
     QCOMPARE(table->value(field), before);
-    QCOMPARE(shownText(w), shown);
-    QVERIFY(!binder->isDirty());
+    QCOMPARE(shownText(w), typed);
+    QVERIFY(binder->isDirty());
+    QCOMPARE(window->focusWidget(), w);
+
+    // The same refusal when the window hands its values over (its OK).
+    QVERIFY_THROWS_EXCEPTION(FieldError, ds->updateRecord());
+    QCOMPARE(shownText(w), typed);
+}
+
+// A refused value whose page was left waits there as typed, without a word;
+// handing the values over refuses it and brings its page back, with the focus.
+void TestDataSource::aRefusedValueLeftWithItsPageWaitsForTheWindow()
+{
+    auto* pages = new QTabWidget(window.get());
+    auto* first = new QWidget;
+    auto* second = new QWidget;
+    pages->addTab(first, QStringLiteral("Ingreso"));
+    pages->addTab(second, QStringLiteral("Montos"));
+    auto* stock = new QLineEdit(first);
+    ds->bind(stock, QStringLiteral("stockActual"));
+    window->show();
+    typeInto(stock, QStringLiteral("1.5"));
+    pages->setCurrentWidget(second);
+    focusOut(stock);
+    QVERIFY(prompts->errors().isEmpty());
+    QCOMPARE(stock->text(), QStringLiteral("1.5"));
+
+    QVERIFY_THROWS_EXCEPTION(FieldError, ds->updateRecord());
+    QCOMPARE(pages->currentWidget(), first);
+    QCOMPARE(window->focusWidget(), stock);
+    QCOMPARE(stock->text(), QStringLiteral("1.5"));
+    QCOMPARE(table->value(QStringLiteral("stockActual")).toDouble(), 4.0);
+}
+
+// The numeric keypad's decimal key types "," in an edit of a number field, and
+// is left alone in a text field (a code may hold a dot).
+void TestDataSource::keypadDecimalKeyTypesACommaInNumberFields()
+{
+    auto* stock = new QLineEdit(window.get());
+    auto* codigo = new QLineEdit(window.get());
+    ds->bind(stock, QStringLiteral("stockActual"));
+    ds->bind(codigo, QStringLiteral("codigo"));
+    for (QLineEdit* edit : {stock, codigo}) {
+        typeInto(edit, QStringLiteral("2"));
+        QTest::keyClick(edit, Qt::Key_Period, Qt::KeypadModifier, '.');
+        QTest::keyClicks(edit, QStringLiteral("5"));
+    }
+    QCOMPARE(stock->text(), QStringLiteral("2,5"));
+    QCOMPARE(codigo->text(), QStringLiteral("2.5"));
+    ds->updateRecord();
+    QCOMPARE(table->value(QStringLiteral("stockActual")), QVariant(2.5));
 }
 
 void TestDataSource::updateRecordRaisesForARefusedValue()
@@ -370,10 +446,15 @@ void TestDataSource::updateRecordRaisesForARefusedValue()
     typeInto(stock, QStringLiteral("tres"));
     // The caller's save must not run: the refusal reaches it as an exception.
     QVERIFY_THROWS_EXCEPTION(FieldError, ds->updateRecord());
-    QCOMPARE(stock->text(), QStringLiteral("4"));
+    QCOMPARE(stock->text(), QStringLiteral("tres"));
     QCOMPARE(table->value(QStringLiteral("stockActual")).toDouble(), 4.0);
     QCOMPARE(table->value(QStringLiteral("codigo")).toString(), QStringLiteral("OK1"));
     QVERIFY(prompts->errors().isEmpty()); // the caller's guard shows it, not the binder
+
+    typeInto(stock, QStringLiteral("3,5"));
+    ds->updateRecord();
+    QCOMPARE(table->value(QStringLiteral("stockActual")).toDouble(), 3.5);
+    QCOMPARE(stock->text(), QStringLiteral("3,5"));
 }
 
 void TestDataSource::typingIntoAnEmptyTableAppendsARecord()
@@ -442,7 +523,7 @@ void TestDataSource::programChangesReachControlsWithoutLosingOtherEdits()
 
     // A handler recalculates another field while the user is still typing.
     table->setValue(QStringLiteral("precioPublico"), 4321.0);
-    QCOMPARE(total->text(), QStringLiteral("4321,00"));
+    QCOMPARE(total->text(), QStringLiteral("4.321,00"));
     QCOMPARE(descripcion->text(), QStringLiteral("Aceite 10W40"));
     focusOut(descripcion);
     QCOMPARE(table->value(QStringLiteral("descripcion")).toString(), QStringLiteral("Aceite 10W40"));

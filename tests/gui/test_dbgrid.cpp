@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
@@ -74,6 +75,9 @@ private slots:
     void findDialogDrivesFindAndFilter();
     void followsTheDataSourceTable();
     void wrappedColumnMakesRowsAsTallAsTheirText();
+    void onlyWrappedColumnsWrap();
+    void numberColumnsShowTheirWidestValueWhole_data();
+    void numberColumnsShowTheirWidestValueWhole();
 
 private:
     ScriptedPrompts* prompts = nullptr;
@@ -392,6 +396,64 @@ void TestDBGrid::wrappedColumnMakesRowsAsTallAsTheirText()
     QVERIFY(grid->rowHeight(1) > grid->rowHeight(0) * 2);
     grid->setColumns(columns);
     QVERIFY(!grid->wordWrap());
+}
+
+// How wide a cell must be to show the text whole: the text and the item's margins.
+static int cellWidth(const DBGrid& grid, const QString& text)
+{
+    const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+    return grid.fontMetrics().horizontalAdvance(text) + 2 * margin;
+}
+
+// Only a column that asks to wrap breaks its text: an amount beside it never
+// puts its "$" on a line of its own.
+void TestDBGrid::onlyWrappedColumnsWrap()
+{
+    grid->setColumns({{QStringLiteral("nombre"), QStringLiteral("Descripción"), 200, {}, true},
+                      {QStringLiteral("precio"), QStringLiteral("Precio"), 40}});
+    QVERIFY(grid->wordWrap());
+    QVERIFY2(grid->rowHeight(1) < 2 * grid->fontMetrics().lineSpacing(), "an amount broken over lines");
+}
+
+// Number columns are never narrower than their widest value (with its sign),
+// whether the columns keep their widths, fill the grid, or leave the room to a
+// wrapped column; a value that grows widens its column.
+void TestDBGrid::numberColumnsShowTheirWidestValueWhole_data()
+{
+    QTest::addColumn<bool>("fill");
+    QTest::addColumn<bool>("wrap");
+    QTest::newRow("widths as set") << false << false;
+    QTest::newRow("filling the grid") << true << false;
+    QTest::newRow("filling, a wrapped column gives way") << true << true;
+}
+
+void TestDBGrid::numberColumnsShowTheirWidestValueWhole()
+{
+    QFETCH(bool, fill);
+    QFETCH(bool, wrap);
+    table->moveTo(1);
+    table->setValue(QStringLiteral("precio"), 999999999999.99);
+    table->setValue(QStringLiteral("idCliente"), 2147483647);
+    table->moveTo(3);
+    table->setValue(QStringLiteral("precio"), -5.0);
+    table->post();
+    grid->setColumns({{QStringLiteral("nombre"), QStringLiteral("Nombre"), 200, {}, wrap},
+                      {QStringLiteral("precio"), QStringLiteral("Precio"), 40},
+                      {QStringLiteral("idCliente"), QStringLiteral("Id"), 20},
+                      {QStringLiteral("fecha"), QStringLiteral("Fecha"), 80}});
+    grid->setAutoFillColumns(fill);
+    grid->resize(320, 200);
+    QVERIFY(grid->columnWidth(1) >= cellWidth(*grid, QStringLiteral("$ -999.999.999.999,99")));
+    QVERIFY(grid->columnWidth(2) >= cellWidth(*grid, QStringLiteral("2147483647")));
+    if (wrap) {
+        QCOMPARE(grid->columnWidth(3), 80); // keeps its width; the wrapped one takes the rest
+        QVERIFY(grid->columnWidth(0) < 200);
+    }
+
+    table->moveTo(4);
+    table->setValue(QStringLiteral("idCliente"), -2147483647);
+    table->post();
+    QVERIFY(grid->columnWidth(2) >= cellWidth(*grid, QStringLiteral("-2147483647")));
 }
 
 QTEST_MAIN(TestDBGrid)

@@ -1,10 +1,13 @@
 // The date, time, currency and spin edits on their own.
 #include "currencyedit.h"
 #include "dateedit.h"
+#include "errors.h"
 #include "spinedit.h"
 #include "timeedit.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -23,9 +26,12 @@ private slots:
     void currencyParse_data();
     void currencyParse();
     void currencyEditShowsTwoDecimals();
-    void currencyEditRefusesLettersAndReformatsWhenDone();
+    void currencyEditTakesEveryKeyAndReformatsWhenDone();
+    void keypadDecimalKeyTypesAComma_data();
+    void keypadDecimalKeyTypesAComma();
     void spinEditHasNoBoundsAndEmptyIsZero();
     void spinEditReportsUserChangesOnly();
+    void spinEditKeepsATextThatIsNoNumberAndRefusesItWhenRead();
 };
 
 void TestEdits::dateEditReadsTypedText_data()
@@ -151,12 +157,14 @@ void TestEdits::currencyParse_data()
     QTest::addColumn<bool>("ok");
     QTest::addColumn<double>("value");
     QTest::newRow("comma") << "1234,5" << true << 1234.5;
-    QTest::newRow("dot") << "1234.50" << true << 1234.5;
+    QTest::newRow("thousands and decimals") << "1.234,5" << true << 1234.5;
+    QTest::newRow("as a grid shows it") << "$ 42.032,69" << true << 42032.69;
     QTest::newRow("negative") << "-3" << true << -3.0;
-    QTest::newRow("empty is zero") << "" << true << 0.0;
     QTest::newRow("blanks around") << "  7,25 " << true << 7.25;
+    QTest::newRow("a dot is no decimal mark") << "1234.50" << false << 0.0;
+    QTest::newRow("a third decimal") << "1,255" << false << 0.0;
+    QTest::newRow("empty is no amount") << "" << false << 0.0;
     QTest::newRow("letters") << "12a" << false << 0.0;
-    QTest::newRow("two marks") << "1.234,5" << false << 0.0;
 }
 
 void TestEdits::currencyParse()
@@ -175,27 +183,72 @@ void TestEdits::currencyEditShowsTwoDecimals()
     CurrencyEdit edit;
     QVERIFY(edit.alignment() & Qt::AlignRight);
     edit.setValue(1234.5);
-    QCOMPARE(edit.text(), QStringLiteral("1234,50"));
+    QCOMPARE(edit.text(), QStringLiteral("1.234,50"));
     QCOMPARE(edit.value(), 1234.5);
-    edit.setValue(-7);
-    QCOMPARE(edit.text(), QStringLiteral("-7,00"));
+    edit.setValue(-48001.13);
+    QCOMPARE(edit.text(), QStringLiteral("-48.001,13"));
+    edit.setValue(999999999999.99);
+    QCOMPARE(edit.text(), QStringLiteral("999.999.999.999,99"));
+    QCOMPARE(edit.value(), 999999999999.99);
     edit.clear();
     QVERIFY(edit.isEmpty());
     QCOMPARE(edit.value(), 0.0);
 }
 
-void TestEdits::currencyEditRefusesLettersAndReformatsWhenDone()
+// Every key stays as typed (what cannot be read is refused by whoever reads
+// it); an amount is shown in the program's form when the editing ends.
+void TestEdits::currencyEditTakesEveryKeyAndReformatsWhenDone()
 {
     CurrencyEdit edit;
     QSignalSpy edited(&edit, &CurrencyEdit::valueEdited);
     QTest::keyClicks(&edit, QStringLiteral("12a,5x"));
-    QCOMPARE(edit.text(), QStringLiteral("12,5"));
-    QTest::keyClicks(&edit, QStringLiteral("55")); // a third decimal is refused
-    QCOMPARE(edit.text(), QStringLiteral("12,55"));
+    QCOMPARE(edit.text(), QStringLiteral("12a,5x"));
+    QTest::keyClick(&edit, Qt::Key_Return); // editing done: no amount, so nothing changes
+    QCOMPARE(edit.text(), QStringLiteral("12a,5x"));
+    QCOMPARE(edit.value(), 0.0);
     QVERIFY(edited.count() > 0);
+
+    edit.clear();
+    QTest::keyClicks(&edit, QStringLiteral("1234,555"));
+    QCOMPARE(edit.text(), QStringLiteral("1234,555")); // a third decimal is kept, to be refused
     QTest::keyClick(&edit, Qt::Key_Backspace);
-    QTest::keyClick(&edit, Qt::Key_Return); // editing done
-    QCOMPARE(edit.text(), QStringLiteral("12,50"));
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QCOMPARE(edit.text(), QStringLiteral("1.234,55"));
+}
+
+// The numeric keypad's decimal key types the decimal comma in the number
+// edits, whether the keyboard layout gives "." or "," for it.
+void TestEdits::keypadDecimalKeyTypesAComma_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<int>("key");
+    QTest::newRow("currency, layout with a dot") << "currency" << int(Qt::Key_Period);
+    QTest::newRow("currency, layout with a comma") << "currency" << int(Qt::Key_Comma);
+    QTest::newRow("spin") << "spin" << int(Qt::Key_Period);
+}
+
+void TestEdits::keypadDecimalKeyTypesAComma()
+{
+    QFETCH(QString, edit);
+    QFETCH(int, key);
+    const char keyText = key == Qt::Key_Period ? '.' : ',';
+    auto typeOnKeypad = [&](QWidget* w) {
+        QTest::keyClicks(w, QStringLiteral("12"));
+        QTest::keyClick(w, Qt::Key(key), Qt::KeypadModifier, keyText);
+        QTest::keyClicks(w, QStringLiteral("5"));
+    };
+    if (edit == QLatin1String("currency")) {
+        CurrencyEdit amount;
+        typeOnKeypad(&amount);
+        QCOMPARE(amount.text(), QStringLiteral("12,5"));
+        QTest::keyClick(&amount, Qt::Key_Period); // the main keyboard's dot stays a dot
+        QCOMPARE(amount.text(), QStringLiteral("12,5."));
+    } else {
+        SpinEdit spin;
+        spin.clearText();
+        typeOnKeypad(&spin);
+        QCOMPARE(spin.text(), QStringLiteral("12,5"));
+    }
 }
 
 void TestEdits::spinEditHasNoBoundsAndEmptyIsZero()
@@ -232,6 +285,36 @@ void TestEdits::spinEditReportsUserChangesOnly()
     spin.setValue(std::numeric_limits<int>::max());
     spin.stepBy(1); // stays at the end of the range
     QCOMPARE(spin.value(), std::numeric_limits<int>::max());
+}
+
+// A text that is no whole number stays as typed whatever happens to the box,
+// and reading the number refuses it, naming the box by its label.
+void TestEdits::spinEditKeepsATextThatIsNoNumberAndRefusesItWhenRead()
+{
+    QWidget window;
+    auto* label = new QLabel(QStringLiteral("Ultima &Orden:"), &window);
+    auto* spin = new SpinEdit(&window);
+    label->setBuddy(spin);
+    spin->setValue(41);
+    spin->selectAll();
+    QTest::keyClicks(spin, QStringLiteral("1.500"));
+    QCOMPARE(spin->readValue(), 1500);
+
+    spin->selectAll();
+    QTest::keyClicks(spin, QStringLiteral("12,5"));
+    QCOMPARE(spin->text(), QStringLiteral("12,5"));
+    QFocusEvent leaving(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(spin, &leaving);
+    QTest::keyClick(spin, Qt::Key_Return);
+    spin->stepBy(1);
+    QCOMPARE(spin->text(), QStringLiteral("12,5"));
+    try {
+        spin->readValue();
+        QFAIL("a fraction must be refused");
+    } catch (const FieldError& e) {
+        QVERIFY2(e.message().contains(QStringLiteral("\"12,5\" no es un número entero válido en el campo \"Ultima Orden\"")),
+                 qPrintable(e.message()));
+    }
 }
 
 QTEST_MAIN(TestEdits)

@@ -14,13 +14,13 @@ using report::TextOverflow;
 namespace {
 
 // The widest values the templates' fields can be given:
-//  - money: 99.999.999,99 either way;
+//  - money: 999.999.999.999,99 either way;
 //  - stock and quantities: five whole digits, two decimals, a sign;
 //  - order numbers: the largest 32-bit number; model years: four digits;
 //    mileage: seven digits;
 //  - text fields: as many of the widest letter as the field holds; memos: a
 //    long text of words.
-constexpr double kMoney = 99999999.99;
+constexpr double kMoney = 999999999999.99;
 constexpr double kQuantity = 99999.99;
 constexpr int kOrderNumber = 2147483647;
 

@@ -5,6 +5,7 @@
 #include "frm_listadoarticulos.h"
 #include "samplearticles.h"
 #include "scriptedprompts.h"
+#include "typednumbers.h"
 #include "windowdriver.h"
 
 #include <QAction>
@@ -352,7 +353,7 @@ private slots:
             fecha->setFocus();
             fecha->selectAll();
             QTest::keyClicks(fecha, "01022024");
-            driver::type(driver::child<QLineEdit>(e, "dbPrecioPublico"), "20.5");
+            driver::type(driver::child<QLineEdit>(e, "dbPrecioPublico"), "20,5");
             driver::type(driver::child<QPlainTextEdit>(e, "dbNotas"), "Bidón de 4 litros");
             driver::click(e, "btnOK");
         });
@@ -455,6 +456,75 @@ private slots:
         });
         QVERIFY(TfrmArticuloAE::Editar(nullptr, 2));
         QCOMPARE(fx->scalar(QStringLiteral("SELECT %1 FROM Articulos WHERE idArticulo = 2").arg(column)), stored);
+    }
+
+    // Prices, cost and stock typed with the keys, as the program writes numbers;
+    // a text that is no number is refused by OK, naming its box, and nothing
+    // of the article changes.
+    void editorStoresTypedNumbersAsTheProgramWritesThem_data()
+    {
+        typedNumberRows({{"dbPrecioPublico", "Precio al Público", "precioPublico"},
+                         {"dbCosto", "Costo", "costo"},
+                         {"dbStockActual", "Stock actual", "stockActual"}});
+    }
+    void editorStoresTypedNumbersAsTheProgramWritesThem()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, label);
+        QFETCH(QString, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        const QString read = QStringLiteral("SELECT printf('%.2f', %1) FROM Articulos WHERE idArticulo = 1").arg(column);
+        const QString old = fx->scalar(read);
+        driver::whenShown<TfrmArticuloAE>(
+            [&](TfrmArticuloAE& w) { typeNumberAndPressOK(w, control, label, typed, stored.isEmpty(), *prompts); });
+        QCOMPARE(TfrmArticuloAE::Editar(nullptr, 1), !stored.isEmpty());
+        QCOMPARE(fx->scalar(read), stored.isEmpty() ? old : stored);
+    }
+
+    // Leaving a box with a text that is no number: the message names the box by
+    // its label, the text stays as typed and the focus goes back to it. Mended,
+    // Tab moves on and OK stores it.
+    void aRefusedEntryKeepsItsTextAndFocusAndNamesItsLabel()
+    {
+        driver::whenShown<TfrmArticuloAE>([this](TfrmArticuloAE& e) {
+            QTRY_COMPARE(QApplication::focusWidget(), driver::child<QWidget>(e, "dbCodigo"));
+            auto* precio = driver::child<QLineEdit>(e, "dbPrecioPublico");
+            precio->setFocus();
+            driver::type(precio, "12.34.5");
+            QTest::keyClick(precio, Qt::Key_Tab);
+            QCOMPARE(prompts->errors(),
+                     QStringList{"\"12.34.5\" no es un importe válido en el campo \"Precio al Público\".\n"
+                                 "Los importes se escriben con coma decimal, hasta dos decimales, y si se quiere "
+                                 "punto de miles: 1.234,56"});
+            QCOMPARE(precio->text(), QStringLiteral("12.34.5"));
+            QCOMPARE(QApplication::focusWidget(), precio);
+
+            driver::type(precio, "12.345,6");
+            QTest::keyClick(precio, Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), driver::child<QWidget>(e, "dbNotas"));
+            QCOMPARE(precio->text(), QStringLiteral("12.345,60"));
+            QCOMPARE(prompts->errors().size(), 1);
+            driver::click(e, "btnOK");
+        });
+        QVERIFY(TfrmArticuloAE::Editar(nullptr, 1));
+        QCOMPARE(fx->scalar("SELECT precioPublico FROM Articulos WHERE idArticulo = 1"), QStringLiteral("12345.6"));
+    }
+
+    // A box left for "Cancelar" with a text that is no number does not hold
+    // the window up: it closes, and nothing is stored.
+    void aRefusedEntryDoesNotHoldUpCancel()
+    {
+        driver::whenShown<TfrmArticuloAE>([](TfrmArticuloAE& e) {
+            QTRY_COMPARE(QApplication::focusWidget(), driver::child<QWidget>(e, "dbCodigo"));
+            auto* costo = driver::child<QLineEdit>(e, "dbCosto");
+            costo->setFocus();
+            driver::type(costo, "abc");
+            QTest::mouseClick(driver::child<QWidget>(e, "btnCancelar"), Qt::LeftButton);
+        });
+        QVERIFY(!TfrmArticuloAE::Editar(nullptr, 1));
+        QVERIFY(prompts->errors().isEmpty());
+        QCOMPARE(fx->scalar("SELECT costo FROM Articulos WHERE idArticulo = 1"), QStringLiteral("5.5"));
     }
 };
 

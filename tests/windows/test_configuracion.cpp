@@ -90,6 +90,32 @@ private slots:
         QCOMPARE(Settings::read(config(), Settings::CK_UPD), 1);
     }
 
+    // The order floor is read as the program writes numbers; a text that is no
+    // whole number stays as typed and OK refuses it, naming its label, before
+    // any setting is written.
+    void theOrderFloorIsAWholeNumberAsTheProgramWritesIt()
+    {
+        QVERIFY(open([this](TfrmConfiguracion& w) {
+            auto* piso = driver::child<SpinEdit>(w, "edUltOrdenTrabajo");
+            driver::type(driver::child<QLineEdit>(w, "edNombreBD"), QStringLiteral("taller.db"));
+            piso->selectAll();
+            QTest::keyClicks(piso, QStringLiteral("1.500,5"));
+            driver::click(w, "btnOK");
+            QCOMPARE(prompts->errors().size(), 1);
+            QVERIFY2(prompts->errors().first().startsWith(
+                         QStringLiteral("\"1.500,5\" no es un número entero válido en el campo \"Ultima Orden Trabajo\".")),
+                     qPrintable(prompts->errors().first()));
+            QVERIFY(w.isVisible());
+            QCOMPARE(piso->text(), QStringLiteral("1.500,5"));
+            QVERIFY(!config().isModified());
+            piso->selectAll();
+            QTest::keyClicks(piso, QStringLiteral("1.500"));
+            driver::click(w, "btnOK");
+        }));
+        QCOMPARE(Settings::read(config(), Settings::ULTIMAORDENTRABAJO), 1500);
+        QCOMPARE(Settings::read(config(), Settings::NAMEBD), QStringLiteral("taller.db"));
+    }
+
     void anUpdateSwitchOtherThanOneShowsClearedAndStoresZero()
     {
         Settings::write(config(), Settings::CK_UPD, 5);

@@ -6,6 +6,7 @@
 #include "dbimage.h"
 #include "dmfixture.h"
 #include "elegirmodelo.h"
+#include "numbertext.h"
 #include "frm_buscarCliente.h"
 #include "frm_clienteae.h"
 #include "frm_ordentrabajoae.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -389,6 +391,81 @@ private slots:
                              "2024-03-09|Listo para retirar|1"});
     }
 
+    // Every amount the "Montos" page shows, in its grid and its two total
+    // boxes, is in the program's money form, whole, and reads back as the value
+    // it shows; a typical code shows whole as well.
+    void everyAmountShownReadsBackAndShowsWhole()
+    {
+        fx->exec("INSERT INTO OrdenesDeTrabajoMontos (idOTMonto, refOT, codigo, descripcion, cantidad, precioPublico,"
+                 " precioCosto, precioTotal, precioCostoTotal, bVisible, refArticulo) VALUES"
+                 " (110, 11, 'ACE-5W30', 'Aceite sintético 5W30 de cuatro litros', 1.5, 999999999.99, 123456789.5,"
+                 "  1499999999.985, 185185184.25, 1, NULL),"
+                 " (111, 11, 'MO', 'Mano de obra', 1000, 48001.13, -0.5, 48001130, -500, 1, NULL)");
+        // Quantity times unit price, summed over the lines.
+        const double costos = 1.5 * 123456789.5 + 1000 * -0.5;
+        const double aCobrar = 1.5 * 999999999.99 + 1000 * 48001.13;
+        QVERIFY(!edit(11, [&](TfrmOrdenDeTrabajoAE& w) {
+            showPage(w, "tabCostos");
+            auto* grid = at<DBGrid>(w, "grdMontos");
+            const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+            const auto whole = [&](int column, const QString& shown) {
+                return grid->fontMetrics().horizontalAdvance(shown) + 2 * margin <= grid->columnWidth(column);
+            };
+            QTRY_VERIFY(grid->viewport()->width() > 0);
+            QAbstractItemModel* m = grid->model();
+            QCOMPARE(m->rowCount(), 2);
+            for (int row = 0; row < 2; ++row) {
+                for (int column = 2; column <= 5; ++column) {
+                    const QString shown = m->index(row, column).data().toString();
+                    double back = 0;
+                    QVERIFY2(readNumber(shown, &back), qPrintable(shown));
+                    const QString again = column == 2 ? formatFloat(back, QStringLiteral("###############.####"))
+                                                      : formatCurrency(back);
+                    QCOMPARE(again, shown);
+                    QVERIFY2(whole(column, shown), qPrintable(shown));
+                }
+            }
+            QVERIFY(whole(0, QStringLiteral("ACE-5W30")));
+            for (auto [box, total] : {std::pair{"edTotalCostos", costos}, std::pair{"edTotalACobrar", aCobrar}}) {
+                const QString shown = text(w, box);
+                double back = 0;
+                QVERIFY2(readNumber(shown, &back), qPrintable(shown));
+                QCOMPARE(CurrencyEdit::format(back), shown);
+                QCOMPARE(shown, formatAmount(total)); // thousands grouped, as in the grid
+            }
+            driver::click(w, "btnCancelar");
+        }));
+    }
+
+    // A mileage that is no number, left for another page, waits there as typed;
+    // OK then refuses it: the message names "Kilometros", its page comes back
+    // with the focus in it and the text as typed; mended, OK stores it.
+    void aMileageThatIsNoNumberIsRefusedOnItsOwnPage()
+    {
+        QVERIFY(edit(10, [this](TfrmOrdenDeTrabajoAE& w) {
+            QTRY_COMPARE(QApplication::focusWidget(), at(w, "dbNotasTrabajo"));
+            showPage(w, "tabIngreso");
+            auto* km = at<QLineEdit>(w, "ingKm");
+            km->setFocus();
+            driver::type(km, "12.5");
+            showPage(w, "tabCostos");
+            QVERIFY(prompts->errors().isEmpty());
+            QCOMPARE(at<QTabWidget>(w, "PC_Estadios")->currentWidget(), at(w, "tabCostos"));
+            driver::click(w, "btnOK");
+            QCOMPARE(prompts->errors().size(), 1);
+            QVERIFY2(prompts->errors().first().contains(QStringLiteral("\"12.5\" no es un número válido en el campo "
+                                                                       "\"Kilometros\"")),
+                     qPrintable(prompts->errors().first()));
+            QVERIFY(w.isVisible());
+            QCOMPARE(at<QTabWidget>(w, "PC_Estadios")->currentWidget(), at(w, "tabIngreso"));
+            QCOMPARE(w.focusWidget(), km);
+            QCOMPARE(km->text(), QStringLiteral("12.5"));
+            driver::type(km, "123.456,5");
+            driver::click(w, "btnOK");
+        }));
+        QCOMPARE(order(10, QStringLiteral("ingKm")), QStringLiteral("123456.5"));
+    }
+
     void aStoredOrderOpensOnItsNotesWithItsCustomerVehicleAndTotals()
     {
         QVERIFY(!edit(10, [](TfrmOrdenDeTrabajoAE& w) {
@@ -402,8 +479,8 @@ private slots:
             auto* lines = at<DBGrid>(w, "grdMontos");
             QCOMPARE(driver::columnShown(lines, 0), (QStringList{"B-01", "MO"})); // the deleted line is not shown
             QCOMPARE(lines->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("P.U.Público"));
-            QCOMPARE(text(w, "edTotalCostos"), QStringLiteral("6000,00"));
-            QCOMPARE(text(w, "edTotalACobrar"), QStringLiteral("40000,00"));
+            QCOMPARE(text(w, "edTotalCostos"), QStringLiteral("6.000,00"));
+            QCOMPARE(text(w, "edTotalACobrar"), QStringLiteral("40.000,00"));
             QVERIFY(at(w, "btnClienteAM")->isEnabled());
             driver::click(w, "btnCancelar");
         }));
@@ -498,8 +575,8 @@ private slots:
                                                            : QStringList{"Antes de Grabar, hay seleccionar al cliente"});
             if (lineEditor) {
                 QCOMPARE(driver::columnShown(at<DBGrid>(w, "grdMontos"), 0), QStringList{"MO"});
-                QCOMPARE(text(w, "edTotalCostos"), QStringLiteral("2000,00"));
-                QCOMPARE(text(w, "edTotalACobrar"), QStringLiteral("3000,00"));
+                QCOMPARE(text(w, "edTotalCostos"), QStringLiteral("2.000,00"));
+                QCOMPARE(text(w, "edTotalACobrar"), QStringLiteral("3.000,00"));
             }
             // Cancel keeps what the line stored, the order included.
             driver::click(w, "btnCancelar");
@@ -522,8 +599,8 @@ private slots:
                 driver::click(line, "btnOK");
             });
             driver::click(w, "btnMontoEdit");
-            QCOMPARE(text(w, "edTotalCostos"), QStringLiteral("7500,00"));
-            QCOMPARE(text(w, "edTotalACobrar"), QStringLiteral("42500,00"));
+            QCOMPARE(text(w, "edTotalCostos"), QStringLiteral("7.500,00"));
+            QCOMPARE(text(w, "edTotalACobrar"), QStringLiteral("42.500,00"));
             driver::click(w, "btnCancelar");
         }));
         QCOMPARE(fx->scalar("SELECT cantidad FROM OrdenesDeTrabajoMontos WHERE idOTMonto = 100"), QStringLiteral("5"));
@@ -557,8 +634,8 @@ private slots:
         QTest::addColumn<bool>("yes");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("aCobrar");
-        QTest::newRow("Yes") << true << "MO" << "30000,00";
-        QTest::newRow("No") << false << "B-01,MO" << "40000,00";
+        QTest::newRow("Yes") << true << "MO" << "30.000,00";
+        QTest::newRow("No") << false << "B-01,MO" << "40.000,00";
     }
     void deletingALineGivesNoStockBack()
     {

@@ -6,6 +6,7 @@
 #include "frm_listadoarticulos.h"
 #include "frm_otmontos_am.h"
 #include "scriptedprompts.h"
+#include "typednumbers.h"
 #include "windowdriver.h"
 
 #include <QRadioButton>
@@ -320,6 +321,49 @@ private slots:
         });
         QVERIFY(TfrmOTMontos_AM::Editar(nullptr, 1, 1));
         QCOMPARE(stocks(), QStringLiteral("1=11 2=10 3=10 5=4"));
+    }
+
+    // Quantity and unit prices typed with the keys, as the program writes
+    // numbers, on the line typed by hand; a text that is no number is refused
+    // by OK, naming its box, and the line stays as it was.
+    void lineStoresTypedNumbersAsTheProgramWritesThem_data()
+    {
+        typedNumberRows({{"dbCantidad", "Cantidad", "cantidad"},
+                         {"dbPrecioPublico", "Precio Público Unitario", "precioPublico"},
+                         {"DBEdit5", "Costo Unitario", "precioCosto"}});
+    }
+    void lineStoresTypedNumbersAsTheProgramWritesThem()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, label);
+        QFETCH(QString, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        const QString read =
+            QStringLiteral("SELECT printf('%.2f', %1) FROM OrdenesDeTrabajoMontos WHERE idOTMonto = 2").arg(column);
+        const QString old = fx->scalar(read);
+        driver::whenShown<TfrmOTMontos_AM>(
+            [&](TfrmOTMontos_AM& w) { typeNumberAndPressOK(w, control, label, typed, stored.isEmpty(), *prompts); });
+        QCOMPARE(TfrmOTMontos_AM::Editar(nullptr, 1, 2), !stored.isEmpty());
+        QCOMPARE(fx->scalar(read), stored.isEmpty() ? old : stored);
+    }
+
+    // What the total boxes show is the product, in the program's money form,
+    // and reads back as it.
+    void totalsShowMoneyAsTheGridsDo()
+    {
+        driver::whenShown<TfrmOTMontos_AM>([](TfrmOTMontos_AM& w) {
+            driver::type(box(w, "dbCantidad"), "1.500");
+            driver::type(box(w, "dbPrecioPublico"), "32.000,75");
+            driver::type(box(w, "DBEdit5"), "0,5");
+            driver::click(w, "SpeedButton1");
+            QCOMPARE(box(w, "edPTP")->text(), QStringLiteral("48.001.125,00"));
+            QCOMPARE(box(w, "edCT")->text(), QStringLiteral("750,00"));
+            QCOMPARE(qobject_cast<CurrencyEdit*>(box(w, "edPTP"))->value(), 48001125.0);
+            driver::click(w, "btnOK");
+        });
+        QVERIFY(TfrmOTMontos_AM::Editar(nullptr, 1, 2));
+        QCOMPARE(line(2), QStringLiteral("MO|1500|NULL|4.80011e+07|750"));
     }
 
     // A line that cannot be stored leaves the stock as it was, however often

@@ -169,30 +169,36 @@ private slots:
         QCOMPARE(fx->scalar("SELECT refModelo FROM Vehiculos WHERE idVehiculo = 10"), QStringLiteral("14"));
     }
 
-    // Keys other than digits and a sign are refused as they are typed; a number
-    // beyond the field's range is refused by OK, which then saves nothing.
+    // The year takes whole numbers, written as the program writes numbers. Any
+    // other text stays as typed and OK refuses it, naming "Año", with the focus
+    // back in the box; nothing is saved until it is mended.
     void yearTakesWholeNumbersOnly_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("shown");
-        QTest::addColumn<bool>("refusedByOk");
-        QTest::newRow("letters and blanks dropped") << "dos mil 2 0.1,6" << "2016" << false;
-        QTest::newRow("beyond 32 bits") << "99999999999" << "99999999999" << true;
+        QTest::addColumn<QString>("stored"); // "" when refused
+        QTest::newRow("a year") << "2016" << "2016";
+        QTest::newRow("grouped") << "2.016" << "2016";
+        QTest::newRow("letters and blanks") << "dos mil 2 0.1,6" << "";
+        QTest::newRow("a fraction") << "2016,5" << "";
+        QTest::newRow("beyond 32 bits") << "99999999999" << "";
     }
     void yearTakesWholeNumbersOnly()
     {
         QFETCH(QString, typed);
-        QFETCH(QString, shown);
-        QFETCH(bool, refusedByOk);
+        QFETCH(QString, stored);
         driver::whenShown<TfrmVehiculosAE>([&](TfrmVehiculosAE& w) {
             auto* ano = driver::child<QLineEdit>(w, "dbAno");
             driver::type(ano, typed);
-            QCOMPARE(ano->text(), shown);
+            QCOMPARE(ano->text(), typed); // no key dropped
             driver::click(w, "btnOK");
-            if (!refusedByOk)
+            if (!stored.isEmpty())
                 return;
             QCOMPARE(prompts->errors().size(), 1);
+            QVERIFY2(prompts->errors().first().contains(QStringLiteral("en el campo \"Año\"")),
+                     qPrintable(prompts->errors().first()));
             QVERIFY(w.isVisible());
+            QCOMPARE(ano->text(), typed);
+            QCOMPARE(w.focusWidget(), ano);
             QCOMPARE(fx->scalar("SELECT modelo FROM Vehiculos WHERE idVehiculo = 10"), QStringLiteral("2015"));
             driver::type(ano, QStringLiteral("2016"));
             driver::click(w, "btnOK");

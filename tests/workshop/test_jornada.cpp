@@ -238,7 +238,7 @@ class TestJornada : public QObject {
             });
             driver::click(w, "btnMontoNuevo");
             QCOMPARE(driver::columnShown(at<DBGrid>(w, "grdMontos"), 0).size(), 3);
-            QCOMPARE(at<QLineEdit>(w, "edTotalACobrar")->text(), QStringLiteral("84500,00"));
+            QCOMPARE(at<QLineEdit>(w, "edTotalACobrar")->text(), QStringLiteral("84.500,00"));
             showPage(w, "tabInformeTecnico");
             driver::type(at<QPlainTextEdit>(w, "InformeTecnico"), QStringLiteral("Se cambiaron filtro y pastillas"));
             orderNumber = box(w, "nroOrden")->text();
@@ -271,7 +271,7 @@ class TestJornada : public QObject {
             prompts->answerYes();
             driver::click(w, "btnMontoBorrar");
             QCOMPARE(driver::columnShown(lines, 0), (QStringList{"FIL-100", "MO"}));
-            QCOMPARE(at<QLineEdit>(w, "edTotalACobrar")->text(), QStringLiteral("49500,00"));
+            QCOMPARE(at<QLineEdit>(w, "edTotalACobrar")->text(), QStringLiteral("49.500,00"));
             driver::click(w, "btnOK");
         });
         run(main, "otEdit");

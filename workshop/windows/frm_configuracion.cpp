@@ -97,10 +97,12 @@ bool TfrmConfiguracion::cargarImagen(const PictureSetting& clave, std::optional<
 
 void TfrmConfiguracion::GuardarConfiguracion()
 {
+    // Read before anything is written: a text that is no number stops the whole save.
+    const int ultimaOrden = ui->edUltOrdenTrabajo->readValue();
     Settings::write(config(), Settings::PATHBD, ui->edRutaBD->text());
     Settings::write(config(), Settings::NAMEBD, ui->edNombreBD->text());
     Settings::write(config(), Settings::NAMELIB, ui->edNombreLib->text());
-    Settings::write(config(), Settings::ULTIMAORDENTRABAJO, ui->edUltOrdenTrabajo->value());
+    Settings::write(config(), Settings::ULTIMAORDENTRABAJO, ultimaOrden);
     Settings::write(config(), Settings::CK_UPD, ui->ckUpd->isChecked() ? 1 : 0);
     // An unchanged picture goes back as it was read, so an unchanged setting
     // stays unchanged and one that did not decode is not lost.

@@ -84,7 +84,7 @@ TfrmOrdenDeTrabajoAE::TfrmOrdenDeTrabajoAE(QWidget* parent)
     dsMarcas->bind(ui->cilindrada, QStringLiteral("cilindrada"));
 
     ui->grdMontos->setDataSource(dsMontos);
-    ui->grdMontos->setColumns({{QStringLiteral("codigo"), QStringLiteral("Código"), 70},
+    ui->grdMontos->setColumns({{QStringLiteral("codigo"), QStringLiteral("Código"), 95},
                                {QStringLiteral("descripcion"), QStringLiteral("Descripción"), 230, {}, true},
                                {QStringLiteral("cantidad"), QStringLiteral("Cantidad"), 60},
                                {QStringLiteral("precioPublico"), QStringLiteral("P.U.Público"), 115},

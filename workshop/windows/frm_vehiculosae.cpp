@@ -6,8 +6,6 @@
 #include "prompts.h"
 #include "ui_frm_vehiculosae.h"
 
-#include <QRegularExpressionValidator>
-
 TfrmVehiculosAE::TfrmVehiculosAE(QWidget* parent)
     : Form(parent),
       dsV(dataSource(DMV.tbVehiculos)),
@@ -24,9 +22,7 @@ TfrmVehiculosAE::TfrmVehiculosAE(QWidget* parent)
     dsModelos->bind(ui->modelo, QStringLiteral("modelo"));
     dsModelos->bind(ui->cilindrada, QStringLiteral("cilindrada"));
     dsV->bind(ui->dbPatente, QStringLiteral("patente"));
-    dsV->bind(ui->dbAno, QStringLiteral("modelo")); // the model year
-    // The year is a whole number: other keys are refused as they are typed.
-    ui->dbAno->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[+-]?[0-9]*")), this));
+    dsV->bind(ui->dbAno, QStringLiteral("modelo")); // the model year: its whole-number field refuses other text
     dsV->bind(ui->dbColor, QStringLiteral("color"));
     dsV->bind(ui->dbChasis, QStringLiteral("chasis"));
     dsV->bind(ui->dbMotor, QStringLiteral("motor"));

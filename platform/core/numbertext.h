@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+// The one way the programs write and read numbers, on screen, in the edits and
+// on the sheets: "," before the decimals and "." between groups of three digits
+// ("1.234.567,89"), as the workshop writes them by hand.
+
+// Reads a number written that way: "1.234,5", "1234,5", "-1.000", "0,5", ",5",
+// "12,", also after a "$" ("$ 42.032,69", as amounts are shown). A "." only
+// ever groups thousands: it stands after a first group of one to three digits
+// that does not start with 0, and before groups of exactly three, so "1.500" is
+// 1500 while "1.5", "12.34", "1.23,4" and "0.500" are no number at all. Refused
+// as well: a second ",", letters, blanks inside, exponents, an empty text, and
+// more than 15 significant digits (a double keeps no more, so the number would
+// be stored as another one). On success, decimals (when given) receives the
+// number of digits written after the ",".
+bool readNumber(const QString& text, double* value, int* decimals = nullptr);
+// The same for a whole number ("1.500", "-12", "7,0"); false for a fraction.
+bool readWholeNumber(const QString& text, qint64* value);
+
+// The value with `decimals` decimals (rounded); trailing zeros dropped unless
+// fixedDecimals; thousands grouped with "." when grouped. Never "-0".
+QString writeNumber(double value, int decimals, bool fixedDecimals, bool grouped);
+
+// By a display format such as "###.##" (up to 2 decimals) or "0.00" (always 2);
+// an empty format gives up to 10 decimals. Not grouped: "1234,5".
+QString formatFloat(double value, const QString& displayFormat);
+// What amount edits show: "1.234,50".
+QString formatAmount(double value);
+// What grids, labels and sheets show for money: "$ 1.234,50".
+QString formatCurrency(double value);
+
+// The refusal texts of a number that cannot be read, for the error dialog.
+QString numberHint();      // how a number is written
+QString wholeNumberHint(); // how a whole number is written
+QString amountHint();      // how an amount of money is written

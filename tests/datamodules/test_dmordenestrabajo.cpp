@@ -403,6 +403,10 @@ private slots:
         QCOMPARE(columnTexts(dm.tbOTImg, "texto"), (QStringList{"Frente", "Atrás", QString()}));
         QCOMPARE(columnInts(dm.tbOTImg, "refOT"), (QList<int>{1, 1, 1}));
 
+        // Listed from the index alone: the rows that hold the pictures are not read.
+        const QString plan = fx->plan(dm.qImagenesPorOT.sql());
+        QVERIFY2(plan.contains(QLatin1String("USING COVERING INDEX ixImagenesOT")), qPrintable(plan));
+
         // The bytes come from the database when they are read, not from the load.
         fx->exec(QStringLiteral("UPDATE ImagenesOT SET imagen = x'FFD8FFAA' WHERE idImagenOT = 21"));
         const int imagen = dm.tbOTImg.fieldIndex("imagen");

@@ -50,8 +50,7 @@ protected:
         if (a.isNull() || b.isNull())
             return a.isNull() && !b.isNull();
         const auto numeric = [](const QVariant& v) {
-            return v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong ||
-                   v.typeId() == QMetaType::Double;
+            return v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double;
         };
         if (numeric(a) && numeric(b))
             return a.toDouble() < b.toDouble();
@@ -74,10 +73,7 @@ double elapsedMs(const std::function<void()>& body)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-void settle()
-{
-    QApplication::processEvents();
-}
+void settle() { QApplication::processEvents(); }
 
 // One line: our figure beside the bare loop's and, when timed, the previous proxy's.
 void line(const QString& what, const bench::Timing& t, double previous)
@@ -127,12 +123,11 @@ int run(int& argc, char** argv)
     std::printf("bench_grid on %s: %d rows, median of %d runs\n", argv[1], rows, runs);
 
     const QList<GridColumn> columns{{QStringLiteral("nroOrden"), QStringLiteral("Orden")},
-                                    {QStringLiteral("marca"), QStringLiteral("Marca")},
-                                    {QStringLiteral("modelo"), QStringLiteral("Modelo")},
-                                    {QStringLiteral("patente"), QStringLiteral("Patente")},
-                                    {QStringLiteral("Propietario"), QStringLiteral("Propietario")},
-                                    {QStringLiteral("ingFecha"), QStringLiteral("Ingreso")},
-                                    {QStringLiteral("egresoFecha"), QStringLiteral("Egreso")}};
+        {QStringLiteral("marca"), QStringLiteral("Marca")}, {QStringLiteral("modelo"), QStringLiteral("Modelo")},
+        {QStringLiteral("patente"), QStringLiteral("Patente")},
+        {QStringLiteral("Propietario"), QStringLiteral("Propietario")},
+        {QStringLiteral("ingFecha"), QStringLiteral("Ingreso")},
+        {QStringLiteral("egresoFecha"), QStringLiteral("Egreso")}};
     DBGrid grid;
     grid.setTable(&table);
     grid.setColumns(columns);
@@ -156,10 +151,14 @@ int run(int& argc, char** argv)
     // Quick filter ------------------------------------------------------------------------
     for (const QString& text : {QStringLiteral("gonz"), QStringLiteral("a")}) {
         int found = 0;
-        const bench::Side ours{[&] { grid.clearQuickFilter(); settle(); }, [&] {
-                                   grid.setQuickFilter(4, text);
+        const bench::Side ours{[&] {
+                                   grid.clearQuickFilter();
                                    settle();
-                               }};
+                               },
+            [&] {
+                grid.setQuickFilter(4, text);
+                settle();
+            }};
         const bench::Side bare{{}, [&] {
                                    found = 0;
                                    for (int r = 0; r < rows; ++r)
@@ -172,11 +171,17 @@ int run(int& argc, char** argv)
         double before = 0;
         if (rows <= 200000 || found < rows / 10) {
             previousView.show();
-            before = previousTime(runs, rows, [&] { previous.setFilterFixedString(QString()); settle(); }, [&] {
-                previous.setFilterKeyColumn(4);
-                previous.setFilterFixedString(text);
-                settle();
-            });
+            before = previousTime(
+                runs, rows,
+                [&] {
+                    previous.setFilterFixedString(QString());
+                    settle();
+                },
+                [&] {
+                    previous.setFilterKeyColumn(4);
+                    previous.setFilterFixedString(text);
+                    settle();
+                });
             if (previous.rowCount() != found)
                 throw std::runtime_error("the previous proxy found other rows");
             previous.setFilterFixedString(QString());
@@ -186,16 +191,19 @@ int run(int& argc, char** argv)
         allMet &= t.ours <= 1000;
     }
     {
-        const bench::Side ours{[&] { grid.setQuickFilter(4, QStringLiteral("gonz")); settle(); }, [&] {
-                                   grid.clearQuickFilter();
+        const bench::Side ours{[&] {
+                                   grid.setQuickFilter(4, QStringLiteral("gonz"));
                                    settle();
-                               }};
+                               },
+            [&] {
+                grid.clearQuickFilter();
+                settle();
+            }};
+        // Bare: the list of every row.
+        std::vector<int> all;
         const bench::Side bare{{}, [&] {
-                                   int all = 0;
-                                   for (int r = 0; r < rows; ++r)
-                                       all += !table.displayTextAt(r, owner).isNull() || true;
-                                   if (all != rows)
-                                       throw std::runtime_error("rows lost");
+                                   all.assign(size_t(rows), 0);
+                                   std::iota(all.begin(), all.end(), 0);
                                }};
         const bench::Timing t = bench::compare(runs, ours, bare);
         line(QStringLiteral("filter taken off (%1 shown)").arg(grid.visibleRowCount()), t, 0);
@@ -206,11 +214,12 @@ int run(int& argc, char** argv)
     {
         bool none = true;
         const bench::Side ours{{}, [&] { none = !grid.find(4, QStringLiteral("zzz")); }};
-        const bench::Side bare{{}, [&] {
-                                   for (int r = 0; r < rows; ++r)
-                                       if (table.displayTextAt(r, owner).contains(QStringLiteral("zzz"), Qt::CaseInsensitive))
-                                           throw std::runtime_error("found");
-                               }};
+        const bench::Side bare{
+            {}, [&] {
+                for (int r = 0; r < rows; ++r)
+                    if (table.displayTextAt(r, owner).contains(QStringLiteral("zzz"), Qt::CaseInsensitive))
+                        throw std::runtime_error("found");
+            }};
         const bench::Timing t = bench::compare(runs, ours, bare);
         if (!none)
             throw std::runtime_error("find found a row");
@@ -221,14 +230,18 @@ int run(int& argc, char** argv)
     // Sort by a title click --------------------------------------------------------------------
     QCollator collator{QLocale(QLocale::Spanish, QLocale::Argentina)};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    for (const auto& [column, name] : {std::pair{4, "Propietario"}, std::pair{3, "Patente"}, std::pair{5, "Ingreso"},
-                                       std::pair{0, "Orden"}}) {
+    for (const auto& [column, name] :
+        {std::pair{4, "Propietario"}, std::pair{3, "Patente"}, std::pair{5, "Ingreso"}, std::pair{0, "Orden"}}) {
         const int field = grid.tableModel()->fieldOfColumn(column);
         QHeaderView* header = grid.horizontalHeader();
-        const bench::Side ours{[&] { grid.clearSort(); settle(); }, [&] {
-                                   header->setSortIndicator(column, Qt::AscendingOrder);
+        const bench::Side ours{[&] {
+                                   grid.clearSort();
                                    settle();
-                               }};
+                               },
+            [&] {
+                header->setSortIndicator(column, Qt::AscendingOrder);
+                settle();
+            }};
         // Bare: each row's key once (a collation key for a text), then a sort of the rows by it.
         std::vector<int> order(static_cast<size_t>(rows));
         const bench::Side bare{{}, [&] {
@@ -238,29 +251,36 @@ int run(int& argc, char** argv)
                                        keys.reserve(size_t(rows));
                                        for (int r = 0; r < rows; ++r)
                                            keys.push_back(collator.sortKey(table.valueAt(r, field).toString()));
-                                       std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-                                           return keys[size_t(a)].compare(keys[size_t(b)]) < 0;
-                                       });
+                                       std::stable_sort(order.begin(), order.end(),
+                                           [&](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
                                    } else {
                                        std::vector<double> keys(static_cast<size_t>(rows));
                                        for (int r = 0; r < rows; ++r) {
                                            const QVariant v = table.valueAt(r, field);
-                                           keys[size_t(r)] = v.typeId() == QMetaType::QDate ? double(v.toDate().toJulianDay())
-                                                                                            : v.toDouble();
+                                           keys[size_t(r)] = v.typeId() == QMetaType::QDate
+                                                                 ? double(v.toDate().toJulianDay())
+                                                                 : v.toDouble();
                                        }
                                        std::stable_sort(order.begin(), order.end(),
-                                                        [&](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
+                                           [&](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
                                    }
                                }};
         const bench::Timing t = bench::compare(runs, ours, bare);
         // The same order as the previous proxy gives.
         previousView.show();
-        const double before = previousTime(std::min(runs, 3), rows, [&] { previous.sort(-1); settle(); }, [&] {
-            previous.sort(column, Qt::AscendingOrder);
-            settle();
-        });
+        const double before = previousTime(
+            std::min(runs, 3), rows,
+            [&] {
+                previous.sort(-1);
+                settle();
+            },
+            [&] {
+                previous.sort(column, Qt::AscendingOrder);
+                settle();
+            });
         for (int r = 0; r < rows; ++r)
-            if (previous.mapToSource(previous.index(r, 0)).row() != grid.proxyModel()->mapToSource(grid.proxyModel()->index(r, 0)).row())
+            if (previous.mapToSource(previous.index(r, 0)).row()
+                != grid.proxyModel()->mapToSource(grid.proxyModel()->index(r, 0)).row())
                 throw std::runtime_error("the sort gave another order than the previous proxy");
         previous.sort(-1);
         previousView.hide();
@@ -272,7 +292,4 @@ int run(int& argc, char** argv)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    return bench::runGuarded("bench_grid", run, argc, argv);
-}
+int main(int argc, char** argv) { return bench::runGuarded("bench_grid", run, argc, argv); }

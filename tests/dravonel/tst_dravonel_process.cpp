@@ -259,7 +259,8 @@ void TestDravonelProcess::deliveredUpgradeBringsVersion1ToTheStartingSchema()
     db.exec(QString::fromUtf8(version1.readAll()));
     db.exec(QStringLiteral(
         "INSERT INTO Clientes (idCliente, nombre, bvisible) VALUES (1, 'Ana Martínez', 1);"
-        "INSERT INTO Vehiculos (idVehiculo, refModelo, patente, refPropietario, bvisible) VALUES (1, 1, 'AB123CD', 1, 1);"
+        "INSERT INTO Vehiculos (idVehiculo, refModelo, patente, refPropietario, bvisible)"
+        " VALUES (1, 1, 'AB123CD', 1, 1);"
         "INSERT INTO OrdenesDeTrabajo (idOrdenDeTrabajo, nroOrden, refVehiculo, refCliente, ingFecha, egresoFecha,"
         " bvisible) VALUES (1, 501, 1, 1, '2024-03-04', NULL, 1), (2, 502, 1, 1, '2024-03-05', '2024-03-06', 1);"
         "INSERT INTO ImagenesOT (idImagenOT, refOT, imagen, texto) VALUES (1, 1, x'FFD8FF00', 'Frente'),"

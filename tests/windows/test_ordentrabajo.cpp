@@ -921,7 +921,9 @@ private slots:
 
     void aPictureIsReadWhenItIsShown()
     {
-        const auto jpeg = [](QColor color) { return QString::fromLatin1(encoded(filled(64, 48, color), "JPEG", 85).toHex()); };
+        const auto jpeg = [](QColor color) {
+            return QString::fromLatin1(encoded(filled(64, 48, color), "JPEG", 85).toHex());
+        };
         fx->exec(QStringLiteral("INSERT INTO ImagenesOT (idImagenOT, refOT, imagen, texto) VALUES"
                                 " (5, 10, X'%1', 'Frente'), (6, 10, X'%2', 'Costado')")
                      .arg(jpeg(Qt::red), jpeg(Qt::blue)));
@@ -947,7 +949,8 @@ private slots:
             driver::click(w, "btnCancelar");
         });
         QCOMPARE(fx->rows("SELECT idImagenOT, hex(imagen), texto FROM ImagenesOT ORDER BY idImagenOT"),
-                 (QStringList{"5|" + jpeg(Qt::green).toUpper() + "|Frente", "6|" + jpeg(Qt::blue).toUpper() + "|Lateral"}));
+                 (QStringList{"5|" + jpeg(Qt::green).toUpper() + "|Frente",
+                              "6|" + jpeg(Qt::blue).toUpper() + "|Lateral"}));
     }
 
     void anOrderWithoutPicturesShowsOneBlankRowThatIsIgnored()

@@ -144,6 +144,17 @@ int copyWithPhotos(int idOT, int photos, const QByteArray& jpeg)
     return copy;
 }
 
+// The loads the editor runs when it is shown on an order, on modules of its own kind.
+void editorLoads(TDM_OrdenesTrabajo& DMOT, TDM_Clientes& DMC, TDM_Vehiculos& DMV, TDM_MarcasModelos& DMMM, int idOT)
+{
+    DMOT.RecargarOT(idOT);
+    DMOT.CargarMontosPorOT(idOT);
+    DMOT.CargarImagenesPorOT(idOT);
+    DMC.CargarCliente(DMOT.tbOrdenesDeTrabajo.field(QStringLiteral("refCliente")).asInteger());
+    DMV.RecargarVehiculo(DMOT.tbOrdenesDeTrabajo.field(QStringLiteral("refVehiculo")).asInteger());
+    DMMM.CargarMarcaModelo(DMV.tbVehiculos.field(QStringLiteral("refModelo")).asInteger());
+}
+
 // The raw side of an opening: every statement the editor's loads run, with the
 // same keys, each row read whole.
 class RawOpening {
@@ -220,14 +231,7 @@ bool ordenDeTrabajo(const bench::RawDatabase& db, int runs)
         TDM_Clientes DMC;
         TDM_Vehiculos DMV;
         TDM_MarcasModelos DMMM;
-        const bench::Side loads{{}, [&] {
-                                    DMOT.RecargarOT(idOT);
-                                    DMOT.CargarMontosPorOT(idOT);
-                                    DMOT.CargarImagenesPorOT(idOT);
-                                    DMC.CargarCliente(DMOT.tbOrdenesDeTrabajo.field(QStringLiteral("refCliente")).asInteger());
-                                    DMV.RecargarVehiculo(DMOT.tbOrdenesDeTrabajo.field(QStringLiteral("refVehiculo")).asInteger());
-                                    DMMM.CargarMarcaModelo(DMV.tbVehiculos.field(QStringLiteral("refModelo")).asInteger());
-                                }};
+        const bench::Side loads{{}, [&] { editorLoads(DMOT, DMC, DMV, DMMM, idOT); }};
         const bench::Timing t = bench::compare(runs, loads, bare, 20);
         if (DMOT.tbOTMontos.recordCount() != kLines || DMMM.tbMarcasModelos.isEmpty())
             throw std::runtime_error("the order was not loaded whole");
@@ -281,16 +285,7 @@ bool ordenDeTrabajo(const bench::RawDatabase& db, int runs)
         TDM_Clientes DMC;
         TDM_Vehiculos DMV;
         TDM_MarcasModelos DMMM;
-        const auto loads = [&](int id) {
-            return [&, id] {
-                DMOT.RecargarOT(id);
-                DMOT.CargarMontosPorOT(id);
-                DMOT.CargarImagenesPorOT(id);
-                DMC.CargarCliente(DMOT.tbOrdenesDeTrabajo.field(QStringLiteral("refCliente")).asInteger());
-                DMV.RecargarVehiculo(DMOT.tbOrdenesDeTrabajo.field(QStringLiteral("refVehiculo")).asInteger());
-                DMMM.CargarMarcaModelo(DMV.tbVehiculos.field(QStringLiteral("refModelo")).asInteger());
-            };
-        };
+        const auto loads = [&](int id) { return [&, id] { editorLoads(DMOT, DMC, DMV, DMMM, id); }; };
         constexpr double kPhotoTarget = 1.5;
         std::printf("  with the photos (first column) beside the same order without them (second column):\n");
         allMet &= bench::report(QStringLiteral("  the editor's loads"),

@@ -483,15 +483,26 @@ void GridSortProxy::sourceRowsInserted(const QModelIndex& parent, int first, int
         if (row >= first)
             row += count;
     m_shownAt.insert(m_shownAt.begin() + first, size_t(count), -1);
-    for (int row = first; row <= last; ++row) {
-        if (!accepts(row))
-            continue;
-        const int at = insertionPoint(row);
-        beginInsertRows(QModelIndex(), at, at);
-        m_rows.insert(m_rows.begin() + at, row);
-        rebuildPositions();
-        endInsertRows();
-    }
+    for (int row = first; row <= last; ++row)
+        if (accepts(row))
+            showRow(row);
+}
+
+void GridSortProxy::showRow(int sourceRow)
+{
+    const int at = insertionPoint(sourceRow);
+    beginInsertRows(QModelIndex(), at, at);
+    m_rows.insert(m_rows.begin() + at, sourceRow);
+    rebuildPositions();
+    endInsertRows();
+}
+
+void GridSortProxy::hideRows(int from, int to)
+{
+    beginRemoveRows(QModelIndex(), from, to);
+    m_rows.erase(m_rows.begin() + from, m_rows.begin() + to + 1);
+    rebuildPositions();
+    endRemoveRows();
 }
 
 void GridSortProxy::sourceRowsAboutToBeRemoved(const QModelIndex& parent, int first, int last)
@@ -509,12 +520,7 @@ void GridSortProxy::sourceRowsAboutToBeRemoved(const QModelIndex& parent, int fi
         size_t start = shown.size() - 1;
         while (start > 0 && shown[start - 1] == shown[start] - 1)
             --start;
-        const int from = shown[start];
-        const int to = shown.back();
-        beginRemoveRows(QModelIndex(), from, to);
-        m_rows.erase(m_rows.begin() + from, m_rows.begin() + to + 1);
-        rebuildPositions();
-        endRemoveRows();
+        hideRows(shown[start], shown.back());
         shown.resize(start);
     }
 }
@@ -546,16 +552,9 @@ void GridSortProxy::sourceDataChanged(const QModelIndex& topLeft, const QModelIn
         const int shown = m_shownAt[size_t(row)];
         const bool accepted = filterTouched ? accepts(row) : shown >= 0;
         if (shown >= 0 && !accepted) {
-            beginRemoveRows(QModelIndex(), shown, shown);
-            m_rows.erase(m_rows.begin() + shown);
-            rebuildPositions();
-            endRemoveRows();
+            hideRows(shown, shown);
         } else if (shown < 0 && accepted) {
-            const int at = insertionPoint(row);
-            beginInsertRows(QModelIndex(), at, at);
-            m_rows.insert(m_rows.begin() + at, row);
-            rebuildPositions();
-            endInsertRows();
+            showRow(row);
         } else if (shown >= 0 && sortTouched && m_sortColumn >= 0) {
             // Where the row belongs among the others, and moved there if elsewhere.
             m_rows.erase(m_rows.begin() + shown);

@@ -107,6 +107,9 @@ private:
     bool before(int a, int b) const;
     // Where a source row not shown goes among the rows shown.
     int insertionPoint(int sourceRow) const;
+    // A source row not shown appears at its place; shown rows from..to go.
+    void showRow(int sourceRow);
+    void hideRows(int from, int to);
     void rebuild();
     void rebuildPositions();
     void buildKeys(int column) const;

@@ -3,15 +3,15 @@
 //    is shown (order, lines, pictures, customer with vehicles and contacts,
 //    vehicle, make and model) beside the raw statements reading the same rows
 //    (target 2x), then the whole opening (window made, shown and painted);
+//  - opening it on the same order holding 20 stored photos of 12 megapixels,
+//    beside the order without them (target 1.5x), the heap the open editor
+//    holds, and what showing the "Imagenes" page adds;
 //  - one order's sheet ("Egreso con montos") to a PDF file, as "Imprimir" sends
 //    it (template load, the print record and lines, prepare, export), in sheets
 //    per second;
 //  - adding a 12-megapixel photo with "Agregar" (read, turned upright, encoded
 //    as JPEG of quality 85, stored, list reloaded and shown): its time and the
-//    process's peak memory, beside Qt's reader and writer and a raw insert;
-//  - opening it on the same order holding 20 such photos, beside the order
-//    without them (target 1.5x), the memory each opening takes, and the
-//    "Imagenes" page shown.
+//    process's peak memory, beside Qt's reader and writer and a raw insert.
 #include "dbgrid.h"
 #include "dmGeneral.h"
 #include "dmclientes.h"
@@ -34,7 +34,6 @@
 #include <QImageWriter>
 #include <QRandomGenerator>
 #include <QTabWidget>
-#include <functional>
 #include <memory>
 #include <sqlite3.h>
 #ifdef __GLIBC__

@@ -14,7 +14,6 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
-#include <algorithm>
 #include <memory>
 #include <numeric>
 

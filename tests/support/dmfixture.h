@@ -52,8 +52,6 @@ public:
         return out;
     }
 
-    int count(const QString& table) const { return scalar(QStringLiteral("SELECT count(*) FROM ") + table).toInt(); }
-
     // The engine's plan for a statement, its steps joined by "; ".
     QString plan(const QString& sql) const
     {
@@ -62,6 +60,8 @@ public:
             steps << row.section(QLatin1Char('|'), 3);
         return steps.join(QStringLiteral("; "));
     }
+
+    int count(const QString& table) const { return scalar(QStringLiteral("SELECT count(*) FROM ") + table).toInt(); }
 
 private:
     std::unique_ptr<TestDatabase> m_db;

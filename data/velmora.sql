@@ -1,7 +1,8 @@
 -- Starting database of the workshop: the twelve tables and a few starting rows.
--- Schema version 1: the upgrade for version 0 (address column, contact kind 3)
--- is already part of it.
-PRAGMA user_version = 1;
+-- Schema version 2: the upgrade for version 0 (address column, contact kind 3)
+-- is already part of it, and so are the indexes that velmora_1_a_2.sql adds to
+-- a database of version 1.
+PRAGMA user_version = 2;
 
 BEGIN;
 
@@ -130,10 +131,21 @@ CREATE TABLE ImagenesOT (
 -- Indexes for the lookups that run on every screen; they change no result.
 CREATE INDEX ixOrdenesNro ON OrdenesDeTrabajo (nroOrden);
 CREATE INDEX ixMontosOT ON OrdenesDeTrabajoMontos (refOT);
-CREATE INDEX ixImagenesOT ON ImagenesOT (refOT);
 CREATE INDEX ixVehiculosPropietario ON Vehiculos (refPropietario);
 CREATE INDEX ixContactosCliente ON Contactos (refCliente);
 CREATE INDEX ixModelosMarca ON ModelosVehiculos (refMarca);
+
+-- Version 2 (velmora_1_a_2.sql keeps the two texts alike): the work-order
+-- searches by customer, vehicle, intake and exit dates and the open orders (the
+-- last one matches the search's own expression), and an order's list of pictures
+-- read from the index alone, in the order of their keys, never from the rows
+-- that hold the pictures.
+CREATE INDEX ixOrdenesCliente ON OrdenesDeTrabajo (refCliente);
+CREATE INDEX ixOrdenesVehiculo ON OrdenesDeTrabajo (refVehiculo);
+CREATE INDEX ixOrdenesIngreso ON OrdenesDeTrabajo (ingFecha);
+CREATE INDEX ixOrdenesEgreso ON OrdenesDeTrabajo (egresoFecha);
+CREATE INDEX ixOrdenesSinEgreso ON OrdenesDeTrabajo (IfNull(egresoFecha, '000'));
+CREATE INDEX ixImagenesOT ON ImagenesOT (refOT, idImagenOT, texto);
 
 INSERT INTO CondicionIVA (idCondicionIVA, condicionIVA, bvisible) VALUES
     (1, 'Consumidor Final', 1),

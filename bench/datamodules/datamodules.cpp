@@ -4,21 +4,28 @@
 //  - TDM_OrdenesTrabajo::SiguienteNroOrden,
 //  - TDM_OrdenesTrabajo::CargarOT + CargarMontosPorOT of one order,
 //  - TDM_Clientes::BuscarPorNombre over all customers,
-//  - TDM_Articulos::FiltrarPorDescripcion over all articles.
+//  - TDM_Articulos::FiltrarPorDescripcion over all articles,
+//  - TDM_BuscarOT's searches by customer, vehicle, intake and exit dates and the
+//    open orders, first on the database as version 1 had it (without the
+//    indexes of version 2), then after velmora_1_a_2.sql, which is timed.
 // Under each line it prints the engine's query plan of the statements.
 //
 //   bench_datamodules DATABASE.db [RUNS]
 #include "benchsupport.h"
 #include "dmGeneral.h"
 #include "dmarticulos.h"
+#include "dmbuscarot.h"
 #include "dmclientes.h"
 #include "dmordenesTrabajo.h"
 #include "errors.h"
 #include "rawsql.h"
+#include "sqlscript.h"
 
+#include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <sqlite3.h>
 #include <stdexcept>
 #include <string>
@@ -31,6 +38,106 @@ using bench::Statement;
 using bench::bindText;
 using bench::printPlans;
 using bench::scalar;
+
+// The indexes that velmora_1_a_2.sql adds, taken away: the database as version 1 had it.
+const char* const kVersion1 =
+    "DROP INDEX IF EXISTS ixOrdenesCliente; DROP INDEX IF EXISTS ixOrdenesVehiculo;"
+    " DROP INDEX IF EXISTS ixOrdenesIngreso; DROP INDEX IF EXISTS ixOrdenesEgreso;"
+    " DROP INDEX IF EXISTS ixOrdenesSinEgreso; DROP INDEX IF EXISTS ixImagenesOT;"
+    " CREATE INDEX ixImagenesOT ON ImagenesOT (refOT); PRAGMA user_version = 1;";
+
+// The work-order search's statements, timed without the indexes of version 2,
+// then with them after the upgrade script has built them (its time printed).
+bool buscarOT(const bench::RawDatabase& db, int runs, double target)
+{
+    TDM_BuscarOT search;
+    const qint64 orders = scalar(db, "SELECT count(*) FROM OrdenesDeTrabajo");
+    const qint64 middle = scalar(db, "SELECT max(idOrdenDeTrabajo) / 2 FROM OrdenesDeTrabajo");
+    // The customer and the vehicle of the first order from the middle of the table that has one.
+    const auto ofMiddleOrder = [&](const char* column) {
+        return int(scalar(db, qPrintable(QStringLiteral("SELECT %1 FROM OrdenesDeTrabajo WHERE idOrdenDeTrabajo >= %2"
+                                                        " AND %1 > 0 ORDER BY idOrdenDeTrabajo LIMIT 1")
+                                             .arg(QLatin1String(column))
+                                             .arg(middle))));
+    };
+    const int customer = ofMiddleOrder("refCliente");
+    const int vehicle = ofMiddleOrder("refVehiculo");
+    const QDate from(2023, 1, 1), to(2023, 1, 31);
+    struct Case {
+        QString what;
+        std::function<void()> run;
+    };
+    const std::vector<Case> cases{
+        {QStringLiteral("BuscarSinEgreso (opening the search)"), [&] { search.BuscarSinEgreso(); }},
+        {QStringLiteral("BuscarPorCliente(%1)").arg(customer), [&] { search.BuscarPorCliente(customer); }},
+        {QStringLiteral("BuscarPorVehiculo(%1)").arg(vehicle), [&] { search.BuscarPorVehiculo(vehicle); }},
+        {QStringLiteral("BuscarPorIngreso, January 2023"), [&] { search.BuscarPorIngreso(from, to); }},
+        {QStringLiteral("BuscarPorEgreso, January 2023"), [&] { search.BuscarPorEgreso(from, to); }},
+    };
+    const auto timeAll = [&](bool indexed) {
+        std::vector<bench::Timing> timings;
+        for (const Case& c : cases) {
+            c.run();
+            const QString sql = search.qBuscar.sql();
+            std::vector<Row> rows;
+            const bench::Side ours{{}, c.run};
+            // The search builds its statement anew each time: so does the raw side.
+            const bench::Side bare{{}, [&] {
+                                       rows.clear(); // as the module's refresh empties its table
+                                       Statement raw(db, sql);
+                                       raw.readAll(rows);
+                                   }};
+            // A search that reads a few rows through an index is timed many times a run.
+            const int repeat = indexed && search.tbOT.recordCount() < 100 ? 200 : 1;
+            timings.push_back(bench::compare(runs, ours, bare, repeat));
+            if (search.tbOT.recordCount() != int(rows.size()))
+                throw std::runtime_error("the search and the raw statement found different orders");
+        }
+        return timings;
+    };
+
+    SqlConnection& connection = DM_General->cnxBase;
+    connection.execute(QString::fromLatin1(kVersion1));
+    std::printf("work-order search over %lld orders, without the indexes of version 2:\n", orders);
+    const std::vector<bench::Timing> before = timeAll(false);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        cases[i].run();
+        bench::report(QStringLiteral("  %1 (%2 found)").arg(cases[i].what).arg(search.tbOT.recordCount()), before[i],
+                      0);
+        std::printf("    plan: %s\n", bench::plan(db, search.qBuscar.sql()).c_str());
+    }
+
+    // The upgrade, as dravonel runs it: its script, statement by statement.
+    SqlScript upgrade;
+    upgrade.loadFromFile(QStringLiteral(TALLER_UPGRADE_SQL));
+    std::vector<double> builds;
+    for (int i = 0; i < std::max(1, std::min(runs, 3)); ++i) {
+        if (i > 0)
+            connection.execute(QString::fromLatin1(kVersion1));
+        QElapsedTimer timer;
+        timer.start();
+        upgrade.execute(connection);
+        builds.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(builds.begin(), builds.end());
+    if (connection.userVersion() != 2)
+        throw std::runtime_error("the upgrade did not reach version 2");
+    std::printf("velmora_1_a_2.sql on %lld orders: %.0f ms (median of %zu)\n", orders, builds[builds.size() / 2],
+                builds.size());
+
+    std::printf("the same with the indexes:\n");
+    const std::vector<bench::Timing> after = timeAll(true);
+    bool met = true;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        cases[i].run();
+        met &= bench::report(QStringLiteral("  %1 (%2 found)").arg(cases[i].what).arg(search.tbOT.recordCount()),
+                             after[i], target);
+        std::printf("    plan: %s\n    raw without the indexes %.3f ms: %.1fx faster\n",
+                    bench::plan(db, search.qBuscar.sql()).c_str(), before[i].raw,
+                    before[i].raw / std::max(after[i].raw, 1e-9));
+    }
+    return met;
+}
 
 int run(int& argc, char** argv)
 {
@@ -160,6 +267,8 @@ int run(int& argc, char** argv)
                                 t, kTarget);
         printPlans(db, {&articulos.qFiltrarDescripcion});
     }
+
+    allMet &= buscarOT(db, runs, kTarget);
     return allMet ? 0 : 1;
 }
 

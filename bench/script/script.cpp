@@ -8,7 +8,7 @@
 //
 // The script declares the starting database's version and, inside one
 // transaction, changes the schema a little and inserts many rows; both sides
-// must finish with the same rows and user_version 2.
+// must finish with the same rows and user_version 3.
 #include "benchsupport.h"
 #include "errors.h"
 #include "sqlconnection.h"
@@ -40,7 +40,7 @@ constexpr std::array<const char*, 6> kNotes = {"precio de lista", "aumento del p
 QByteArray makeScript(qint64 bytes)
 {
     QByteArray script =
-        "-- [1] Prueba: altas masivas con algunos cambios de esquema\n"
+        "-- [2] Prueba: altas masivas con algunos cambios de esquema\n"
         "BEGIN;\n"
         "ALTER TABLE Articulos ADD COLUMN ubicacion TEXT DEFAULT '';\n"
         "CREATE TABLE HistorialPrecios (idHistorial INTEGER PRIMARY KEY, refArticulo INTEGER, fecha TEXT, "
@@ -48,7 +48,7 @@ QByteArray makeScript(qint64 bytes)
     const QByteArray tail = "CREATE INDEX ixHistorialArticulo ON HistorialPrecios (refArticulo);\n"
                             "UPDATE Articulos SET ubicacion = 'Depósito' WHERE ubicacion = '';\n"
                             "COMMIT;\n"
-                            "PRAGMA user_version = 2;\n";
+                            "PRAGMA user_version = 3;\n";
     script.reserve(bytes + 4096);
     for (qint64 i = 1; script.size() + tail.size() < bytes; ++i) {
         const QByteArray n = QByteArray::number(i);
@@ -186,7 +186,7 @@ int benchScript(int& argc, char** argv)
     std::printf("script of %.1f MB, %lld lines; starting database %s\n", double(script.size()) / 1e6,
                 static_cast<long long>(script.count('\n')), TALLER_STARTING_DB);
     const bench::Timing timing = bench::compare(runs, dravonel, sqlite3);
-    if (ours != shell || !ours.startsWith(QLatin1String("2 ")))
+    if (ours != shell || !ours.startsWith(QLatin1String("3 ")))
         throw Error(QStringLiteral("resultados distintos: dravonel %1, sqlite3 %2").arg(ours, shell));
     const bool met = bench::report(QStringLiteral("dravonel script.sql (raw: sqlite3 -bail db < script.sql)"),
                                    timing, 1.5);

@@ -3,6 +3,9 @@
 //    is shown (order, lines, pictures, customer with vehicles and contacts,
 //    vehicle, make and model) beside the raw statements reading the same rows
 //    (target 2x), then the whole opening (window made, shown and painted);
+//  - opening it on the same order holding 20 stored photos of 12 megapixels,
+//    beside the order without them (target 1.5x), the heap the open editor
+//    holds, and what showing the "Imagenes" page adds;
 //  - one order's sheet ("Egreso con montos") to a PDF file, as "Imprimir" sends
 //    it (template load, the print record and lines, prepare, export), in sheets
 //    per second;
@@ -21,6 +24,7 @@
 #include "pictures.h"
 #include "prompts.h"
 #include "samplepictures.h"
+#include "sqlquery.h"
 #include "windowbench.h"
 
 #include <QAbstractButton>
@@ -31,9 +35,11 @@
 #include <QImageWriter>
 #include <QRandomGenerator>
 #include <QTabWidget>
-#include <malloc.h>
 #include <memory>
 #include <sqlite3.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <vector>
 
 namespace windowbench {
@@ -94,6 +100,59 @@ QByteArray phonePhoto(int width, int height)
         }
     }
     return samplepictures::jpegWithOrientation(photo, 6);
+}
+
+// The process's heap in use, in megabytes; 0 where the C library cannot tell.
+double heapInUseMb()
+{
+#ifdef __GLIBC__
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / 1048576.0;
+#else
+    return 0;
+#endif
+}
+
+// A copy of a stored order, its amount lines included, holding `photos` copies of the picture.
+int copyWithPhotos(int idOT, int photos, const QByteArray& jpeg)
+{
+    SqlConnection& db = DM_General->cnxBase;
+    db.execute(QStringLiteral(
+        "INSERT INTO OrdenesDeTrabajo (nroOrden, refVehiculo, refCliente, ingFecha, ingHora, ingKm, ingAndando,"
+        " ingGrua, entregaDocumentacion, entregaLlaves, entregaCasco, entregaOtro, solicitudServicio,"
+        " detallesTrabajo, InformeTecnico, egresoFecha, bVisible)"
+        " SELECT (SELECT max(nroOrden) + 1 FROM OrdenesDeTrabajo), refVehiculo, refCliente, ingFecha, ingHora, ingKm,"
+        " ingAndando, ingGrua, entregaDocumentacion, entregaLlaves, entregaCasco, entregaOtro, solicitudServicio,"
+        " detallesTrabajo, InformeTecnico, egresoFecha, bVisible FROM OrdenesDeTrabajo WHERE idOrdenDeTrabajo = %1")
+                   .arg(idOT));
+    const int copy = int(db.lastInsertRowId());
+    db.execute(QStringLiteral(
+        "INSERT INTO OrdenesDeTrabajoMontos (refOT, codigo, descripcion, cantidad, precioPublico, precioCosto,"
+        " precioTotal, precioCostoTotal, bVisible, refArticulo) SELECT %1, codigo, descripcion, cantidad,"
+        " precioPublico, precioCosto, precioTotal, precioCostoTotal, bVisible, refArticulo"
+        " FROM OrdenesDeTrabajoMontos WHERE refOT = %2 ORDER BY idOTMonto")
+                   .arg(copy)
+                   .arg(idOT));
+    SqlQuery insert(db,
+                    QStringLiteral("INSERT INTO ImagenesOT (refOT, imagen, texto) VALUES (:refOT, :imagen, :texto)"));
+    for (int i = 1; i <= photos; ++i) {
+        insert.setParam(QStringLiteral("refOT"), copy);
+        insert.setParam(QStringLiteral("imagen"), jpeg);
+        insert.setParam(QStringLiteral("texto"), QStringLiteral("Foto %1 del vehículo").arg(i));
+        insert.exec();
+    }
+    return copy;
+}
+
+// The loads the editor runs when it is shown on an order, on modules of its own kind.
+void editorLoads(TDM_OrdenesTrabajo& DMOT, TDM_Clientes& DMC, TDM_Vehiculos& DMV, TDM_MarcasModelos& DMMM, int idOT)
+{
+    DMOT.RecargarOT(idOT);
+    DMOT.CargarMontosPorOT(idOT);
+    DMOT.CargarImagenesPorOT(idOT);
+    DMC.CargarCliente(DMOT.tbOrdenesDeTrabajo.field(QStringLiteral("refCliente")).asInteger());
+    DMV.RecargarVehiculo(DMOT.tbOrdenesDeTrabajo.field(QStringLiteral("refVehiculo")).asInteger());
+    DMMM.CargarMarcaModelo(DMV.tbVehiculos.field(QStringLiteral("refModelo")).asInteger());
 }
 
 // The raw side of an opening: every statement the editor's loads run, with the
@@ -172,14 +231,7 @@ bool ordenDeTrabajo(const bench::RawDatabase& db, int runs)
         TDM_Clientes DMC;
         TDM_Vehiculos DMV;
         TDM_MarcasModelos DMMM;
-        const bench::Side loads{{}, [&] {
-                                    DMOT.RecargarOT(idOT);
-                                    DMOT.CargarMontosPorOT(idOT);
-                                    DMOT.CargarImagenesPorOT(idOT);
-                                    DMC.CargarCliente(DMOT.tbOrdenesDeTrabajo.field(QStringLiteral("refCliente")).asInteger());
-                                    DMV.RecargarVehiculo(DMOT.tbOrdenesDeTrabajo.field(QStringLiteral("refVehiculo")).asInteger());
-                                    DMMM.CargarMarcaModelo(DMV.tbVehiculos.field(QStringLiteral("refModelo")).asInteger());
-                                }};
+        const bench::Side loads{{}, [&] { editorLoads(DMOT, DMC, DMV, DMMM, idOT); }};
         const bench::Timing t = bench::compare(runs, loads, bare, 20);
         if (DMOT.tbOTMontos.recordCount() != kLines || DMMM.tbMarcasModelos.isEmpty())
             throw std::runtime_error("the order was not loaded whole");
@@ -212,6 +264,87 @@ bool ordenDeTrabajo(const bench::RawDatabase& db, int runs)
                       0);
         if (child<DBGrid>(*editor, "grdMontos")->visibleRowCount() != kLines)
             throw std::runtime_error("the editor does not show the order's lines");
+    }
+
+    // Opening on the same order holding 20 photos ----------------------------------------------
+    {
+        constexpr int kPhotos = 20;
+        const QString file = QDir::current().filePath(QStringLiteral("foto20.jpg"));
+        {
+            QFile out(file);
+            if (!out.open(QIODevice::WriteOnly) || out.write(phonePhoto(4000, 3000)) < 0)
+                throw std::runtime_error("cannot write the photo");
+        }
+        // Stored as "Agregar" stores it: upright, JPEG of quality 85.
+        const QByteArray jpeg = pictures::toJpeg(pictures::readFile(file, true), 85);
+        const int withPhotos = copyWithPhotos(idOT, kPhotos, jpeg);
+        std::printf("  order %d: the order above with %d photos of 12 megapixels (%.1f MB stored each)\n",
+                    withPhotos, kPhotos, jpeg.size() / 1048576.0);
+
+        TDM_OrdenesTrabajo DMOT;
+        TDM_Clientes DMC;
+        TDM_Vehiculos DMV;
+        TDM_MarcasModelos DMMM;
+        const auto loads = [&](int id) { return [&, id] { editorLoads(DMOT, DMC, DMV, DMMM, id); }; };
+        constexpr double kPhotoTarget = 1.5;
+        std::printf("  with the photos (first column) beside the same order without them (second column):\n");
+        allMet &= bench::report(QStringLiteral("  the editor's loads"),
+                                bench::compare(runs, {{}, loads(withPhotos)}, {{}, loads(idOT)}, 20), kPhotoTarget);
+        if (DMOT.tbOTImg.recordCount() != 0)
+            throw std::runtime_error("the order without photos lists some");
+        loads(withPhotos)();
+        if (DMOT.tbOTImg.recordCount() != kPhotos)
+            throw std::runtime_error("the order's photos are not listed");
+
+        std::unique_ptr<TfrmOrdenDeTrabajoAE> editor;
+        const auto opening = [&](int id) {
+            return bench::Side{[&] { editor.reset(); }, [&, id] {
+                                   editor = std::make_unique<TfrmOrdenDeTrabajoAE>();
+                                   editor->idOT = id;
+                                   editor->show();
+                                   settle();
+                               }};
+        };
+        allMet &= bench::report(QStringLiteral("  opening the editor (made, shown, painted)"),
+                                bench::compare(runs, opening(withPhotos), opening(idOT)), kPhotoTarget);
+
+        // Memory: what the open editor holds (the heap in use, which freed memory
+        // kept by the process does not blur), then the page of photos shown.
+        const auto heldBy = [&](const std::function<void()>& act) {
+            const double before = heapInUseMb();
+            act();
+            return heapInUseMb() - before;
+        };
+        editor.reset();
+        const double plain = heldBy([&] { opening(idOT).body(); });
+        editor.reset();
+        const double photos = heldBy([&] { opening(withPhotos).body(); });
+        const double page = heldBy([&] {
+            child<QTabWidget>(*editor, "PC_Estadios")->setCurrentWidget(child<QWidget>(*editor, "tabImagenes"));
+            settle();
+        });
+        std::printf("    memory the open editor holds: %.1f MB with the photos, %.1f MB without; the \"Imagenes\""
+                    " page shown (one photo read and shown): %.1f MB more\n",
+                    photos, plain, page);
+        editor.reset();
+
+        // The list as it was read before: every column, the pictures' bytes included.
+        bench::Statement whole(db, QStringLiteral("SELECT idImagenOT, refOT, imagen, texto FROM ImagenesOT"
+                                                  " WHERE (refOT = :refOT)"));
+        bench::Statement keys(db, DMOT.qImagenesPorOT.sql());
+        std::vector<bench::Row> rows;
+        const auto list = [&](bench::Statement& statement) {
+            return bench::Side{[&] { rows.clear(); }, [&] {
+                                   sqlite3_bind_int64(statement, statement.param(":refOT"), withPhotos);
+                                   statement.readAll(rows);
+                               }};
+        };
+        const bench::Timing lists = bench::compare(runs, list(keys), list(whole));
+        std::printf("    its list of photos, raw: %.3f ms as read now (keys and descriptions), %.1f ms with the"
+                    " bytes as it was read before (%.0f MB)\n",
+                    lists.ours, lists.raw, kPhotos * jpeg.size() / 1048576.0);
+        std::printf("    plan: %s\n", bench::plan(db, DMOT.qImagenesPorOT.sql()).c_str());
+        DM_General->cnxBase.execute(QStringLiteral("DELETE FROM ImagenesOT"));
     }
 
     // One sheet to PDF ---------------------------------------------------------------------

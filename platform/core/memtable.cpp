@@ -5,6 +5,7 @@
 #include "sqlquery.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <sqlite3.h>
@@ -49,6 +50,20 @@ void cutToSize(QString& text, int size)
     if (size <= 0 || text.size() <= size)
         return;
     text.truncate(text.at(size - 1).isHighSurrogate() ? size - 1 : size);
+}
+
+// The value of a field read on demand that nobody has asked for yet.
+struct Unread {
+};
+
+QVariant unread()
+{
+    return QVariant::fromValue(Unread());
+}
+
+bool isUnread(const QVariant& v)
+{
+    return v.metaType() == QMetaType::fromType<Unread>();
 }
 
 QTime parseTime(const QString& text)
@@ -381,7 +396,13 @@ QVariant MemTable::value(int field) const
 {
     if (m_current < 0 || field < 0 || field >= fieldCount())
         return QVariant();
-    return m_rows[size_t(m_current)][size_t(field)];
+    return valueAt(m_current, field);
+}
+
+QVariant MemTable::valueAt(int row, int field) const
+{
+    const QVariant& v = m_rows[size_t(row)][size_t(field)];
+    return isUnread(v) ? convert(field, m_fields[size_t(field)].readOnDemand(*this, row)) : v;
 }
 
 QVariant MemTable::value(const QString& name) const
@@ -503,7 +524,7 @@ QVariant MemTable::convert(int field, const QVariant& v) const
 
 QString MemTable::displayTextAt(int row, int field) const
 {
-    const QVariant& v = m_rows[size_t(row)][size_t(field)];
+    const QVariant v = valueAt(row, field);
     if (v.isNull())
         return QString();
     const FieldDef& def = m_fields[size_t(field)];
@@ -529,6 +550,11 @@ void MemTable::loadFrom(SqlQuery& query)
     std::vector<int> target(size_t(columns), -1);
     for (int c = 0; c < columns; ++c)
         target[size_t(c)] = fieldIndex(query.columnName(c));
+    // Fields read on demand that the statement does not bring stay unread.
+    std::vector<size_t> later;
+    for (size_t f = 0; f < m_fields.size(); ++f)
+        if (m_fields[f].readOnDemand && std::find(target.begin(), target.end(), int(f)) == target.end())
+            later.push_back(f);
 
     QSignalBlocker blocker(this);
     const size_t width = m_fields.size();
@@ -582,6 +608,8 @@ void MemTable::loadFrom(SqlQuery& query)
                     cell = convert(f, query.value(c));
                 }
             }
+            for (const size_t f : later)
+                row[f] = unread();
             partial = false;
             query.next();
         }

@@ -23,6 +23,11 @@ struct FieldDef {
     QString displayFormat; // floats: "###.##" style; dates: "dd/mm/yyyy" style
     bool currency = false; // floats shown as money
     int displayWidth = 0;
+    // Blob fields kept elsewhere (a picture in the database): reads the value of
+    // one record. With it, a copy-in whose statement leaves the field out leaves
+    // the value unread, and every read of it (value(), valueAt(), a save) reads
+    // it afresh without keeping it, so a list holds none of its pictures.
+    std::function<QVariant(const MemTable& table, int row)> readOnDemand;
 };
 
 // A handle on one field of a memory table's current record.
@@ -127,7 +132,7 @@ public:
     void setValue(const QString& name, const QVariant& value);
 
     // Any record, for grids and reports.
-    QVariant valueAt(int row, int field) const { return m_rows[size_t(row)][size_t(field)]; }
+    QVariant valueAt(int row, int field) const;
     QString displayTextAt(int row, int field) const;
 
     // The value a field would hold after the copy-in rules; raises FieldError.

@@ -388,9 +388,19 @@ public:
     PictureBinder(DataSource* s, DBImage* picture, const QString& f) : FieldBinder(s, picture, f), m_picture(picture) {}
 
 protected:
-    void display(MemTable* table, int field) override
+    void display(MemTable* table, int) override
     {
-        m_picture->setPictureData(table ? fieldOf(table, field).asBytes() : QByteArray());
+        if (!table) {
+            m_picture->setPictureData(QByteArray());
+            return;
+        }
+        // The bytes are read when the picture is painted, from the record current
+        // then: a picture on a page nobody opens is never read.
+        m_picture->setPictureSource([binder = QPointer<PictureBinder>(this)] {
+            MemTable* current = binder ? binder->recordTable() : nullptr;
+            const int f = binder ? binder->fieldIndex() : -1;
+            return current && f >= 0 ? current->field(f).asBytes() : QByteArray();
+        });
     }
     void store(MemTable&, int) override {}
 

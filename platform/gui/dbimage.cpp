@@ -13,6 +13,7 @@ DBImage::DBImage(QWidget* parent) : QFrame(parent)
 
 void DBImage::setPicture(const QImage& picture)
 {
+    m_source = nullptr;
     m_bytes.clear();
     m_picture = picture;
     m_whole = true;
@@ -22,6 +23,7 @@ void DBImage::setPicture(const QImage& picture)
 
 void DBImage::setPictureData(const QByteArray& bytes)
 {
+    m_source = nullptr;
     // Reloading a list brings the same picture again: it stays decoded.
     if (bytes == m_bytes && !bytes.isEmpty())
         return;
@@ -46,8 +48,23 @@ QSize DBImage::deviceArea() const
     return (QSizeF(contentsRect().size()) * devicePixelRatioF()).toSize().expandedTo(QSize(1, 1));
 }
 
+void DBImage::setPictureSource(std::function<QByteArray()> source)
+{
+    m_source = std::move(source);
+    update();
+}
+
 void DBImage::decodeFor(const QSize& area)
 {
+    if (m_source) {
+        QByteArray bytes;
+        try {
+            bytes = m_source();
+        } catch (const Error&) {
+            // Unreadable: shown as no picture, as bytes that hold none are.
+        }
+        setPictureData(bytes);
+    }
     if (m_bytes.isEmpty() || m_whole)
         return;
     if (!m_picture.isNull() && (m_picture.width() >= area.width() || m_picture.height() >= area.height()))

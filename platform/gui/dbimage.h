@@ -4,13 +4,15 @@
 #include <QFrame>
 #include <QImage>
 #include <QPixmap>
+#include <functional>
 
 // A picture shown whole in the control's area: scaled to fit, proportions kept,
 // centred. Bound to a blob field (DataSource::bind) it shows the picture stored
 // in the current record; stored bytes that hold no readable picture show nothing.
 // Stored pictures are decoded only when shown, at the size they are shown at (a
 // 12-megapixel photo never takes its full size in memory here), and again only
-// when the bytes change or the control grows.
+// when the bytes change or the control grows. Given a source instead of bytes,
+// it asks for the bytes only when it paints: a picture never shown is never read.
 class DBImage : public QFrame {
     Q_OBJECT
 public:
@@ -21,6 +23,9 @@ public:
     void setPicture(const QImage& picture);
     // Shows the picture held in the bytes; the same bytes again change nothing.
     void setPictureData(const QByteArray& bytes);
+    // Shows the picture whose bytes the source gives when they are first needed
+    // (painted, or picture() asked). A source that raises Error shows nothing.
+    void setPictureSource(std::function<QByteArray()> source);
     void clear() { setPicture(QImage()); }
 
     QSize sizeHint() const override;
@@ -34,6 +39,7 @@ private:
     // Decodes the bytes when nothing decoded covers that area yet.
     void decodeFor(const QSize& area);
 
+    std::function<QByteArray()> m_source; // gives the bytes to show, not asked yet
     QByteArray m_bytes;  // the stored picture, when shown from bytes
     QImage m_picture;    // decoded, or given
     bool m_whole = true; // m_picture is the picture at its full size

@@ -81,6 +81,54 @@ private slots:
         QCOMPARE(t.field("fecha").asDate(), QDate(2024, 12, 31));
     }
 
+    void blobReadOnDemandIsReadAtEachAskingAndNeverKept()
+    {
+        MemTable t("t");
+        t.addField("id", FieldKind::Integer);
+        t.addField("codigo", FieldKind::FixedText, 5);
+        QList<int> asked; // the records whose picture was read, in order
+        t.addField("foto", FieldKind::Blob).readOnDemand = [&](const MemTable& table, int row) {
+            const int id = table.valueAt(row, table.fieldIndex("id")).toInt();
+            asked << id;
+            return id == 2 ? QVariant() : QVariant(QStringLiteral("foto %1").arg(id)); // text becomes bytes
+        };
+
+        // The statement leaves the picture out: the copy-in reads none.
+        SqlQuery list(db, "SELECT id, codigo FROM a ORDER BY id");
+        list.open();
+        t.loadFrom(list);
+        QCOMPARE(t.recordCount(), 3);
+        QVERIFY(asked.isEmpty());
+
+        // Every reading reads it again; nothing is kept.
+        const int f = t.fieldIndex("foto");
+        QCOMPARE(t.valueAt(2, f), QVariant(QByteArray("foto 3")));
+        QCOMPARE(t.field("foto").asBytes(), QByteArray("foto 1"));
+        QCOMPARE(t.field("foto").asBytes(), QByteArray("foto 1"));
+        QCOMPARE(t.displayTextAt(0, f), QStringLiteral("(BLOB)"));
+        QCOMPARE(t.displayTextAt(1, f), QString()); // no picture stored
+        QCOMPARE(asked, (QList<int>{3, 1, 1, 1, 2}));
+
+        // An edit undone leaves it unread; a value given replaces it.
+        asked.clear();
+        t.edit();
+        t.setValue("codigo", "X");
+        t.cancel();
+        QVERIFY(asked.isEmpty());
+        t.setValue("foto", QByteArray("nueva"));
+        t.post();
+        QCOMPARE(t.field("foto").asBytes(), QByteArray("nueva"));
+        QVERIFY(asked.isEmpty());
+
+        // A statement that brings the column fills it as ever.
+        SqlQuery whole(db, "SELECT id, foto FROM a WHERE id = 1");
+        whole.open();
+        t.clear();
+        t.loadFrom(whole);
+        QCOMPARE(t.field("foto").asBytes(), QByteArray("\xFF\xD8", 2));
+        QVERIFY(asked.isEmpty());
+    }
+
     void datesIgnoreTheSystemLocale()
     {
         const QLocale saved;

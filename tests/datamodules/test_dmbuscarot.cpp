@@ -54,6 +54,37 @@ private slots:
         QCOMPARE(ids(dm), (QList<int>{1, 2}));
     }
 
+    void eachSearchReadsTheOrdersThroughAnIndex_data()
+    {
+        QTest::addColumn<int>("criterion");
+        QTest::addColumn<QString>("index");
+        QTest::newRow("number") << 0 << "ixOrdenesNro";
+        QTest::newRow("customer") << 1 << "ixOrdenesCliente";
+        QTest::newRow("vehicle") << 2 << "ixOrdenesVehiculo";
+        QTest::newRow("intake dates") << 3 << "ixOrdenesIngreso";
+        QTest::newRow("exit dates") << 4 << "ixOrdenesEgreso";
+        QTest::newRow("no exit date") << 5 << "ixOrdenesSinEgreso";
+    }
+    void eachSearchReadsTheOrdersThroughAnIndex()
+    {
+        QFETCH(int, criterion);
+        QFETCH(QString, index);
+        TDM_BuscarOT dm;
+        const QDate desde(2024, 3, 1), hasta(2024, 3, 31);
+        switch (criterion) {
+        case 0: dm.BuscarPorNumero(101); break;
+        case 1: dm.BuscarPorCliente(1); break;
+        case 2: dm.BuscarPorVehiculo(1); break;
+        case 3: dm.BuscarPorIngreso(desde, hasta); break;
+        case 4: dm.BuscarPorEgreso(desde, hasta); break;
+        default: dm.BuscarSinEgreso(); break;
+        }
+        // No scan of the orders: at a million of them it takes a fifth of a second.
+        const QString plan = fx->plan(dm.qBuscar.sql());
+        QVERIFY2(plan.contains(QStringLiteral("USING INDEX %1 (").arg(index)), qPrintable(plan));
+        QVERIFY2(!plan.contains(QLatin1String("SCAN")), qPrintable(plan));
+    }
+
     void dateRanges_data()
     {
         QTest::addColumn<bool>("egreso");

@@ -390,6 +390,39 @@ private slots:
         QCOMPARE(dm.tbOTImg.valueAt(1, dm.tbOTImg.fieldIndex("imagen")).toByteArray(), jpeg);
     }
 
+    void pictureListReadsEachPictureWhenAsked()
+    {
+        seedOrders();
+        fx->exec(QStringLiteral("INSERT INTO ImagenesOT (idImagenOT, refOT, imagen, texto) VALUES"
+                                " (21, 1, x'FFD8FF01', 'Atrás'), (22, 2, x'FFD8FF02', 'Otra orden'),"
+                                " (23, 1, x'FFD8FF03', NULL)"));
+        TDM_OrdenesTrabajo dm;
+        dm.CargarImagenesPorOT(1);
+        // Keys and descriptions as ever, in the order the pictures were added.
+        QCOMPARE(columnInts(dm.tbOTImg, "idImagenOT"), (QList<int>{20, 21, 23}));
+        QCOMPARE(columnTexts(dm.tbOTImg, "texto"), (QStringList{"Frente", "Atrás", QString()}));
+        QCOMPARE(columnInts(dm.tbOTImg, "refOT"), (QList<int>{1, 1, 1}));
+
+        // Listed from the index alone: the rows that hold the pictures are not read.
+        const QString plan = fx->plan(dm.qImagenesPorOT.sql());
+        QVERIFY2(plan.contains(QLatin1String("USING COVERING INDEX ixImagenesOT")), qPrintable(plan));
+
+        // The bytes come from the database when they are read, not from the load.
+        fx->exec(QStringLiteral("UPDATE ImagenesOT SET imagen = x'FFD8FFAA' WHERE idImagenOT = 21"));
+        const int imagen = dm.tbOTImg.fieldIndex("imagen");
+        QCOMPARE(dm.tbOTImg.valueAt(1, imagen).toByteArray(), QByteArray::fromHex("FFD8FFAA"));
+        QCOMPARE(dm.tbOTImg.field("imagen").asBytes(), QByteArray::fromHex("FFD8FF00")); // the current one
+        QCOMPARE(dm.LeerImagen(23), QVariant(QByteArray::fromHex("FFD8FF03")));
+        QVERIFY(dm.LeerImagen(99).isNull());
+
+        // Saving the list writes every picture back whole.
+        dm.tbOTImg.moveTo(2);
+        dm.tbOTImg.setValue("texto", QStringLiteral("Motor"));
+        dm.GuardarImagen();
+        QCOMPARE(fx->rows("SELECT idImagenOT, hex(imagen), texto FROM ImagenesOT WHERE refOT = 1"),
+                 (QStringList{"20|FFD8FF00|Frente", "21|FFD8FFAA|Atrás", "23|FFD8FF03|Motor"}));
+    }
+
     void orderWithoutPicturesWritesNothing()
     {
         seedOrders();

@@ -53,29 +53,29 @@ private slots:
     {
         QTest::addColumn<QByteArray>("script"); // the file's bytes; its last statement fails
         QTest::addColumn<QStringList>("lines"); // the script's lines in the log
-        const QStringList plain{"-- [1]", "CREATE TABLE Notas (id INTEGER);", "INSERT INTO Nada VALUES (1);"};
-        QTest::newRow("final line end") << QByteArray("-- [1]\nCREATE TABLE Notas (id INTEGER);\n"
+        const QStringList plain{"-- [2]", "CREATE TABLE Notas (id INTEGER);", "INSERT INTO Nada VALUES (1);"};
+        QTest::newRow("final line end") << QByteArray("-- [2]\nCREATE TABLE Notas (id INTEGER);\n"
                                                       "INSERT INTO Nada VALUES (1);\n")
                                         << plain;
-        QTest::newRow("no final line end") << QByteArray("-- [1]\nCREATE TABLE Notas (id INTEGER);\n"
+        QTest::newRow("no final line end") << QByteArray("-- [2]\nCREATE TABLE Notas (id INTEGER);\n"
                                                          "INSERT INTO Nada VALUES (1);")
                                            << plain;
-        QTest::newRow("CR LF and lone CR") << QByteArray("-- [1]\r\nCREATE TABLE Notas (id INTEGER);\r"
+        QTest::newRow("CR LF and lone CR") << QByteArray("-- [2]\r\nCREATE TABLE Notas (id INTEGER);\r"
                                                          "INSERT INTO Nada VALUES (1);\r\n")
                                            << plain;
         QTest::newRow("blank lines, a final blank line")
-            << QByteArray("-- [1]\n\nCREATE TABLE Notas (id INTEGER);\n   \nINSERT INTO Nada VALUES (1);\n\n")
-            << QStringList{"-- [1]", "", "CREATE TABLE Notas (id INTEGER);", "   ", "INSERT INTO Nada VALUES (1);", ""};
+            << QByteArray("-- [2]\n\nCREATE TABLE Notas (id INTEGER);\n   \nINSERT INTO Nada VALUES (1);\n\n")
+            << QStringList{"-- [2]", "", "CREATE TABLE Notas (id INTEGER);", "   ", "INSERT INTO Nada VALUES (1);", ""};
         QTest::newRow("accents, a no-break space and a tab")
-            << QByteArray("-- [1] cami\xC3\xB3n\n-- a\xC2\xA0" "b\tc\nINSERT INTO Nada VALUES ('\xC3\xB1');\n")
-            << QStringList{QStringLiteral("-- [1] camión"), QStringLiteral("-- a") + QChar(QChar::Nbsp) + "b\tc",
+            << QByteArray("-- [2] cami\xC3\xB3n\n-- a\xC2\xA0" "b\tc\nINSERT INTO Nada VALUES ('\xC3\xB1');\n")
+            << QStringList{QStringLiteral("-- [2] camión"), QStringLiteral("-- a") + QChar(QChar::Nbsp) + "b\tc",
                            QStringLiteral("INSERT INTO Nada VALUES ('ñ');")};
     }
     void unattendedFailureLogsTheWholeScript()
     {
         QFETCH(QByteArray, script);
         QFETCH(QStringList, lines);
-        QStringList expected{QStringLiteral("*** DATOS extraidos de: subir.sql"), QStringLiteral("*** PRAGMA BASE:  1"),
+        QStringList expected{QStringLiteral("*** DATOS extraidos de: subir.sql"), QStringLiteral("*** PRAGMA BASE:  2"),
                              QStringLiteral("*** ERROR ****"), QStringLiteral("no such table: Nada"),
                              QStringLiteral("*** SCRIPT INICIO ****")};
         expected << lines << QStringLiteral("*** SCRIPT FINAL ****");
@@ -110,8 +110,8 @@ private slots:
         form.findChild<QPlainTextEdit*>(QStringLiteral("ScriptTxt"))->setPlainText(QStringLiteral("-- [4]\nSELECT 1;"));
         form.findChild<QPushButton*>(QStringLiteral("btnEjecutarArchivo"))->click();
         QCOMPARE(logAfterStart(form),
-                 (QStringList{"Prueba del martes", "*** PRAGMA BASE:  1",
-                              "*** ERROR >>>> PRAGMAS NO COMPATIBLES. BASE:1 -- ARCHIVO: 4"}));
+                 (QStringList{"Prueba del martes", "*** PRAGMA BASE:  2",
+                              "*** ERROR >>>> PRAGMAS NO COMPATIBLES. BASE:2 -- ARCHIVO: 4"}));
     }
 };
 

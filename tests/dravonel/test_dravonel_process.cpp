@@ -1,6 +1,8 @@
 // Runs the real dravonel program unattended on database files in a temporary
 // folder and checks the exit status, the database and the log file line by line.
 
+#include "sqlconnection.h"
+#include "sqlquery.h"
 #include "sqlscript.h"
 #include "testdatabase.h"
 
@@ -20,18 +22,18 @@ const QString kBeforeBuiltIn = QStringLiteral(
     "UPDATE TiposContactos SET tipoContacto = 'MOVIL' WHERE idTipoContacto = 3;"
     "PRAGMA user_version = 0;");
 
-const QString kUpgradeTo2 = QStringLiteral(
-    "-- [1] adds the table of notes\n"
+const QString kUpgradeTo3 = QStringLiteral(
+    "-- [2] adds the table of notes\n"
     "CREATE TABLE Notas (idNota INTEGER PRIMARY KEY, texto TEXT);\n"
     "INSERT INTO Notas (texto) VALUES ('uno; dos');\n"
-    "PRAGMA user_version = 2;\n");
+    "PRAGMA user_version = 3;\n");
 
 const QString kNotasState = QStringLiteral(
     "SELECT (SELECT count(*) FROM sqlite_master WHERE name = 'Notas') || ' v' || "
     "(SELECT user_version FROM pragma_user_version)");
 
 const QString kThirdFails = QStringLiteral(
-    "-- [1]\n"
+    "-- [2]\n"
     "INSERT INTO TiposContactos (idTipoContacto, tipoContacto, bvisible) VALUES (10, 'FAX', 1);\n"
     "UPDATE TiposContactos SET tipoContacto = 'MAIL' WHERE idTipoContacto = 2;\n"
     "INSERT INTO NoExiste VALUES (1);\n"
@@ -65,6 +67,37 @@ QStringList readLogLines(const QString& path)
     return lines;
 }
 
+// Runs dravonel unattended in the folder; its exit code, -1 when it did not end
+// normally. What it wrote on its error output lands in `errors`.
+int runDravonel(const QString& dir, const QStringList& arguments, QString* errors = nullptr)
+{
+    QProcess process;
+    process.setWorkingDirectory(dir);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(DRAVONEL_EXE), arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return -1;
+    if (errors)
+        *errors = QString::fromLocal8Bit(process.readAllStandardError());
+    return process.exitCode();
+}
+
+// What a database is made of: its version, then every table, index and
+// trigger with the statement that makes it.
+QStringList schemaOf(const QString& path)
+{
+    SqlConnection connection;
+    connection.open(path);
+    QStringList lines{QStringLiteral("user_version %1").arg(connection.userVersion())};
+    SqlQuery query(connection, QStringLiteral("SELECT type || ' ' || name || ' on ' || tbl_name || ': ' ||"
+                                              " ifnull(sql, '') FROM sqlite_master ORDER BY type, name"));
+    for (query.open(); !query.eof(); query.next())
+        lines << query.value(0).toString();
+    return lines;
+}
+
 } // namespace
 
 class TestDravonelProcess : public QObject {
@@ -72,6 +105,7 @@ class TestDravonelProcess : public QObject {
 private slots:
     void unattendedRun_data();
     void unattendedRun();
+    void deliveredUpgradeBringsVersion1ToTheStartingSchema();
 };
 
 void TestDravonelProcess::unattendedRun_data()
@@ -91,8 +125,8 @@ void TestDravonelProcess::unattendedRun_data()
     const QString dataLine = QStringLiteral("*** DATOS extraidos de: script.sql");
 
     QTest::newRow("versions match: the script runs")
-        << QString() << settings << kUpgradeTo2.toUtf8() << scriptArg << 0
-        << QStringList{dataLine, QStringLiteral("*** PRAGMA BASE:  1")} << kNotasState << QStringLiteral("1 v2")
+        << QString() << settings << kUpgradeTo3.toUtf8() << scriptArg << 0
+        << QStringList{dataLine, QStringLiteral("*** PRAGMA BASE:  2")} << kNotasState << QStringLiteral("1 v3")
         << QString();
 
     QTest::newRow("database newer than the script: refused")
@@ -104,25 +138,25 @@ void TestDravonelProcess::unattendedRun_data()
 
     QTest::newRow("empty script file: nothing at all")
         << QString() << settings << QByteArray("") << scriptArg << 0 << QStringList() << kNotasState
-        << QStringLiteral("0 v1") << QString();
+        << QStringLiteral("0 v2") << QString();
 
     const QStringList missing{dataLine,
                               QStringLiteral("*** ERROR >>>> La Base de datos no existe: %DIR%/noexiste.db")};
     QTest::newRow("missing database")
-        << QString() << QStringLiteral("PATHBD=\"%DIR%\" NAMEBD=\"noexiste.db\"") << kUpgradeTo2.toUtf8() << scriptArg
+        << QString() << QStringLiteral("PATHBD=\"%DIR%\" NAMEBD=\"noexiste.db\"") << kUpgradeTo3.toUtf8() << scriptArg
         << 2
-        << missing << kNotasState << QStringLiteral("0 v1")
+        << missing << kNotasState << QStringLiteral("0 v2")
         << QStringLiteral("La Base de datos no existe: %DIR%/noexiste.db");
     QTest::newRow("missing database, folder ending in a slash")
-        << QString() << QStringLiteral("PATHBD=\"%DIR%/\" NAMEBD=\"noexiste.db\"") << kUpgradeTo2.toUtf8() << scriptArg
-        << 2 << missing << kNotasState << QStringLiteral("0 v1")
+        << QString() << QStringLiteral("PATHBD=\"%DIR%/\" NAMEBD=\"noexiste.db\"") << kUpgradeTo3.toUtf8() << scriptArg
+        << 2 << missing << kNotasState << QStringLiteral("0 v2")
         << QStringLiteral("La Base de datos no existe: %DIR%/noexiste.db");
     QTest::newRow("no settings at all")
-        << QString() << QString() << kUpgradeTo2.toUtf8() << scriptArg << 2
+        << QString() << QString() << kUpgradeTo3.toUtf8() << scriptArg << 2
         << QStringList{dataLine, QStringLiteral("*** ERROR >>>> La Base de datos no existe: /")} << kNotasState
-        << QStringLiteral("0 v1") << QStringLiteral("La Base de datos no existe: /");
+        << QStringLiteral("0 v2") << QStringLiteral("La Base de datos no existe: /");
 
-    QStringList thirdFails{dataLine, QStringLiteral("*** PRAGMA BASE:  1"), QStringLiteral("*** ERROR ****"),
+    QStringList thirdFails{dataLine, QStringLiteral("*** PRAGMA BASE:  2"), QStringLiteral("*** ERROR ****"),
                            QStringLiteral("no such table: NoExiste"), QStringLiteral("*** SCRIPT INICIO ****")};
     thirdFails << SqlScript::splitLines(kThirdFails) << QStringLiteral("*** SCRIPT FINAL ****");
     QTest::newRow("third statement fails: the first two stay")
@@ -138,10 +172,10 @@ void TestDravonelProcess::unattendedRun_data()
         << kBeforeBuiltIn << settings << QByteArray() << QStringList{QStringLiteral("  ")} << 0
         << QStringList{QStringLiteral("*** PRAGMA BASE:  0")} << kBuiltInState << QStringLiteral("1 CELULAR")
         << QString();
-    QTest::newRow("built-in script against the delivered version 1: refused")
+    QTest::newRow("built-in script against the delivered version 2: refused")
         << QString() << settings << QByteArray() << QStringList{QStringLiteral("noexiste.sql")} << 1
-        << QStringList{QStringLiteral("*** PRAGMA BASE:  1"),
-                       QStringLiteral("*** ERROR >>>> PRAGMAS NO COMPATIBLES. BASE:1 -- ARCHIVO: 0")}
+        << QStringList{QStringLiteral("*** PRAGMA BASE:  2"),
+                       QStringLiteral("*** ERROR >>>> PRAGMAS NO COMPATIBLES. BASE:2 -- ARCHIVO: 0")}
         << kBuiltInState << QStringLiteral("1 CELULAR") << QString();
     QTest::newRow("built-in script against version 0 that has the column: fails, empty dump")
         << QStringLiteral("PRAGMA user_version = 0;") << settings << QByteArray()
@@ -155,10 +189,10 @@ void TestDravonelProcess::unattendedRun_data()
     const QString notUtf8 = QStringLiteral("El archivo script.sql no está escrito en UTF-8 (línea 3)");
     QTest::newRow("script in Latin-1: refused before anything runs")
         << QString() << settings
-        << QByteArray("-- [1]\nCREATE TABLE Notas (idNota INTEGER PRIMARY KEY, texto TEXT);\n"
-                      "INSERT INTO Notas (texto) VALUES ('CAMI\xD3N');\nPRAGMA user_version = 2;\n")
+        << QByteArray("-- [2]\nCREATE TABLE Notas (idNota INTEGER PRIMARY KEY, texto TEXT);\n"
+                      "INSERT INTO Notas (texto) VALUES ('CAMI\xD3N');\nPRAGMA user_version = 3;\n")
         << scriptArg << 2 << QStringList{dataLine, QStringLiteral("*** ERROR >>>> ") + notUtf8} << kNotasState
-        << QStringLiteral("0 v1") << notUtf8;
+        << QStringLiteral("0 v2") << notUtf8;
 }
 
 void TestDravonelProcess::unattendedRun()
@@ -184,16 +218,8 @@ void TestDravonelProcess::unattendedRun()
         file.write(script);
     }
 
-    QProcess process;
-    process.setWorkingDirectory(db.dir());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(DRAVONEL_EXE), arguments);
-    QVERIFY2(process.waitForFinished(120000), "dravonel did not end by itself");
-    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), exitCode);
+    QString errors;
+    QCOMPARE(runDravonel(db.dir(), arguments, &errors), exitCode);
 
     const QStringList logs = QDir(db.dir()).entryList({QStringLiteral("LogVelmoraBD_*.log")}, QDir::Files);
     if (logAfterStart.isEmpty()) {
@@ -218,6 +244,52 @@ void TestDravonelProcess::unattendedRun()
         QVERIFY2(errors.contains(stderrHas.replace(QStringLiteral("%DIR%"), db.dir())), qPrintable(errors));
 
     QCOMPARE(db.scalar(stateSql), state);
+}
+
+void TestDravonelProcess::deliveredUpgradeBringsVersion1ToTheStartingSchema()
+{
+    // A workshop's database of version 1, as earlier releases delivered it, with data.
+    TestDatabase db(false);
+    QVERIFY(QFile::remove(db.dbPath()));
+    QFile empty(db.dbPath());
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    QFile version1(TestDatabase::sourceDir() + QStringLiteral("/tests/dravonel/velmora_v1.sql"));
+    QVERIFY(version1.open(QIODevice::ReadOnly));
+    db.exec(QString::fromUtf8(version1.readAll()));
+    db.exec(QStringLiteral(
+        "INSERT INTO Clientes (idCliente, nombre, bvisible) VALUES (1, 'Ana Martínez', 1);"
+        "INSERT INTO Vehiculos (idVehiculo, refModelo, patente, refPropietario, bvisible)"
+        " VALUES (1, 1, 'AB123CD', 1, 1);"
+        "INSERT INTO OrdenesDeTrabajo (idOrdenDeTrabajo, nroOrden, refVehiculo, refCliente, ingFecha, egresoFecha,"
+        " bvisible) VALUES (1, 501, 1, 1, '2024-03-04', NULL, 1), (2, 502, 1, 1, '2024-03-05', '2024-03-06', 1);"
+        "INSERT INTO ImagenesOT (idImagenOT, refOT, imagen, texto) VALUES (1, 1, x'FFD8FF00', 'Frente'),"
+        " (2, 1, x'FFD8FF01', 'Atrás');"));
+    const QString rows = QStringLiteral(
+        "SELECT (SELECT group_concat(idOrdenDeTrabajo || '/' || nroOrden || '/' || ifnull(egresoFecha, '-'), ' ')"
+        " FROM OrdenesDeTrabajo) || ' | ' || (SELECT group_concat(idImagenOT || '/' || hex(imagen) || '/' || texto,"
+        " ' ') FROM ImagenesOT) || ' | ' || (SELECT group_concat(nombre) FROM Clientes)");
+    const QString before = db.scalar(rows);
+    QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")), QStringLiteral("1"));
+    db.writeSettings(QStringLiteral("PATHBD=\"%1\" NAMEBD=\"velmora.db\" NAMELIB=\"sqlite3.dll\"").arg(db.dir()));
+
+    // The script the build put beside the starting database, as written.
+    const QString script = QDir(TestDatabase::runDir()).filePath(QStringLiteral("velmora_1_a_2.sql"));
+    QFile installed(script), source(TestDatabase::sourceDir() + QStringLiteral("/data/velmora_1_a_2.sql"));
+    QVERIFY(installed.open(QIODevice::ReadOnly) && source.open(QIODevice::ReadOnly));
+    QCOMPARE(installed.readAll(), source.readAll());
+
+    QCOMPARE(runDravonel(db.dir(), {script}), 0);
+    const QStringList logs = QDir(db.dir()).entryList({QStringLiteral("LogVelmoraBD_*.log")}, QDir::Files);
+    QCOMPARE(logs.size(), 1);
+    QCOMPARE(readLogLines(db.path(logs.constFirst())).mid(1),
+             (QStringList{QStringLiteral("*** DATOS extraidos de: ") + script, QStringLiteral("*** PRAGMA BASE:  1")}));
+    QCOMPARE(schemaOf(db.dbPath()), schemaOf(TestDatabase::startingDatabase()));
+    QCOMPARE(db.scalar(rows), before);
+
+    // Upgraded once: the same script is refused and changes nothing.
+    QCOMPARE(runDravonel(db.dir(), {script}), 1);
+    QCOMPARE(schemaOf(db.dbPath()), schemaOf(TestDatabase::startingDatabase()));
 }
 
 QTEST_GUILESS_MAIN(TestDravonelProcess)

@@ -59,9 +59,9 @@ void writeFile(const QString& path, const QString& text)
 }
 
 const QString kUpgrade = QStringLiteral(
-    "-- [1]\n"
+    "-- [2]\n"
     "CREATE TABLE Notas (idNota INTEGER PRIMARY KEY, texto TEXT);\n"
-    "PRAGMA user_version = 2;\n");
+    "PRAGMA user_version = 3;\n");
 
 } // namespace
 
@@ -212,7 +212,7 @@ void TestDravonelWindow::loadEditAndRunTwice()
     auto* run = form.findChild<QPushButton*>(QStringLiteral("btnEjecutarArchivo"));
     run->click();
     QCOMPARE(db.scalar(QStringLiteral("SELECT texto FROM Notas")), typed);
-    QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")), QStringLiteral("2"));
+    QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")), QStringLiteral("3"));
     QCOMPARE(form.exitStatus(), int(TfrmMain::Done));
 
     // The script moved the version on, so running it again is refused.
@@ -221,8 +221,8 @@ void TestDravonelWindow::loadEditAndRunTwice()
     QCOMPARE(form.exitStatus(), int(TfrmMain::Refused));
 
     const QStringList expected{start, QStringLiteral("*** Cargando archivo: ") + db.path(QStringLiteral("subir.sql")),
-                               QStringLiteral("*** PRAGMA BASE:  1"), QStringLiteral("*** PRAGMA BASE:  2"),
-                               QStringLiteral("*** ERROR >>>> PRAGMAS NO COMPATIBLES. BASE:2 -- ARCHIVO: 1")};
+                               QStringLiteral("*** PRAGMA BASE:  2"), QStringLiteral("*** PRAGMA BASE:  3"),
+                               QStringLiteral("*** ERROR >>>> PRAGMAS NO COMPATIBLES. BASE:3 -- ARCHIVO: 2")};
     QCOMPARE(memoLines(form, "logTxt"), expected);
     // One file per window, rewritten whole with the grown log.
     QCOMPARE(QDir(db.dir()).entryList({QStringLiteral("LogVelmoraBD_*")}), QStringList{form.logFileName()});
@@ -237,7 +237,7 @@ void TestDravonelWindow::ignorePragma_data()
     QTest::addColumn<QString>("tables");
     QTest::addColumn<QString>("lastLine");
     QTest::newRow("unticked: refused") << false << QStringLiteral("0")
-                                       << QStringLiteral("*** ERROR >>>> PRAGMAS NO COMPATIBLES. BASE:5 -- ARCHIVO: 1");
+                                       << QStringLiteral("*** ERROR >>>> PRAGMAS NO COMPATIBLES. BASE:5 -- ARCHIVO: 2");
     QTest::newRow("ticked: runs anyway") << true << QStringLiteral("1") << QStringLiteral("*** PRAGMA BASE:  5");
 }
 
@@ -280,7 +280,7 @@ void TestDravonelWindow::emptyMemoDoesNothing()
 void TestDravonelWindow::failingStatementShowsBoxThenDump()
 {
     TestDatabase db;
-    const QString text = QStringLiteral("-- [1]\nCREATE TABLE Notas (id INTEGER);\n\nINSERT INTO Nada VALUES (1);\n"
+    const QString text = QStringLiteral("-- [2]\nCREATE TABLE Notas (id INTEGER);\n\nINSERT INTO Nada VALUES (1);\n"
                                         "CREATE TABLE Otra (id INTEGER);");
     TfrmMain form({});
     form.show();
@@ -292,7 +292,7 @@ void TestDravonelWindow::failingStatementShowsBoxThenDump()
     const QString box = QStringLiteral("ERROR AL ACTUALIZAR LA BD. Información en el archivo: ") + form.logFileName();
     QCOMPARE(m_prompts->messages(), QStringList{box});
     const QStringList log = memoLines(form, "logTxt");
-    QStringList expected{log.constFirst(), QStringLiteral("*** PRAGMA BASE:  1"), QStringLiteral("*** ERROR ****"),
+    QStringList expected{log.constFirst(), QStringLiteral("*** PRAGMA BASE:  2"), QStringLiteral("*** ERROR ****"),
                          QStringLiteral("no such table: Nada")};
     QCOMPARE(m_prompts->last().kind, QStringLiteral("message"));
     QCOMPARE(m_prompts->last().icon, Prompts::Icon::None);
@@ -387,7 +387,7 @@ void TestDravonelWindow::unattendedWithPerson_data()
 
     QTest::newRow("success ends by itself") << QStringLiteral("velmora.db") << kUpgrade << 0 << 0 << QList<int>{0};
     QTest::newRow("failure waits for the box, then ends")
-        << QStringLiteral("velmora.db") << QStringLiteral("-- [1]\nINSERT INTO Nada VALUES (1);") << 1 << 0
+        << QStringLiteral("velmora.db") << QStringLiteral("-- [2]\nINSERT INTO Nada VALUES (1);") << 1 << 0
         << QList<int>{2};
     QTest::newRow("refused ends by itself")
         << QStringLiteral("velmora.db") << QStringLiteral("-- [4]\nCREATE TABLE Notas (id INTEGER);") << 0 << 0

@@ -9,11 +9,15 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStyle>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
+#include <numeric>
 
 namespace {
 
@@ -41,6 +45,80 @@ std::unique_ptr<MemTable> makeTable(const QList<Row>& rows)
     }
     t->first();
     return t;
+}
+
+// The order a title click gave before keys were computed once: null first,
+// numbers and dates by value, texts by the Spanish collator without regard to
+// case, then case-insensitively, so the order is total.
+bool orderedBefore(const QVariant& a, const QVariant& b)
+{
+    static const QCollator collator = [] {
+        QCollator c(QLocale(QLocale::Spanish, QLocale::Argentina));
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    if (a.isNull() || b.isNull())
+        return a.isNull() && !b.isNull();
+    const auto number = [](const QVariant& v) {
+        return v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double;
+    };
+    if (number(a) && number(b))
+        return a.toDouble() < b.toDouble();
+    if (a.typeId() == QMetaType::QDate && b.typeId() == QMetaType::QDate)
+        return a.toDate() < b.toDate();
+    if (const int order = collator.compare(a.toString(), b.toString()))
+        return order < 0;
+    return a.toString().compare(b.toString(), Qt::CaseInsensitive) < 0;
+}
+
+// Rows of names made from a small alphabet of letters in both cases, accents,
+// blanks and signs, so that many names are equal but for case or accents.
+std::unique_ptr<MemTable> manyRows(int count)
+{
+    auto t = std::make_unique<MemTable>(QStringLiteral("tbMuchos"));
+    t->addField(QStringLiteral("id"), FieldKind::Integer);
+    t->addField(QStringLiteral("nombre"), FieldKind::FixedText, 60);
+    t->addField(QStringLiteral("precio"), FieldKind::Float);
+    t->addField(QStringLiteral("fecha"), FieldKind::Date);
+    const QString letters = QStringLiteral("aAáÁbBeéÉnNñÑoóÓuúüÜzZ -.%_1");
+    QRandomGenerator random(23);
+    for (int i = 0; i < count; ++i) {
+        QString name;
+        for (int n = int(random.bounded(6)); n > 0; --n)
+            name += letters.at(int(random.bounded(letters.size())));
+        t->append();
+        t->setValue(0, i);
+        if (random.bounded(20) > 0)
+            t->setValue(1, name); // some empty, a few null
+        if (random.bounded(10) > 0)
+            t->setValue(2, double(random.bounded(200)) / 4 - 10);
+        if (random.bounded(10) > 0)
+            t->setValue(3, QDate(2020, 1, 1).addDays(random.bounded(60)));
+        t->post();
+    }
+    t->first();
+    return t;
+}
+
+// A model that counts how often a sort reads its values.
+class CountingModel : public QStandardItemModel {
+public:
+    using QStandardItemModel::QStandardItemModel;
+    mutable int reads = 0;
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::EditRole)
+            ++reads;
+        return QStandardItemModel::data(index, role);
+    }
+};
+
+QList<int> proxyColumn(const QAbstractItemModel& model)
+{
+    QList<int> values;
+    for (int r = 0; r < model.rowCount(); ++r)
+        values << model.index(r, 0).data(Qt::EditRole).toInt();
+    return values;
 }
 
 const QList<GridColumn> columns = {
@@ -78,6 +156,11 @@ private slots:
     void onlyWrappedColumnsWrap();
     void numberColumnsShowTheirWidestValueWhole_data();
     void numberColumnsShowTheirWidestValueWhole();
+    void sortAndFilterGiveTheRowsTheyGaveBefore_data();
+    void sortAndFilterGiveTheRowsTheyGaveBefore();
+    void aNewFilterReachesTheViewsAsOneReset();
+    void aSortReadsEachValueOnceAndFollowsChanges();
+    void sortedAndFilteredRowsFollowTheTableThroughEveryChange();
 
 private:
     ScriptedPrompts* prompts = nullptr;
@@ -454,6 +537,165 @@ void TestDBGrid::numberColumnsShowTheirWidestValueWhole()
     table->setValue(QStringLiteral("idCliente"), -2147483647);
     table->post();
     QVERIFY(grid->columnWidth(2) >= cellWidth(*grid, QStringLiteral("-2147483647")));
+}
+
+void TestDBGrid::sortAndFilterGiveTheRowsTheyGaveBefore_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("filter");
+    for (const char* filter : {"", "a", "Á", "ñ", "N", "ü", " -", "%", "_1", "zz"}) {
+        QTest::newRow(qPrintable(QStringLiteral("name, filter \"%1\"").arg(QString::fromUtf8(filter))))
+            << 0 << QString::fromUtf8(filter);
+    }
+    QTest::newRow("price, filter \"2,5\"") << 1 << QStringLiteral("2,5");
+    QTest::newRow("date, filter \"/01/\"") << 2 << QStringLiteral("/01/");
+}
+
+void TestDBGrid::sortAndFilterGiveTheRowsTheyGaveBefore()
+{
+    QFETCH(int, column);
+    QFETCH(QString, filter);
+    auto rows = manyRows(3000);
+    DBGrid many;
+    many.setTable(rows.get());
+    many.setColumns(columns.mid(0, 3));
+    const int field = many.tableModel()->fieldOfColumn(column);
+
+    // Before: the proxy's fixed-string filter, a case-insensitive pattern over the text shown.
+    const QRegularExpression pattern(QRegularExpression::escape(filter), QRegularExpression::CaseInsensitiveOption);
+    QList<int> kept;
+    for (int row = 0; row < rows->rowCount(); ++row)
+        if (rows->displayTextAt(row, field).contains(pattern))
+            kept << row;
+    QList<int> ascending = kept;
+    std::stable_sort(ascending.begin(), ascending.end(),
+                     [&](int a, int b) { return orderedBefore(rows->valueAt(a, field), rows->valueAt(b, field)); });
+    QList<int> descending = kept;
+    std::stable_sort(descending.begin(), descending.end(),
+                     [&](int a, int b) { return orderedBefore(rows->valueAt(b, field), rows->valueAt(a, field)); });
+
+    // Filtered, then sorted both ways, then filtered again while sorted.
+    many.setQuickFilter(column, filter);
+    QCOMPARE(many.visibleRecords(), kept);
+    many.sortByColumn(column, Qt::AscendingOrder);
+    QCOMPARE(many.visibleRecords(), ascending);
+    many.sortByColumn(column, Qt::DescendingOrder);
+    QCOMPARE(many.visibleRecords(), descending);
+    many.clearQuickFilter();
+    QCOMPARE(many.visibleRowCount(), rows->rowCount());
+    many.setQuickFilter(column, filter);
+    QCOMPARE(many.visibleRecords(), descending);
+}
+
+void TestDBGrid::aNewFilterReachesTheViewsAsOneReset()
+{
+    auto rows = manyRows(2000);
+    DBGrid many;
+    many.setTable(rows.get());
+    many.setColumns(columns.mid(0, 3));
+    QAbstractItemModelTester tester(many.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy resets(many.model(), &QAbstractItemModel::modelReset);
+    QSignalSpy removed(many.model(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(many.model(), &QAbstractItemModel::rowsInserted);
+    many.setQuickFilter(0, QStringLiteral("ñ"));
+    QVERIFY(many.visibleRowCount() > 0 && many.visibleRowCount() < 2000);
+    many.clearQuickFilter();
+    QCOMPARE(many.visibleRowCount(), 2000);
+    // Row by row, the views would renumber their rows once for every gap.
+    QCOMPARE(resets.count(), 2);
+    QCOMPARE(removed.count(), 0);
+    QCOMPARE(inserted.count(), 0);
+}
+
+void TestDBGrid::aSortReadsEachValueOnceAndFollowsChanges()
+{
+    CountingModel model(0, 1);
+    for (int i = 0; i < 500; ++i)
+        model.appendRow(new QStandardItem(QString::number((i * 7919) % 500)));
+    for (int r = 0; r < model.rowCount(); ++r)
+        model.setData(model.index(r, 0), (r * 7919) % 500, Qt::EditRole); // numbers, as a table holds them
+    GridSortProxy proxy;
+    proxy.setSourceModel(&model);
+    model.reads = 0;
+    proxy.sort(0);
+    QVERIFY2(model.reads <= model.rowCount(), qPrintable(QString::number(model.reads)));
+    QList<int> expected(500);
+    std::iota(expected.begin(), expected.end(), 0);
+    QCOMPARE(proxyColumn(proxy), expected);
+
+    // A value changed, a row added, a row taken away: each lands in its place.
+    model.setData(model.index(0, 0), 1000, Qt::EditRole); // was 0
+    expected.removeFirst();
+    expected << 1000;
+    QCOMPARE(proxyColumn(proxy), expected);
+    auto* item = new QStandardItem;
+    item->setData(-5, Qt::EditRole);
+    model.appendRow(item);
+    expected.prepend(-5);
+    QCOMPARE(proxyColumn(proxy), expected);
+    model.removeRow(1); // 7919 % 500 = 419
+    expected.removeOne(419);
+    QCOMPARE(proxyColumn(proxy), expected);
+
+    auto* gone = new QStandardItemModel(3, 1);
+    proxy.setSourceModel(gone);
+    QCOMPARE(proxy.rowCount(), 3);
+    delete gone;
+    QCOMPARE(proxy.rowCount(), 0);
+}
+
+void TestDBGrid::sortedAndFilteredRowsFollowTheTableThroughEveryChange()
+{
+    // Each change, applied to the table, leaves the rows a fresh sort and filter give.
+    grid->sortByColumn(1, Qt::DescendingOrder); // price
+    grid->setQuickFilter(0, QStringLiteral("a"));
+    QAbstractItemModelTester tester(grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const auto fresh = [this] {
+        QList<int> rows;
+        for (int row = 0; row < table->rowCount(); ++row)
+            if (table->displayTextAt(row, 1).contains(QStringLiteral("a"), Qt::CaseInsensitive))
+                rows << row;
+        std::stable_sort(rows.begin(), rows.end(), [this](int a, int b) {
+            return orderedBefore(table->valueAt(b, 2), table->valueAt(a, 2));
+        });
+        return rows;
+    };
+    QCOMPARE(grid->visibleRecords(), fresh());
+    table->moveTo(4);
+    table->setValue(QStringLiteral("precio"), 5000.0); // moves to the top
+    table->post();
+    QCOMPARE(grid->visibleRecords(), fresh());
+    QCOMPARE(grid->currentRecord(), 4);
+    table->moveTo(3);
+    table->setValue(QStringLiteral("nombre"), QStringLiteral("Cereza ácida")); // now shown
+    table->post();
+    QCOMPARE(grid->visibleRecords(), fresh());
+    table->moveTo(0);
+    table->setValue(QStringLiteral("nombre"), QStringLiteral("Kiwi")); // no longer shown
+    table->post();
+    QCOMPARE(grid->visibleRecords(), fresh());
+    table->append(); // a new record: no name, not shown
+    table->setValue(QStringLiteral("nombre"), QStringLiteral("Anana"));
+    table->setValue(QStringLiteral("precio"), 100.0);
+    table->post();
+    QCOMPARE(grid->visibleRecords(), fresh());
+    table->moveTo(1);
+    table->remove();
+    QCOMPARE(grid->visibleRecords(), fresh());
+    table->moveTo(0);
+    table->insert(); // before the first: every row after it moves one down in the table
+    table->setValue(QStringLiteral("nombre"), QStringLiteral("Banana chica"));
+    table->setValue(QStringLiteral("precio"), 30.0); // equal to another: kept in table order
+    table->post();
+    QCOMPARE(grid->visibleRecords(), fresh());
+    grid->clearSort();
+    QCOMPARE(grid->visibleRecords(), [&] {
+        QList<int> rows = fresh();
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }());
+    table->clear();
+    QCOMPARE(grid->visibleRowCount(), 0);
 }
 
 QTEST_MAIN(TestDBGrid)

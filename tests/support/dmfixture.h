@@ -54,6 +54,15 @@ public:
         return out;
     }
 
+    // The engine's plan for a statement, its steps joined by "; ".
+    QString plan(const QString& sql) const
+    {
+        QStringList steps;
+        for (const QString& row : rows(QStringLiteral("EXPLAIN QUERY PLAN ") + sql))
+            steps << row.section(QLatin1Char('|'), 3);
+        return steps.join(QStringLiteral("; "));
+    }
+
     int count(const QString& table) const { return scalar(QStringLiteral("SELECT count(*) FROM ") + table).toInt(); }
 
     // A file of the test's folder, the program's current directory.

@@ -1001,6 +1001,40 @@ private slots:
                  (QStringList{"6|Lateral izquierdo", "7|Otra orden"}));
     }
 
+    void aPictureIsReadWhenItIsShown()
+    {
+        const auto jpeg = [](QColor color) {
+            return QString::fromLatin1(encoded(filled(64, 48, color), "JPEG", 85).toHex());
+        };
+        fx->exec(QStringLiteral("INSERT INTO ImagenesOT (idImagenOT, refOT, imagen, texto) VALUES"
+                                " (5, 10, X'%1', 'Frente'), (6, 10, X'%2', 'Costado')")
+                     .arg(jpeg(Qt::red), jpeg(Qt::blue)));
+        const auto colour = [](DBImage* picture) {
+            const QImage shown = picture->picture();
+            return shown.isNull() ? QColor() : shown.pixelColor(shown.rect().center());
+        };
+        const auto greenish = [](QColor c) { return c.green() > 200 && c.red() < 60 && c.blue() < 60; };
+        const auto bluish = [](QColor c) { return c.blue() > 200 && c.red() < 60 && c.green() < 60; };
+        edit(10, [&](TfrmOrdenDeTrabajoAE& w) {
+            // The order opens on its notes: no picture has been read, so one
+            // changed in the database meanwhile shows as it is now.
+            fx->exec(QStringLiteral("UPDATE ImagenesOT SET imagen = X'%1' WHERE idImagenOT = 5").arg(jpeg(Qt::green)));
+            showPage(w, "tabImagenes");
+            auto* picture = at<DBImage>(w, "dbImagen");
+            QVERIFY(greenish(colour(picture)));
+            driver::clickRowWith(at<DBGrid>(w, "grdImagenes"), QStringLiteral("idImagenOT"), 6);
+            QVERIFY(bluish(colour(picture)));
+            // Described again: the picture stays as stored.
+            prompts->answerText(QStringLiteral("Lateral"));
+            driver::click(w, "btnModificarImg");
+            QVERIFY(greenish(colour(picture))); // the list reloaded stands on its first picture
+            driver::click(w, "btnCancelar");
+        });
+        QCOMPARE(fx->rows("SELECT idImagenOT, hex(imagen), texto FROM ImagenesOT ORDER BY idImagenOT"),
+                 (QStringList{"5|" + jpeg(Qt::green).toUpper() + "|Frente",
+                              "6|" + jpeg(Qt::blue).toUpper() + "|Lateral"}));
+    }
+
     void anOrderWithoutPicturesShowsOneBlankRowThatIsIgnored()
     {
         QVERIFY(!edit(11, [this](TfrmOrdenDeTrabajoAE& w) {

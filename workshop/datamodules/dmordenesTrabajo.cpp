@@ -89,8 +89,14 @@ const QString kUPD_OTImg = QStringLiteral(
     "UPDATE ImagenesOT SET refOT = :refOT, imagen = :imagen, texto = :texto WHERE (idImagenOT = :idImagenOT)");
 // The one real delete of the program: pictures have no soft-delete column.
 const QString kDEL_OTImg = QStringLiteral("Delete from ImagenesOT WHERE IdImagenOT = :idImagenOT");
+// An order's list of pictures holds their keys and descriptions; the bytes of a
+// picture are read when someone looks at it (kImagenOT), so opening an order with
+// many photos reads none of them. Index ixImagenesOT holds these three columns in
+// the order of the keys: the rows, whose descriptions lie after megabytes of
+// picture, are not read, and the pictures come in the order they were added.
 const QString kImagenesPorOT =
-    QStringLiteral("SELECT idImagenOT, refOT, imagen, texto FROM ImagenesOT WHERE (refOT = :refOT)");
+    QStringLiteral("SELECT idImagenOT, refOT, texto FROM ImagenesOT WHERE (refOT = :refOT)");
+const QString kImagenOT = QStringLiteral("SELECT imagen FROM ImagenesOT WHERE (idImagenOT = :idImagenOT)");
 
 } // namespace
 
@@ -107,7 +113,8 @@ TDM_OrdenesTrabajo::TDM_OrdenesTrabajo(QObject* parent)
       UPD_Stock(TDM_General::conexion(), kUPD_Stock),
       SEL_OTPorNro(TDM_General::conexion(), kSEL_OTPorNro),
       qMontosPorOT(TDM_General::conexion(), kMontosPorOT),
-      qImagenesPorOT(TDM_General::conexion(), kImagenesPorOT)
+      qImagenesPorOT(TDM_General::conexion(), kImagenesPorOT),
+      qImagenOT(TDM_General::conexion(), kImagenOT)
 {
     declareFields();
     DataModuleCreate();
@@ -155,7 +162,9 @@ void TDM_OrdenesTrabajo::declareFields()
     MemTable& img = tbOTImg;
     img.addField(QStringLiteral("idImagenOT"), FieldKind::Integer);
     img.addField(QStringLiteral("refOT"), FieldKind::Integer);
-    img.addField(QStringLiteral("imagen"), FieldKind::Blob);
+    img.addField(QStringLiteral("imagen"), FieldKind::Blob).readOnDemand = [this](const MemTable& t, int row) {
+        return LeerImagen(t.valueAt(row, t.fieldIndex(QStringLiteral("idImagenOT"))).toInt());
+    };
     img.addField(QStringLiteral("texto"), FieldKind::FixedText, 500);
 }
 
@@ -365,4 +374,14 @@ void TDM_OrdenesTrabajo::BorrarImagen(int idImagenOT)
 void TDM_OrdenesTrabajo::CargarImagenesPorOT(int idOT)
 {
     DM_General->CargarRegistro(tbOTImg, qImagenesPorOT, QStringLiteral("refOT"), idOT);
+}
+
+QVariant TDM_OrdenesTrabajo::LeerImagen(int idImagenOT)
+{
+    qImagenOT.close();
+    qImagenOT.setParam(QStringLiteral("idImagenOT"), idImagenOT);
+    qImagenOT.open();
+    const QVariant bytes = qImagenOT.eof() ? QVariant() : qImagenOT.value(0);
+    qImagenOT.close();
+    return bytes;
 }

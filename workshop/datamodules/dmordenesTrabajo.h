@@ -60,7 +60,11 @@ public:
     void CargarImagen(int idImagenOT);
     void GuardarImagen();
     void BorrarImagen(int idImagenOT); // removes the row
+    // The pictures' keys and descriptions; each picture's bytes are read when
+    // its imagen field is (LeerImagen), never kept in the list.
     void CargarImagenesPorOT(int idOT);
+    // The stored bytes of a picture; null when no row has that key.
+    QVariant LeerImagen(int idImagenOT);
 
     MemTable tbOrdenesDeTrabajo;
     MemTable tbOTMontos;
@@ -75,6 +79,7 @@ public:
     SqlQuery SEL_OTPorNro;
     SqlQuery qMontosPorOT;
     SqlQuery qImagenesPorOT;
+    SqlQuery qImagenOT;
 
 private:
     void declareFields();

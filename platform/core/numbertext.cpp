@@ -147,6 +147,13 @@ QString formatAmount(double value)
     return writeNumber(value, 2, true, true);
 }
 
+QString formatAmountWhole(double value)
+{
+    const QString cents = formatAmount(value);
+    double shown = 0;
+    return readNumber(cents, &shown) && shown == value ? cents : writeNumber(value, 10, false, true);
+}
+
 QString formatCurrency(double value)
 {
     return QStringLiteral("$ ") + formatAmount(value);

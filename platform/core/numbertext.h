@@ -28,6 +28,10 @@ QString writeNumber(double value, int decimals, bool fixedDecimals, bool grouped
 QString formatFloat(double value, const QString& displayFormat);
 // What amount edits show: "1.234,50".
 QString formatAmount(double value);
+// Money in an edit that keeps every decimal of the value: as formatAmount, with
+// the decimals beyond the cents when the value has them ("0,125"), so the text
+// reads back as the value it shows.
+QString formatAmountWhole(double value);
 // What grids, labels and sheets show for money: "$ 1.234,50".
 QString formatCurrency(double value);
 

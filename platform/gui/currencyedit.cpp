@@ -4,6 +4,8 @@
 #include "typing.h"
 
 #include <QKeyEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 CurrencyEdit::CurrencyEdit(QWidget* parent) : QLineEdit(parent)
 {
@@ -26,6 +28,21 @@ bool CurrencyEdit::parse(const QString& text, double* value)
         return false;
     *value = v;
     return true;
+}
+
+QSize CurrencyEdit::minimumSizeHint() const
+{
+    QSize hint = QLineEdit::minimumSizeHint();
+    // The text, the line edit's own two pixels a side, and the frame the style draws.
+    constexpr int innerMargin = 2;
+    const QMargins text = textMargins();
+    const int width = fontMetrics().horizontalAdvance(format(-999999999999.99)) + 2 * innerMargin + text.left()
+                      + text.right();
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QSize framed = style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(width, hint.height()), this);
+    hint.setWidth(qMax(hint.width(), framed.width()));
+    return hint;
 }
 
 double CurrencyEdit::value() const

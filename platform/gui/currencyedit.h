@@ -12,6 +12,10 @@ class CurrencyEdit : public QLineEdit {
 public:
     explicit CurrencyEdit(QWidget* parent = nullptr);
 
+    // Wide enough for the largest amount the program keeps, sign and all
+    // ("-999.999.999.999,99"), in the edit's own font.
+    QSize minimumSizeHint() const override;
+
     // The amount shown; 0 when the text is empty or no amount.
     double value() const;
     void setValue(double value);

@@ -195,12 +195,22 @@ protected:
                 cap = qMin(cap, def.size);
         }
         m_edit->setMaxLength(cap);
-        m_edit->setText(table ? fieldOf(table, field).asString() : QString());
+        m_edit->setText(table ? editText(*table, field) : QString());
         m_edit->setCursorPosition(0);
     }
     void store(MemTable& table, int field) override { table.field(field).setAsString(m_edit->text()); }
 
 private:
+    // Money reads as everywhere else on screen ("1.234,50"); the rest as stored.
+    static QString editText(MemTable& table, int field)
+    {
+        const FieldDef& def = table.fieldDef(field);
+        const QVariant value = table.field(field).value();
+        if (def.kind == FieldKind::Float && def.currency && !value.isNull())
+            return formatAmountWhole(value.toDouble());
+        return table.field(field).asString();
+    }
+
     QLineEdit* m_edit;
     int m_maxLength;
 };

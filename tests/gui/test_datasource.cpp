@@ -225,6 +225,7 @@ void TestDataSource::controlsShowTheCurrentRecordAndFollowIt()
         {"date", "fechaCosto", "05/03/2024", ""},
         {"time", "ingHora", "09:30", ""},
         {"currency", "precioPublico", "1.234,50", "80,00"},
+        {"edit", "precioPublico", "1.234,50", "80,00"}, // money in a plain edit, as everywhere
         {"spin", "cantidad", "2", "7"},
         {"check", "bVisible", "[x]", "[ ]"},
         {"label", "precioPublico", "$ 1.234,50", "$ 80,00"},
@@ -271,6 +272,10 @@ void TestDataSource::editReachesTheFieldWhenFocusLeaves_data()
     QTest::newRow("emptied currency is null") << "currency" << "precioPublico" << "<del>" << QVariant() << "";
     QTest::newRow("grouped currency") << "currency" << "precioPublico" << "42.032,69" << QVariant(42032.69)
                                       << "42.032,69";
+    QTest::newRow("money in an edit") << "edit" << "precioPublico" << "1234567,8" << QVariant(1234567.8)
+                                      << "1.234.567,80";
+    QTest::newRow("money in an edit keeps its decimals") << "edit" << "precioPublico" << "0,125" << QVariant(0.125)
+                                                         << "0,125";
     QTest::newRow("grouped spin") << "spin" << "cantidad" << "1.500" << QVariant(1500) << "1500";
     QTest::newRow("spin") << "spin" << "cantidad" << "-12" << QVariant(-12) << "-12";
     QTest::newRow("emptied spin is 0") << "spin" << "cantidad" << "<del>" << QVariant(0) << "0";

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -26,6 +27,7 @@ private slots:
     void currencyParse_data();
     void currencyParse();
     void currencyEditShowsTwoDecimals();
+    void currencyEditShowsTheWidestAmountWholeInANarrowRow();
     void currencyEditTakesEveryKeyAndReformatsWhenDone();
     void keypadDecimalKeyTypesAComma_data();
     void keypadDecimalKeyTypesAComma();
@@ -193,6 +195,28 @@ void TestEdits::currencyEditShowsTwoDecimals()
     edit.clear();
     QVERIFY(edit.isEmpty());
     QCOMPARE(edit.value(), 0.0);
+}
+
+// A layout gives an amount edit no less room than the largest amount needs,
+// in the edit's own font (the work-order totals use a larger one).
+void TestEdits::currencyEditShowsTheWidestAmountWholeInANarrowRow()
+{
+    for (const int pointSize : {9, 16}) {
+        QWidget row;
+        auto* layout = new QHBoxLayout(&row);
+        auto* edit = new CurrencyEdit(&row);
+        QFont font = edit->font();
+        font.setPointSize(pointSize);
+        edit->setFont(font);
+        layout->addWidget(new QLineEdit(&row));
+        layout->addWidget(edit);
+        layout->addWidget(new QLineEdit(&row));
+        row.resize(60, 30);
+        layout->activate();
+        edit->setValue(-999999999999.99);
+        QVERIFY2(edit->width() >= edit->fontMetrics().horizontalAdvance(edit->text()) + 4,
+                 qPrintable(QStringLiteral("%1 pt: %2 px").arg(pointSize).arg(edit->width())));
+    }
 }
 
 // Every key stays as typed (what cannot be read is refused by whoever reads

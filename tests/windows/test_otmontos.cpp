@@ -99,7 +99,7 @@ private slots:
             QCOMPARE(box(w, "dbCodigo")->text(), QStringLiteral("FIL-100"));
             QCOMPARE(box(w, "dbDescripcion")->text(), QStringLiteral("Filtro de aceite"));
             QCOMPARE(box(w, "dbPrecioPublico")->text(), QStringLiteral("9,75"));
-            QCOMPARE(box(w, "DBEdit5")->text(), QStringLiteral("5,5"));
+            QCOMPARE(box(w, "DBEdit5")->text(), QStringLiteral("5,50"));
             QCOMPARE(box(w, "edPTP")->text(), QStringLiteral("9,75"));
             driver::type(box(w, "dbCantidad"), "3");
             driver::click(w, "btnOK");
@@ -209,7 +209,7 @@ private slots:
             inPicker("rbcodigo", "zzz", 0); // nothing matches; OK on the empty list
             searchCode(w, "zzz");
             QVERIFY(box(w, "dbCodigo")->text().isEmpty());
-            QCOMPARE(box(w, "dbPrecioPublico")->text(), QStringLiteral("0"));
+            QCOMPARE(box(w, "dbPrecioPublico")->text(), QStringLiteral("0,00"));
             driver::click(w, "btnOK");
         });
         QVERIFY(TfrmOTMontos_AM::Editar(nullptr, 1, 1));

@@ -166,6 +166,32 @@ private slots:
         QCOMPARE(fx->count("Articulos"), 7);
     }
 
+    // An article editor open while another window or program moves the stock
+    // (an amount line saved): saving the article keeps that move unless the
+    // stock itself was typed over in the editor.
+    void savingKeepsAStockMovedMeanwhileUnlessTypedOver_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("typed");
+        QTest::addColumn<QString>("stored"); // stockActual, descripcion afterwards
+        QTest::newRow("description typed") << "descripcion" << QVariant(QStringLiteral("Filtro")) << "-2|Filtro";
+        QTest::newRow("stock typed over") << "stockActual" << QVariant(50.0) << "50|Filtro de aceite";
+        QTest::newRow("stock typed as it was") << "stockActual" << QVariant(1.0) << "-2|Filtro de aceite";
+    }
+    void savingKeepsAStockMovedMeanwhileUnlessTypedOver()
+    {
+        QFETCH(QString, field);
+        QFETCH(QVariant, typed);
+        QFETCH(QString, stored);
+        seedArticles();
+        TDM_Articulos editor;
+        editor.CargarArticulo(1); // stock 1
+        fx->execElsewhere(QStringLiteral("UPDATE Articulos SET stockActual = stockActual - 3 WHERE idArticulo = 1"));
+        editor.tbArticulos.setValue(field, typed);
+        editor.GuardarArticulo();
+        QCOMPARE(fx->rows("SELECT stockActual, descripcion FROM Articulos WHERE idArticulo = 1"), QStringList{stored});
+    }
+
     void sumarStockMovesADeletedArticle()
     {
         seedArticles();

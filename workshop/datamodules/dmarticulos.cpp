@@ -6,10 +6,11 @@
 namespace {
 
 
-// Every select returns the same ten columns; the cost date comes back as the
-// dd/mm/yyyy text the memory table reads.
+// Every select returns the same eleven columns; the cost date comes back as the
+// dd/mm/yyyy text the memory table reads, and the stock a second time as it was
+// read (stockLeido), which the update compares the edited stock with.
 #define ARTICULOS_COLUMNS                                                                                             \
-    "SELECT idArticulo, codigo, descripcion, stockMinimo, stockActual, costo,"                                       \
+    "SELECT idArticulo, codigo, descripcion, stockMinimo, stockActual, stockActual as stockLeido, costo,"            \
     " strftime('%d/%m/%Y' , fechaCosto) as fechaCosto, precioPublico, Notas, bVisible FROM Articulos"
 
 const QString kSELArticulos = QStringLiteral(ARTICULOS_COLUMNS " WHERE (idArticulo = :idArticulo)");
@@ -27,9 +28,12 @@ const QString kINSArticulos = QStringLiteral(
     " VALUES (:idArticulo, :codigo, :descripcion, :stockMinimo, :stockActual, :costo,"
     " strftime('%Y-%m-%d' , :fechaCosto), :precioPublico, :Notas, :bVisible)");
 
+// The stock is written only when it was changed since it was read: an amount
+// line saved meanwhile, in another window or program, has moved the stored
+// stock, and rewriting the value read would undo that move.
 const QString kUPDArticulos = QStringLiteral(
     "UPDATE Articulos SET codigo = :codigo, descripcion = :descripcion, stockMinimo = :stockMinimo,"
-    " stockActual = :stockActual, costo = :costo, fechaCosto = strftime('%Y-%m-%d' , :fechaCosto),"
+    " stockActual = CASE WHEN :stockActual IS :stockLeido THEN stockActual ELSE :stockActual END, costo = :costo, fechaCosto = strftime('%Y-%m-%d' , :fechaCosto),"
     " precioPublico = :precioPublico, notas = :notas, bVisible = :bVisible WHERE (idArticulo = :idArticulo)");
 
 const QString kDELArticulos = QStringLiteral("UPDATE Articulos SET bVisible = 0 WHERE (idArticulo = :idArticulo)");
@@ -58,6 +62,7 @@ void TDM_Articulos::declareFields()
     t.addField(QStringLiteral("descripcion"), FieldKind::FixedText, 2000);
     t.addField(QStringLiteral("stockActual"), FieldKind::Float).displayFormat = QStringLiteral("#############.###");
     t.addField(QStringLiteral("stockMinimo"), FieldKind::Float).displayFormat = QStringLiteral("#############.###");
+    t.addField(QStringLiteral("stockLeido"), FieldKind::Float); // stockActual as read; null for a new article
     t.addField(QStringLiteral("costo"), FieldKind::Float).currency = true;
     t.addField(QStringLiteral("fechaCosto"), FieldKind::Date);
     t.addField(QStringLiteral("precioPublico"), FieldKind::Float).currency = true;

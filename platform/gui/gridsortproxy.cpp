@@ -1,0 +1,454 @@
+#include "gridsortproxy.h"
+
+#include "memtable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+bool isNumber(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+GridSortProxy::GridSortProxy(QObject* parent) : QAbstractProxyModel(parent)
+{
+    m_collator = QCollator(QLocale(QLocale::Spanish, QLocale::Argentina));
+    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+}
+
+void GridSortProxy::setSourceModel(QAbstractItemModel* model)
+{
+    beginResetModel();
+    for (const auto& c : m_sourceConnections)
+        disconnect(c);
+    m_sourceConnections.clear();
+    QAbstractProxyModel::setSourceModel(model);
+    if (model) {
+        using M = QAbstractItemModel;
+        const auto beginReset = [this] { beginResetModel(); };
+        const auto endReset = [this] {
+            dropKeys();
+            rebuild();
+            endResetModel();
+        };
+        const auto beginMove = [this] { beginLayout(); };
+        const auto endMove = [this] {
+            dropKeys();
+            rebuild();
+            endLayout();
+        };
+        m_sourceConnections = {
+            connect(model, &M::modelAboutToBeReset, this, beginReset),
+            connect(model, &M::modelReset, this, endReset),
+            connect(model, &M::columnsAboutToBeInserted, this, beginReset),
+            connect(model, &M::columnsInserted, this, endReset),
+            connect(model, &M::columnsAboutToBeRemoved, this, beginReset),
+            connect(model, &M::columnsRemoved, this, endReset),
+            connect(model, &M::columnsAboutToBeMoved, this, beginReset),
+            connect(model, &M::columnsMoved, this, endReset),
+            connect(model, &M::layoutAboutToBeChanged, this, beginMove),
+            connect(model, &M::layoutChanged, this, endMove),
+            connect(model, &M::rowsAboutToBeMoved, this, beginMove),
+            connect(model, &M::rowsMoved, this, endMove),
+            connect(model, &M::rowsInserted, this, &GridSortProxy::sourceRowsInserted),
+            connect(model, &M::rowsAboutToBeRemoved, this, &GridSortProxy::sourceRowsAboutToBeRemoved),
+            connect(model, &M::rowsRemoved, this, &GridSortProxy::sourceRowsRemoved),
+            connect(model, &M::dataChanged, this, &GridSortProxy::sourceDataChanged),
+            connect(model, &M::headerDataChanged, this,
+                    [this](Qt::Orientation orientation, int first, int last) {
+                        if (orientation == Qt::Horizontal)
+                            emit headerDataChanged(orientation, first, last);
+                    }),
+            // Its rows go with it, quietly: the views are most often going too.
+            connect(model, &QObject::destroyed, this,
+                    [this] {
+                        m_rows.clear();
+                        m_shownAt.clear();
+                        dropKeys();
+                    }),
+        };
+    }
+    dropKeys();
+    rebuild();
+    endResetModel();
+}
+
+QModelIndex GridSortProxy::mapToSource(const QModelIndex& proxy) const
+{
+    if (!proxy.isValid() || !sourceModel() || size_t(proxy.row()) >= m_rows.size())
+        return QModelIndex();
+    return sourceModel()->index(m_rows[size_t(proxy.row())], proxy.column());
+}
+
+QModelIndex GridSortProxy::mapFromSource(const QModelIndex& source) const
+{
+    if (!source.isValid() || source.parent().isValid() || size_t(source.row()) >= m_shownAt.size())
+        return QModelIndex();
+    const int shown = m_shownAt[size_t(source.row())];
+    return shown < 0 ? QModelIndex() : index(shown, source.column());
+}
+
+QModelIndex GridSortProxy::index(int row, int column, const QModelIndex& parent) const
+{
+    if (parent.isValid() || row < 0 || column < 0 || size_t(row) >= m_rows.size() || column >= columnCount())
+        return QModelIndex();
+    return createIndex(row, column);
+}
+
+QModelIndex GridSortProxy::parent(const QModelIndex&) const
+{
+    return QModelIndex();
+}
+
+QModelIndex GridSortProxy::sibling(int row, int column, const QModelIndex& index) const
+{
+    return index.isValid() ? this->index(row, column) : QModelIndex();
+}
+
+int GridSortProxy::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int GridSortProxy::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() || !sourceModel() ? 0 : sourceModel()->columnCount();
+}
+
+bool GridSortProxy::hasChildren(const QModelIndex& parent) const
+{
+    return !parent.isValid() && !m_rows.empty();
+}
+
+QVariant GridSortProxy::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    // Titles stay when the filter leaves no row.
+    if (orientation == Qt::Horizontal && sourceModel())
+        return sourceModel()->headerData(section, orientation, role);
+    return QAbstractProxyModel::headerData(section, orientation, role);
+}
+
+void GridSortProxy::sort(int column, Qt::SortOrder order)
+{
+    beginLayout();
+    m_sortColumn = column < 0 ? -1 : column;
+    m_sortOrder = order;
+    if (m_sortColumn < 0)
+        dropKeys(); // unsorted: the keys would only take room
+    rebuild();
+    endLayout();
+}
+
+void GridSortProxy::setQuickFilter(int column, const QString& text)
+{
+    beginResetModel();
+    m_filterColumn = qMax(0, column);
+    m_filterText = text;
+    rebuild();
+    endResetModel();
+}
+
+bool GridSortProxy::accepts(int sourceRow) const
+{
+    if (m_filterText.isEmpty())
+        return true;
+    const QModelIndex index = sourceModel()->index(sourceRow, m_filterColumn);
+    if (!index.isValid()) // no such column: nothing to filter by
+        return true;
+    return index.data(Qt::DisplayRole).toString().contains(m_filterText, Qt::CaseInsensitive);
+}
+
+bool GridSortProxy::lessThanValues(const QVariant& a, const QVariant& b) const
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && !b.isNull();
+    if (isNumber(a) && isNumber(b))
+        return a.toDouble() < b.toDouble();
+    if (a.typeId() == QMetaType::QDate && b.typeId() == QMetaType::QDate)
+        return a.toDate() < b.toDate();
+    if (a.typeId() == QMetaType::QTime && b.typeId() == QMetaType::QTime)
+        return a.toTime() < b.toTime();
+    const int order = m_collator.compare(a.toString(), b.toString());
+    if (order != 0)
+        return order < 0;
+    // Equal to the collator ("ana" and "Ana"): keep the result stable and total.
+    return a.toString().compare(b.toString(), Qt::CaseInsensitive) < 0;
+}
+
+bool GridSortProxy::before(int a, int b) const
+{
+    if (m_sortColumn >= 0) {
+        const QVariant va = sourceModel()->index(a, m_sortColumn).data(Qt::EditRole);
+        const QVariant vb = sourceModel()->index(b, m_sortColumn).data(Qt::EditRole);
+        const bool ascending = m_sortOrder == Qt::AscendingOrder;
+        if (ascending ? lessThanValues(va, vb) : lessThanValues(vb, va))
+            return true;
+        if (ascending ? lessThanValues(vb, va) : lessThanValues(va, vb))
+            return false;
+    }
+    return a < b;
+}
+
+int GridSortProxy::insertionPoint(int sourceRow) const
+{
+    const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), sourceRow,
+                                     [this](int shown, int row) { return before(shown, row); });
+    return int(at - m_rows.begin());
+}
+
+void GridSortProxy::rebuild()
+{
+    m_rows.clear();
+    const int rows = sourceModel() ? sourceModel()->rowCount() : 0;
+    m_rows.reserve(size_t(rows));
+    for (int row = 0; row < rows; ++row)
+        if (accepts(row))
+            m_rows.push_back(row);
+    if (m_sortColumn >= 0 && m_sortColumn < columnCount()) {
+        if (m_keyColumn != m_sortColumn)
+            buildKeys(m_sortColumn);
+        const auto less = [this](int a, int b) {
+            const SortKey& ka = m_keys[size_t(a)];
+            const SortKey& kb = m_keys[size_t(b)];
+            if (ka.kind == SortKey::Null || kb.kind == SortKey::Null)
+                return ka.kind == SortKey::Null && kb.kind != SortKey::Null;
+            if (ka.kind == kb.kind)
+                return ka.value < kb.value;
+            // Values of two kinds in one column: compared as lessThanValues does, as texts.
+            return lessThanValues(sourceModel()->index(a, m_sortColumn).data(Qt::EditRole),
+                                  sourceModel()->index(b, m_sortColumn).data(Qt::EditRole));
+        };
+        if (m_sortOrder == Qt::AscendingOrder)
+            std::stable_sort(m_rows.begin(), m_rows.end(), less);
+        else
+            std::stable_sort(m_rows.begin(), m_rows.end(), [&less](int a, int b) { return less(b, a); });
+    }
+    m_shownAt.assign(size_t(rows), -1);
+    rebuildPositions();
+}
+
+void GridSortProxy::rebuildPositions()
+{
+    std::fill(m_shownAt.begin(), m_shownAt.end(), -1);
+    for (size_t shown = 0; shown < m_rows.size(); ++shown)
+        m_shownAt[size_t(m_rows[shown])] = int(shown);
+}
+
+void GridSortProxy::dropKeys() const
+{
+    m_keyColumn = -1;
+    std::vector<SortKey>().swap(m_keys);
+}
+
+void GridSortProxy::buildKeys(int column) const
+{
+    const QAbstractItemModel* model = sourceModel();
+    const int rows = model->rowCount();
+    m_keys.assign(size_t(rows), SortKey());
+    m_keyColumn = column;
+    // Each text once: its collation key, and its place among the others. The
+    // texts are told apart by an open-addressed table of their indexes, with a
+    // plain hash of their characters: a million lookups take a fraction of what
+    // the container's seeded hash takes.
+    std::vector<QString> texts;
+    std::vector<quint32> textHashes;
+    size_t capacity = 16;
+    while (capacity < size_t(rows) * 2)
+        capacity *= 2;
+    std::vector<int> buckets(capacity, -1);
+    const size_t mask = capacity - 1;
+    const auto textIndex = [&](QString&& text) {
+        quint32 hash = 2166136261u; // FNV-1a over the UTF-16 units
+        for (const QChar c : std::as_const(text))
+            hash = (hash ^ c.unicode()) * 16777619u;
+        size_t slot = hash & mask;
+        while (buckets[slot] >= 0) {
+            const int index = buckets[slot];
+            if (textHashes[size_t(index)] == hash && texts[size_t(index)] == text)
+                return index;
+            slot = (slot + 1) & mask;
+        }
+        buckets[slot] = int(texts.size());
+        texts.push_back(std::move(text));
+        textHashes.push_back(hash);
+        return buckets[slot];
+    };
+    for (int row = 0; row < rows; ++row) {
+        const QVariant v = model->index(row, column).data(Qt::EditRole);
+        SortKey& key = m_keys[size_t(row)];
+        if (v.isNull())
+            continue;
+        if (isNumber(v)) {
+            key = {SortKey::Number, v.toDouble()};
+        } else if (v.typeId() == QMetaType::QDate) {
+            key = {SortKey::Date, double(v.toDate().toJulianDay())};
+        } else if (v.typeId() == QMetaType::QTime) {
+            const QTime t = v.toTime();
+            key = {SortKey::Time, t.isValid() ? double(t.msecsSinceStartOfDay()) : -1.0};
+        } else {
+            key = {SortKey::Text, double(textIndex(v.toString()))};
+        }
+    }
+    std::vector<int>().swap(buckets);
+    if (texts.empty())
+        return;
+    std::vector<QCollatorSortKey> collated;
+    collated.reserve(texts.size());
+    for (const QString& text : texts)
+        collated.push_back(m_collator.sortKey(text));
+    // As lessThanValues orders two texts: by the collator, then case ignored.
+    const auto compare = [&](int a, int b) {
+        const int order = collated[size_t(a)].compare(collated[size_t(b)]);
+        return order != 0 ? order : texts[size_t(a)].compare(texts[size_t(b)], Qt::CaseInsensitive);
+    };
+    std::vector<int> order(texts.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return compare(a, b) < 0; });
+    std::vector<int> rank(texts.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        rank[size_t(order[i])] = i > 0 && compare(order[i - 1], order[i]) == 0 ? rank[size_t(order[i - 1])] : int(i);
+    for (SortKey& key : m_keys)
+        if (key.kind == SortKey::Text)
+            key.value = rank[size_t(key.value)];
+}
+
+void GridSortProxy::beginLayout()
+{
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    m_layoutFrom = persistentIndexList();
+    m_layoutSource.clear();
+    for (const QModelIndex& shown : std::as_const(m_layoutFrom))
+        m_layoutSource << QPersistentModelIndex(mapToSource(shown));
+}
+
+void GridSortProxy::endLayout()
+{
+    QModelIndexList to;
+    to.reserve(m_layoutSource.size());
+    for (const QPersistentModelIndex& source : std::as_const(m_layoutSource))
+        to << mapFromSource(source);
+    changePersistentIndexList(m_layoutFrom, to);
+    m_layoutFrom.clear();
+    m_layoutSource.clear();
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void GridSortProxy::sourceRowsInserted(const QModelIndex& parent, int first, int last)
+{
+    if (parent.isValid())
+        return;
+    dropKeys();
+    const int count = last - first + 1;
+    for (int& row : m_rows)
+        if (row >= first)
+            row += count;
+    m_shownAt.insert(m_shownAt.begin() + first, size_t(count), -1);
+    for (int row = first; row <= last; ++row)
+        if (accepts(row))
+            showRow(row);
+}
+
+void GridSortProxy::showRow(int sourceRow)
+{
+    const int at = insertionPoint(sourceRow);
+    beginInsertRows(QModelIndex(), at, at);
+    m_rows.insert(m_rows.begin() + at, sourceRow);
+    rebuildPositions();
+    endInsertRows();
+}
+
+void GridSortProxy::hideRows(int from, int to)
+{
+    beginRemoveRows(QModelIndex(), from, to);
+    m_rows.erase(m_rows.begin() + from, m_rows.begin() + to + 1);
+    rebuildPositions();
+    endRemoveRows();
+}
+
+void GridSortProxy::sourceRowsAboutToBeRemoved(const QModelIndex& parent, int first, int last)
+{
+    if (parent.isValid())
+        return;
+    // The rows go from the views while the source still has them, a run of
+    // adjacent shown rows at a time, the last run first.
+    std::vector<int> shown;
+    for (int row = first; row <= last && size_t(row) < m_shownAt.size(); ++row)
+        if (m_shownAt[size_t(row)] >= 0)
+            shown.push_back(m_shownAt[size_t(row)]);
+    std::sort(shown.begin(), shown.end());
+    while (!shown.empty()) {
+        size_t start = shown.size() - 1;
+        while (start > 0 && shown[start - 1] == shown[start] - 1)
+            --start;
+        hideRows(shown[start], shown.back());
+        shown.resize(start);
+    }
+}
+
+void GridSortProxy::sourceRowsRemoved(const QModelIndex& parent, int first, int last)
+{
+    if (parent.isValid())
+        return;
+    dropKeys();
+    const int count = last - first + 1;
+    for (int& row : m_rows)
+        if (row > last)
+            row -= count;
+    m_shownAt.erase(m_shownAt.begin() + first, m_shownAt.begin() + qMin(last + 1, int(m_shownAt.size())));
+}
+
+void GridSortProxy::sourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                      const QList<int>& roles)
+{
+    if (!topLeft.isValid() || topLeft.parent().isValid())
+        return;
+    const bool sortTouched = m_sortColumn >= topLeft.column() && m_sortColumn <= bottomRight.column();
+    const bool filterTouched =
+        !m_filterText.isEmpty() && m_filterColumn >= topLeft.column() && m_filterColumn <= bottomRight.column();
+    if (sortTouched)
+        dropKeys();
+    const int last = qMin(bottomRight.row(), int(m_shownAt.size()) - 1);
+    for (int row = topLeft.row(); row <= last; ++row) {
+        const int shown = m_shownAt[size_t(row)];
+        const bool accepted = filterTouched ? accepts(row) : shown >= 0;
+        if (shown >= 0 && !accepted) {
+            hideRows(shown, shown);
+        } else if (shown < 0 && accepted) {
+            showRow(row);
+        } else if (shown >= 0 && sortTouched && m_sortColumn >= 0) {
+            // Where the row belongs among the others, and moved there if elsewhere.
+            m_rows.erase(m_rows.begin() + shown);
+            const int at = insertionPoint(row);
+            m_rows.insert(m_rows.begin() + shown, row);
+            if (at != shown) {
+                beginMoveRows(QModelIndex(), shown, shown, QModelIndex(), at > shown ? at + 1 : at);
+                m_rows.erase(m_rows.begin() + shown);
+                m_rows.insert(m_rows.begin() + at, row);
+                rebuildPositions();
+                endMoveRows();
+            }
+        }
+    }
+    int from = -1, to = -1;
+    for (int row = topLeft.row(); row <= last; ++row) {
+        const int shown = m_shownAt[size_t(row)];
+        if (shown >= 0) {
+            from = from < 0 ? shown : qMin(from, shown);
+            to = qMax(to, shown);
+        }
+    }
+    if (from >= 0)
+        emit dataChanged(index(from, topLeft.column()), index(to, bottomRight.column()), roles);
+}

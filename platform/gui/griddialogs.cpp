@@ -74,9 +74,9 @@ GridColumnsDialog::GridColumnsDialog(DBGrid* grid) : QDialog(grid), m_grid(grid)
         item->setCheckState(grid->isColumnHidden(c) ? Qt::Unchecked : Qt::Checked);
     }
     m_columns->setCurrentRow(0);
-    // As tall as its titles, within reason: no scrolling for a handful of columns.
-    const int rows = qBound(3, m_columns->count(), 12);
-    m_columns->setMinimumHeight(rows * m_columns->sizeHintForRow(0) + 2 * m_columns->frameWidth());
+    // As tall as its titles, up to a dozen; more scroll.
+    const int rows = qBound(1, m_columns->count(), 12);
+    m_columns->setFixedHeight(rows * m_columns->sizeHintForRow(0) + 2 * m_columns->frameWidth());
     layout->addWidget(m_columns);
     auto* buttons = new QHBoxLayout;
     auto* all = button(this, buttons, QStringLiteral("&Todas"), "btnTodas");
@@ -128,6 +128,7 @@ GridFilterDialog::GridFilterDialog(DBGrid* grid) : QDialog(grid), m_grid(grid)
     form->addRow(QStringLiteral("Columna"), m_column);
     form->addRow(QStringLiteral("Contiene"), m_value);
     layout->addLayout(form);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     auto* buttons = new QHBoxLayout;
     auto* clear = button(this, buttons, QStringLiteral("&Quitar filtro"), "btnQuitarFiltro");
     okAndCancel(this, layout, buttons);
@@ -201,6 +202,7 @@ GridSortDialog::GridSortDialog(DBGrid* grid) : QDialog(grid), m_grid(grid)
     direction->addStretch();
     form->addRow(QStringLiteral("Orden"), direction);
     layout->addLayout(form);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     auto* buttons = new QHBoxLayout;
     auto* original = button(this, buttons, QStringLiteral("Orden &original"), "btnOrdenOriginal");
     okAndCancel(this, layout, buttons);

@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -51,6 +52,23 @@ QPushButton* okAndCancel(QDialog* dialog, QVBoxLayout* layout, QHBoxLayout* butt
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     return ok;
+}
+
+// A small dialog of a fixed size: the form, then a row with the button that
+// takes the grid's filter or order off and closes, and "OK" and "Cancelar".
+void formAndButtons(QDialog* dialog, QFormLayout* form, const QString& offText, const char* offName,
+                    std::function<void()> off)
+{
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addLayout(form);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    auto* buttons = new QHBoxLayout;
+    auto* offButton = button(dialog, buttons, offText, offName);
+    okAndCancel(dialog, layout, buttons);
+    QObject::connect(offButton, &QPushButton::clicked, dialog, [dialog, off = std::move(off)] {
+        off();
+        dialog->done(QDialog::Accepted);
+    });
 }
 
 // Beyond this many different values a column's value list would be too long to
@@ -123,19 +141,11 @@ GridFilterDialog::GridFilterDialog(DBGrid* grid) : QDialog(grid), m_grid(grid)
     m_value->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_value->setMinimumContentsLength(30);
 
-    auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Columna"), m_column);
     form->addRow(QStringLiteral("Contiene"), m_value);
-    layout->addLayout(form);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    auto* buttons = new QHBoxLayout;
-    auto* clear = button(this, buttons, QStringLiteral("&Quitar filtro"), "btnQuitarFiltro");
-    okAndCancel(this, layout, buttons);
-    connect(clear, &QPushButton::clicked, this, [this] {
-        m_grid->clearQuickFilter();
-        QDialog::accept();
-    });
+    formAndButtons(this, form, QStringLiteral("&Quitar filtro"), "btnQuitarFiltro",
+                   [grid] { grid->clearQuickFilter(); });
     connect(m_column, &QComboBox::currentIndexChanged, this, [this] {
         m_value->clearEditText();
         fillValues();
@@ -193,7 +203,6 @@ GridSortDialog::GridSortDialog(DBGrid* grid) : QDialog(grid), m_grid(grid)
     m_descending->setObjectName(QStringLiteral("rbDescendente"));
     (sorted && proxy->sortOrder() == Qt::DescendingOrder ? m_descending : ascending)->setChecked(true);
 
-    auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Columna"), m_column);
     auto* direction = new QHBoxLayout;
@@ -201,15 +210,7 @@ GridSortDialog::GridSortDialog(DBGrid* grid) : QDialog(grid), m_grid(grid)
     direction->addWidget(m_descending);
     direction->addStretch();
     form->addRow(QStringLiteral("Orden"), direction);
-    layout->addLayout(form);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    auto* buttons = new QHBoxLayout;
-    auto* original = button(this, buttons, QStringLiteral("Orden &original"), "btnOrdenOriginal");
-    okAndCancel(this, layout, buttons);
-    connect(original, &QPushButton::clicked, this, [this] {
-        m_grid->clearSort();
-        QDialog::accept();
-    });
+    formAndButtons(this, form, QStringLiteral("Orden &original"), "btnOrdenOriginal", [grid] { grid->clearSort(); });
     m_column->setFocus();
 }
 

@@ -499,11 +499,24 @@ void DBGrid::showFindDialog()
     m_findDialog->findChild<QLineEdit*>(QStringLiteral("edTexto"))->setFocus();
 }
 
+int DBGrid::currentColumn() const
+{
+    // The grid keeps its current cell in the first column when it follows the
+    // table, and that column may be hidden.
+    const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+    if (!isColumnHidden(column))
+        return column;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (!isColumnHidden(c))
+            return c;
+    return column;
+}
+
 void DBGrid::quickFilterByCurrentCell()
 {
     const QModelIndex current = currentIndex();
     if (current.isValid())
-        setQuickFilter(current.column(), current.data(Qt::DisplayRole).toString());
+        setQuickFilter(currentColumn(), current.siblingAtColumn(currentColumn()).data(Qt::DisplayRole).toString());
 }
 
 void DBGrid::showFilterDialog()

@@ -57,8 +57,10 @@ public:
 
     // The grid's find and filter window (Ctrl+F), named "gridFindDialog".
     void showFindDialog();
-    // Shows only the rows whose column contains the current cell's value (a
-    // right click makes the clicked cell current). Ctrl+Shift+F.
+    // The current cell's column (a click, a right click too, makes its cell
+    // current); the first column shown when that one is hidden.
+    int currentColumn() const;
+    // Shows only the rows whose column contains the current cell's value. Ctrl+Shift+F.
     void quickFilterByCurrentCell();
     // The grid's modal dialogs (griddialogs.h): the filter (Ctrl+Shift+L), the
     // order (Ctrl+Shift+O) and the columns shown (Ctrl+Shift+C).

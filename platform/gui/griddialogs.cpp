@@ -27,12 +27,6 @@ QComboBox* columnPicker(DBGrid* grid, QWidget* dialog, int chosen)
     return combo;
 }
 
-// The column a dialog opens on when nothing is in force: the current cell's.
-int currentColumn(const DBGrid* grid)
-{
-    return grid->currentIndex().isValid() ? grid->currentIndex().column() : 0;
-}
-
 QPushButton* button(QDialog* dialog, QHBoxLayout* row, const QString& text, const char* name)
 {
     auto* b = new QPushButton(text, dialog);
@@ -130,7 +124,7 @@ GridFilterDialog::GridFilterDialog(DBGrid* grid) : QDialog(grid), m_grid(grid)
     setWindowTitle(QStringLiteral("Filtrar"));
     const GridSortProxy* proxy = grid->proxyModel();
     const bool inForce = !proxy->filterText().isEmpty();
-    m_column = columnPicker(grid, this, inForce ? proxy->filterColumn() : currentColumn(grid));
+    m_column = columnPicker(grid, this, inForce ? proxy->filterColumn() : grid->currentColumn());
     m_value = new QComboBox(this);
     m_value->setObjectName(QStringLiteral("cbValor"));
     m_value->setEditable(true);
@@ -196,7 +190,7 @@ GridSortDialog::GridSortDialog(DBGrid* grid) : QDialog(grid), m_grid(grid)
     setWindowTitle(QStringLiteral("Ordenar"));
     const GridSortProxy* proxy = grid->proxyModel();
     const bool sorted = proxy->sortColumn() >= 0;
-    m_column = columnPicker(grid, this, sorted ? proxy->sortColumn() : currentColumn(grid));
+    m_column = columnPicker(grid, this, sorted ? proxy->sortColumn() : grid->currentColumn());
     auto* ascending = new QRadioButton(QStringLiteral("&Ascendente"), this);
     ascending->setObjectName(QStringLiteral("rbAscendente"));
     m_descending = new QRadioButton(QStringLiteral("&Descendente"), this);

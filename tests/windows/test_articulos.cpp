@@ -454,6 +454,8 @@ private slots:
             QCOMPARE(sorted(shownIds(w)), QList<int>({1, 2, 6}));
 
             inGridDialog<GridSortDialog>(grid, route, "actOrdenar", [](GridSortDialog& d) {
+                // It opens on the current cell's column, or the first one shown when that one is hidden.
+                QCOMPARE(driver::child<QComboBox>(d, "cbColumna")->currentText(), QStringLiteral("Descripción"));
                 driver::choose(driver::child<QComboBox>(d, "cbColumna"), QStringLiteral("Precio Público"));
                 driver::child<QRadioButton>(d, "rbDescendente")->click();
                 driver::click(d, "btnOK");

@@ -492,7 +492,7 @@ void DBGrid::showFindDialog()
     columns->clear();
     for (const GridColumn& c : m_model->columns())
         columns->addItem(c.title);
-    const int current = currentIndex().isValid() ? currentIndex().column() : 0;
+    const int current = currentColumn();
     columns->setCurrentIndex(chosen >= 0 && chosen < columns->count() ? chosen : current);
     m_findDialog->show();
     m_findDialog->raise();

@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
 #include <algorithm>
@@ -474,7 +475,12 @@ private slots:
             trigger(w, "artEdit");
 
             inGridDialog<GridColumnsDialog>(grid, route, "actColumnas", [](GridColumnsDialog& d) {
-                QCOMPARE(driver::child<QListWidget>(d, "lstColumnas")->item(0)->checkState(), Qt::Unchecked);
+                auto* columns = driver::child<QListWidget>(d, "lstColumnas");
+                QCOMPARE(columns->item(0)->checkState(), Qt::Unchecked);
+                // At least one column stays shown.
+                for (int c = 1; c < columns->count(); ++c)
+                    columns->item(c)->setCheckState(Qt::Unchecked);
+                QVERIFY(!driver::child<QPushButton>(d, "btnOK")->isEnabled());
                 driver::click(d, "btnTodas");
                 driver::click(d, "btnOK");
             });

@@ -1,10 +1,13 @@
 #include "dbgrid.h"
 
 #include "datasource.h"
+#include "griddialogs.h"
 #include "guard.h"
 #include "memtable.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -12,10 +15,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMetaMethod>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -88,8 +91,44 @@ DBGrid::DBGrid(QWidget* parent)
                 return measureColumns();
     });
 
-    auto* findShortcut = new QShortcut(QKeySequence::Find, this, this, &DBGrid::showFindDialog);
-    findShortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    addGridActions();
+}
+
+void DBGrid::addGridActions()
+{
+    // Ctrl+F is the standard find; the others take Ctrl+Shift and a letter, which
+    // no window uses (windows have Alt mnemonics and the Enter and Escape keys).
+    const auto add = [this](const char* name, const QString& text, const QKeySequence& keys, void (DBGrid::*run)()) {
+        auto* action = new QAction(text, this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(action, &QAction::triggered, this, run);
+        addAction(action);
+        m_gridActions << action;
+    };
+    add("actBuscar", QStringLiteral("Buscar..."), QKeySequence::Find, &DBGrid::showFindDialog);
+    add("actFiltroRapido", QStringLiteral("Filtro rápido"), QKeySequence(QStringLiteral("Ctrl+Shift+F")),
+        &DBGrid::quickFilterByCurrentCell);
+    add("actFiltrar", QStringLiteral("Filtrar..."), QKeySequence(QStringLiteral("Ctrl+Shift+L")),
+        &DBGrid::showFilterDialog);
+    add("actOrdenar", QStringLiteral("Ordenar..."), QKeySequence(QStringLiteral("Ctrl+Shift+O")),
+        &DBGrid::showSortDialog);
+    add("actColumnas", QStringLiteral("Columnas..."), QKeySequence(QStringLiteral("Ctrl+Shift+C")),
+        &DBGrid::showColumnsDialog);
+}
+
+void DBGrid::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    QList<QAction*> windowActions = actions();
+    windowActions.removeIf([this](QAction* a) { return m_gridActions.contains(a); });
+    if (!windowActions.isEmpty()) {
+        menu.addActions(windowActions);
+        menu.addSeparator();
+    }
+    menu.addActions(m_gridActions);
+    menu.exec(event->globalPos());
 }
 
 void DBGrid::setDataSource(DataSource* source)
@@ -202,10 +241,16 @@ void DBGrid::fitColumns()
     if (!m_autoFill) {
         // The widths stay as set; a number column grows to show its widest value.
         for (int c = 0; c < count; ++c)
-            if (columnWidth(c) < least[c])
+            if (!isColumnHidden(c) && columnWidth(c) < least[c])
                 setColumnWidth(c, least[c]);
         return;
     }
+    // Hidden columns take no room; the last one shown takes what is left.
+    int last = count - 1;
+    while (last >= 0 && isColumnHidden(last))
+        --last;
+    if (last < 0)
+        return;
     const int available = viewport()->width();
     if (available <= 0)
         return;
@@ -215,10 +260,11 @@ void DBGrid::fitColumns()
     QList<bool> sharing;
     QList<int> width(count, 0);
     for (int c = 0; c < count; ++c) {
-        natural << naturalWidth(c);
+        const bool hidden = isColumnHidden(c);
+        natural << (hidden ? 0 : naturalWidth(c));
         // With wrapping columns, they alone give way: the others keep their widths.
-        sharing << (!anyWrap || columns[c].wrap);
-        if (!sharing[c])
+        sharing << (!hidden && (!anyWrap || columns[c].wrap));
+        if (!sharing[c] && !hidden)
             width[c] = qMax(natural[c], least[c]);
     }
     // The sharing columns split the room left in proportion to their natural
@@ -248,11 +294,13 @@ void DBGrid::fitColumns()
         }
     }
     int used = 0;
-    for (int c = 0; c < count - 1; ++c) {
+    for (int c = 0; c < last; ++c) {
+        if (isColumnHidden(c))
+            continue;
         setColumnWidth(c, width[c]);
         used += width[c];
     }
-    setColumnWidth(count - 1, qMax(width[count - 1], available - used));
+    setColumnWidth(last, qMax(width[last], available - used));
 }
 
 void DBGrid::resizeEvent(QResizeEvent* event)
@@ -444,9 +492,53 @@ void DBGrid::showFindDialog()
     columns->clear();
     for (const GridColumn& c : m_model->columns())
         columns->addItem(c.title);
-    const int current = currentIndex().isValid() ? currentIndex().column() : 0;
+    const int current = currentColumn();
     columns->setCurrentIndex(chosen >= 0 && chosen < columns->count() ? chosen : current);
     m_findDialog->show();
     m_findDialog->raise();
     m_findDialog->findChild<QLineEdit*>(QStringLiteral("edTexto"))->setFocus();
+}
+
+int DBGrid::currentColumn() const
+{
+    // The grid keeps its current cell in the first column when it follows the
+    // table, and that column may be hidden.
+    const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+    if (!isColumnHidden(column))
+        return column;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (!isColumnHidden(c))
+            return c;
+    return column;
+}
+
+void DBGrid::quickFilterByCurrentCell()
+{
+    const QModelIndex current = currentIndex();
+    if (current.isValid())
+        setQuickFilter(currentColumn(), current.siblingAtColumn(currentColumn()).data(Qt::DisplayRole).toString());
+}
+
+void DBGrid::showFilterDialog()
+{
+    GridFilterDialog dialog(this);
+    dialog.exec();
+}
+
+void DBGrid::showSortDialog()
+{
+    GridSortDialog dialog(this);
+    dialog.exec();
+}
+
+void DBGrid::showColumnsDialog()
+{
+    GridColumnsDialog dialog(this);
+    dialog.exec();
+}
+
+void DBGrid::setColumnVisible(int column, bool visible)
+{
+    setColumnHidden(column, !visible);
+    fitColumns();
 }

@@ -10,7 +10,8 @@ class DataSource;
 class QDialog;
 
 // A read-only data grid over a memory table: whole-row selection, sorting by a
-// click on a column title, find and quick filter. The grid's current row and
+// click on a column title, find and quick filter, and its own dialogs to choose
+// the columns shown, filter and sort. The grid's current row and
 // the table's current record follow each other. Tab and Shift+Tab leave the
 // grid (the arrow keys move between rows); Enter on a row, like a double
 // click, activates it when something acts on rowActivated, and otherwise goes
@@ -56,6 +57,24 @@ public:
 
     // The grid's find and filter window (Ctrl+F), named "gridFindDialog".
     void showFindDialog();
+    // The current cell's column (a click, a right click too, makes its cell
+    // current); the first column shown when that one is hidden.
+    int currentColumn() const;
+    // Shows only the rows whose column contains the current cell's value. Ctrl+Shift+F.
+    void quickFilterByCurrentCell();
+    // The grid's modal dialogs (griddialogs.h): the filter (Ctrl+Shift+L), the
+    // order (Ctrl+Shift+O) and the columns shown (Ctrl+Shift+C).
+    void showFilterDialog();
+    void showSortDialog();
+    void showColumnsDialog();
+    // Hides or shows a column; the columns shown share the width again. Only
+    // the drawing changes: the table keeps every field, keys included.
+    void setColumnVisible(int column, bool visible);
+
+    // The commands above as actions of the grid, with their shortcuts (active
+    // while the focus is in the grid). The context menu lists the actions a
+    // window adds to the grid, a separator, then these.
+    const QList<QAction*>& gridActions() const { return m_gridActions; }
 
     MemTableModel* tableModel() const { return m_model; }
     GridSortProxy* proxyModel() const { return m_proxy; }
@@ -68,6 +87,7 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void followTable(int row);
@@ -78,12 +98,14 @@ private:
     void measureColumns();
     int widestValueWidth(int column) const;
     void connectTable();
+    void addGridActions();
 
     MemTableModel* m_model;
     GridSortProxy* m_proxy;
     QPointer<DataSource> m_source;
     QPointer<QDialog> m_findDialog;
     QList<int> m_least; // per column: the width its values need (-1 for text)
+    QList<QAction*> m_gridActions;
     QMetaObject::Connection m_tableConnection;
     QMetaObject::Connection m_sourceConnection;
     bool m_autoFill = false;

@@ -39,6 +39,8 @@ public:
     // Shows only the rows whose column shows the text, case ignored (an empty
     // text shows every row), as a reset of the rows shown.
     void setQuickFilter(int column, const QString& text);
+    int filterColumn() const { return m_filterColumn; }
+    const QString& filterText() const { return m_filterText; }
 
     // The order of two values: null first, numbers, dates and times by value,
     // the rest as text by the collator, case ignored.

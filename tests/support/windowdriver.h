@@ -126,10 +126,19 @@ inline void click(const QWidget& window, const QString& buttonName)
         button->click();
 }
 
+// The first column the grid shows (a user may have hidden some).
+inline int firstShownColumn(const DBGrid* grid)
+{
+    int column = 0;
+    while (column + 1 < grid->model()->columnCount() && grid->isColumnHidden(column))
+        ++column;
+    return column;
+}
+
 // Clicks the grid's row (in the order shown), as a user makes it current.
 inline void clickRow(DBGrid* grid, int row)
 {
-    const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+    const QRect cell = grid->visualRect(grid->model()->index(row, firstShownColumn(grid)));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
 }
 
@@ -147,7 +156,7 @@ inline void clickRowWith(DBGrid* grid, const QString& field, int key)
 inline void doubleClickRow(DBGrid* grid, int row)
 {
     clickRow(grid, row);
-    const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+    const QRect cell = grid->visualRect(grid->model()->index(row, firstShownColumn(grid)));
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
 }
 

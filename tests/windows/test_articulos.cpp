@@ -3,13 +3,19 @@
 #include "dmfixture.h"
 #include "frm_articuloae.h"
 #include "frm_listadoarticulos.h"
+#include "griddialogs.h"
 #include "samplearticles.h"
 #include "scriptedprompts.h"
 #include "typednumbers.h"
 #include "windowdriver.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
 #include <algorithm>
@@ -64,6 +70,51 @@ void filter(const QWidget& w, const QString& option, const QString& text, bool b
         driver::pressEnter(edit);
     else
         driver::click(w, "BitBtn1");
+}
+
+// Opens the grid's context menu at a point of its rows, as a right click does.
+void openContextMenu(DBGrid* grid, QPoint at)
+{
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid->viewport(), &event);
+}
+
+// Runs one of the grid's own commands as a user does: by its shortcut with the
+// focus in the grid, or picked from the context menu opened at a point.
+void runGridCommand(DBGrid* grid, const QString& route, const char* name, QPoint at = {})
+{
+    QAction* command = nullptr;
+    for (QAction* a : grid->gridActions())
+        if (a->objectName() == QLatin1String(name))
+            command = a;
+    QVERIFY2(command, name);
+    if (route == QLatin1String("shortcut")) {
+        // Shortcuts reach the focused control of the active window.
+        grid->window()->activateWindow();
+        grid->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), grid);
+        QTest::keySequence(grid, command->shortcut());
+        return;
+    }
+    driver::whenShown<QMenu>([command](QMenu& menu) {
+        QVERIFY(menu.actions().contains(command));
+        menu.setActiveAction(command);
+        QTest::keyClick(&menu, Qt::Key_Return);
+    });
+    openContextMenu(grid, at.isNull() ? grid->viewport()->rect().center() : at);
+}
+
+// Opens one of the grid's dialogs by that route and acts in it.
+template <class D>
+void inGridDialog(DBGrid* grid, const QString& route, const char* command, std::function<void(D&)> act)
+{
+    bool opened = false;
+    driver::whenShown<D>([&](D& dialog) {
+        opened = true;
+        act(dialog);
+    });
+    runGridCommand(grid, route, command);
+    QVERIFY2(opened, command);
 }
 
 } // namespace
@@ -324,17 +375,120 @@ private slots:
         QCOMPARE(fx->scalar("SELECT count(*) FROM Articulos WHERE bVisible = 0"), QStringLiteral("1"));
     }
 
-    void contextMenuOffersTheThreeActions()
+    // The window's three actions, then the grid's own commands with their shortcuts.
+    void contextMenuOffersTheThreeActionsThenTheGrids()
     {
         TfrmListadoArticulos w;
         auto* grid = driver::child<DBGrid>(w, "RxDBGrid1");
-        QCOMPARE(grid->contextMenuPolicy(), Qt::ActionsContextMenu);
         QStringList entries;
-        for (QAction* a : grid->actions())
-            entries << (a->isSeparator() ? QStringLiteral("-") : a->text() + " (" + a->toolTip() + ")");
+        driver::whenShown<QMenu>([&entries](QMenu& menu) {
+            for (QAction* a : menu.actions()) {
+                if (a->isSeparator())
+                    entries << QStringLiteral("-");
+                else if (a->shortcut().isEmpty())
+                    entries << a->text() + " (" + a->toolTip() + ")";
+                else
+                    entries << a->text() + " [" + a->shortcut().toString() + "]";
+            }
+            menu.close();
+        });
+        openContextMenu(grid, grid->viewport()->rect().center());
         QCOMPARE(entries, QStringList({"Agregar artículo (Agrega un nuevo artículo a la base)",
                                        "Modificar articulo (Modifica el articulo seleccionado)", "-",
-                                       "Eliminar articulo (Borra el artículo de la base)"}));
+                                       "Eliminar articulo (Borra el artículo de la base)", "-",
+                                       "Buscar... [Ctrl+F]", "Filtro rápido [Ctrl+Shift+F]",
+                                       "Filtrar... [Ctrl+Shift+L]", "Ordenar... [Ctrl+Shift+O]",
+                                       "Columnas... [Ctrl+Shift+C]"}));
+    }
+
+    // The grid's own commands, by their shortcuts and from the context menu: a
+    // quick filter by a cell, the columns shown, a filter by a column and a
+    // value, an order by a column, descending. With the code column hidden the
+    // window still acts on the highlighted row.
+    void gridCommandsHideFilterAndSort_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::newRow("by shortcut") << "shortcut";
+        QTest::newRow("from the context menu") << "menu";
+    }
+    void gridCommandsHideFilterAndSort()
+    {
+        QFETCH(QString, route);
+        driver::whenShown<TfrmListadoArticulos>([&route](TfrmListadoArticulos& w) {
+            auto* grid = driver::child<DBGrid>(w, "RxDBGrid1");
+
+            // A click on "Bujía NGK" (a right click for the menu), then the quick filter.
+            const QPoint bujia = grid->visualRect(grid->model()->index(shownIds(w).indexOf(3), 1)).center();
+            QTest::mouseClick(grid->viewport(), route == "menu" ? Qt::RightButton : Qt::LeftButton, {}, bujia);
+            runGridCommand(grid, route, "actFiltroRapido", bujia);
+            QCOMPARE(shownIds(w), QList<int>{3});
+
+            // The filter dialog opens on the filter in force and can take it off.
+            inGridDialog<GridFilterDialog>(grid, route, "actFiltrar", [](GridFilterDialog& d) {
+                QCOMPARE(driver::child<QComboBox>(d, "cbColumna")->currentText(), QStringLiteral("Descripción"));
+                QCOMPARE(driver::child<QComboBox>(d, "cbValor")->currentText(), QStringLiteral("Bujía NGK"));
+                driver::click(d, "btnQuitarFiltro");
+            });
+            QCOMPARE(shownIds(w).size(), 6);
+
+            inGridDialog<GridColumnsDialog>(grid, route, "actColumnas", [](GridColumnsDialog& d) {
+                auto* columns = driver::child<QListWidget>(d, "lstColumnas");
+                QCOMPARE(columns->count(), 4);
+                QCOMPARE(columns->item(0)->text(), QStringLiteral("Código"));
+                columns->item(0)->setCheckState(Qt::Unchecked);
+                driver::click(d, "btnOK");
+            });
+            QVERIFY(grid->isColumnHidden(0));
+            QVERIFY(!grid->isColumnHidden(1) && !grid->isColumnHidden(2) && !grid->isColumnHidden(3));
+            // The columns left share the whole width.
+            QCOMPARE(grid->columnViewportPosition(1), 0);
+            QCOMPARE(grid->columnViewportPosition(3) + grid->columnWidth(3), grid->viewport()->width());
+
+            inGridDialog<GridFilterDialog>(grid, route, "actFiltrar", [](GridFilterDialog& d) {
+                driver::choose(driver::child<QComboBox>(d, "cbColumna"), QStringLiteral("Descripción"));
+                auto* value = driver::child<QComboBox>(d, "cbValor");
+                QCOMPARE(value->itemText(0), QStringLiteral("50% descuento")); // the values to pick, in order
+                QCOMPARE(value->count(), 5);
+                driver::type(value->lineEdit(), QStringLiteral("de"));
+                driver::click(d, "btnOK");
+            });
+            QCOMPARE(sorted(shownIds(w)), QList<int>({1, 2, 6}));
+
+            inGridDialog<GridSortDialog>(grid, route, "actOrdenar", [](GridSortDialog& d) {
+                // It opens on the current cell's column, or the first one shown when that one is hidden.
+                QCOMPARE(driver::child<QComboBox>(d, "cbColumna")->currentText(), QStringLiteral("Descripción"));
+                driver::choose(driver::child<QComboBox>(d, "cbColumna"), QStringLiteral("Precio Público"));
+                driver::child<QRadioButton>(d, "rbDescendente")->click();
+                driver::click(d, "btnOK");
+            });
+            QCOMPARE(shownIds(w), QList<int>({2, 1, 6}));
+            QCOMPARE(grid->horizontalHeader()->sortIndicatorSection(), 3);
+            QCOMPARE(grid->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+
+            // The code hidden, the window acts on the row highlighted.
+            driver::clickRow(grid, 1);
+            QCOMPARE(currentId(w), 1);
+            driver::whenShown<TfrmArticuloAE>([](TfrmArticuloAE& e) {
+                QCOMPARE(driver::text(e, "dbCodigo"), QStringLiteral("FIL-100"));
+                driver::click(e, "btnCancelar");
+            });
+            trigger(w, "artEdit");
+
+            inGridDialog<GridColumnsDialog>(grid, route, "actColumnas", [](GridColumnsDialog& d) {
+                auto* columns = driver::child<QListWidget>(d, "lstColumnas");
+                QCOMPARE(columns->item(0)->checkState(), Qt::Unchecked);
+                // At least one column stays shown.
+                for (int c = 1; c < columns->count(); ++c)
+                    columns->item(c)->setCheckState(Qt::Unchecked);
+                QVERIFY(!driver::child<QPushButton>(d, "btnOK")->isEnabled());
+                driver::click(d, "btnTodas");
+                driver::click(d, "btnOK");
+            });
+            QVERIFY(!grid->isColumnHidden(0));
+            QCOMPARE(currentId(w), 1);
+            driver::click(w, "btnOK");
+        });
+        QCOMPARE(TfrmListadoArticulos::Elegir(nullptr), 1);
     }
 
     // ---- the editor --------------------------------------------------------------

@@ -28,11 +28,10 @@ TfrmListadoArticulos::TfrmListadoArticulos(QWidget* parent)
                   {QStringLiteral("stockActual"), QStringLiteral("Stock"), 70},
                   {QStringLiteral("precioPublico"), QStringLiteral("Precio Público"), 100}});
     ui->RxDBGrid1->setAutoFillColumns(true);
-    // The grid's context menu: add, edit, a separator, delete.
+    // The grid's context menu: add, edit, a separator, delete (then the grid's own commands).
     auto* separador = new QAction(this);
     separador->setSeparator(true);
     ui->RxDBGrid1->addActions({ui->artAdd, ui->artEdit, separador, ui->artDelete});
-    ui->RxDBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     setUpSearch(ui->edFiltro, ui->BitBtn1, &TfrmListadoArticulos::AplicarFiltro);
     setCriteria({[this](const QString& texto) { DMA.FiltrarPorCodigo(texto); },

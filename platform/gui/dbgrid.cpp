@@ -84,12 +84,14 @@ DBGrid::DBGrid(QWidget* parent)
         followTable(table() ? table()->recNo() : -1);
     });
     // Whatever changed the rows shown, the table ends on one of them.
-    for (const auto signal : {&QAbstractItemModel::modelReset, &QAbstractItemModel::rowsInserted,
-                              &QAbstractItemModel::rowsRemoved, &QAbstractItemModel::rowsMoved})
-        connect(m_proxy, signal, this, [this] {
-            settleTableLater();
-            showFilterLine();
-        });
+    const auto rowsChanged = [this] {
+        settleTableLater();
+        showFilterLine();
+    };
+    connect(m_proxy, &QAbstractItemModel::modelReset, this, rowsChanged);
+    connect(m_proxy, &QAbstractItemModel::rowsInserted, this, rowsChanged);
+    connect(m_proxy, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
+    connect(m_proxy, &QAbstractItemModel::rowsMoved, this, rowsChanged);
     connect(m_proxy, &QAbstractItemModel::layoutChanged, this, &DBGrid::settleTableLater);
 
     m_filterLine = new QLabel(this);
@@ -430,11 +432,13 @@ void DBGrid::showFilterLine()
 
 void DBGrid::updateGeometries()
 {
+    // The filter line takes the bottom of the frame, below the rows. The base
+    // puts the bottom margin back to none; the viewport's resize brings the view
+    // back here while the base is still at work (and does nothing more itself),
+    // so the margin is set again before the base measures the rows' room.
     QTableView::updateGeometries();
-    // The filter line takes the bottom of the frame, below the rows.
-    if (m_placingLine)
+    if (!m_filterLine)
         return;
-    m_placingLine = true;
     const int line = m_filterLine->isHidden() ? 0 : m_filterLine->sizeHint().height();
     const QMargins margins = viewportMargins();
     if (margins.bottom() != line)
@@ -446,7 +450,6 @@ void DBGrid::updateGeometries()
         m_filterLine->setText(m_filterLine->fontMetrics().elidedText(
             m_filterLine->toolTip(), Qt::ElideRight, rows.width() - inner.left() - inner.right()));
     }
-    m_placingLine = false;
 }
 
 void DBGrid::followGrid(const QModelIndex& current)

@@ -99,7 +99,7 @@ private:
     GridSortProxy* m_proxy;
     QPointer<DataSource> m_source;
     QPointer<QDialog> m_findDialog;
-    QLabel* m_filterLine;
+    QLabel* m_filterLine = nullptr;
     QList<int> m_least; // per column: the width its values need (-1 for text)
     QMetaObject::Connection m_tableConnection;
     QMetaObject::Connection m_stateConnection;
@@ -108,6 +108,5 @@ private:
     bool m_syncing = false;
     bool m_removing = false;      // rows are leaving the view: its current row is not the table's
     bool m_settlePending = false;
-    bool m_placingLine = false;
     int m_minimumRows = 0;
 };

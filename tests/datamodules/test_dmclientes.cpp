@@ -97,10 +97,10 @@ private slots:
         // Deleted or missing model or make, no model, deleted vehicle, other owner: all left out.
         QCOMPARE(dm.tbVehiculosCliente.recordCount(), 1);
         QCOMPARE(dm.tbVehiculosCliente.field("idVehiculo").asInteger(), 1);
-        QCOMPARE(dm.tbVehiculosClientepatente.asString(), QStringLiteral("AB123CD"));
-        QCOMPARE(dm.tbVehiculosClienteano.asInteger(), 2019);
-        QCOMPARE(dm.tbVehiculosClientemarca.asString(), QStringLiteral("Ford"));
-        QCOMPARE(dm.tbVehiculosClientemodelo.asString(), QStringLiteral("Fiesta"));
+        QCOMPARE(dm.tbVehiculosCliente.field("patente").asString(), QStringLiteral("AB123CD"));
+        QCOMPARE(dm.tbVehiculosCliente.field("ano").asInteger(), 2019);
+        QCOMPARE(dm.tbVehiculosCliente.field("marca").asString(), QStringLiteral("Ford"));
+        QCOMPARE(dm.tbVehiculosCliente.field("modelo").asString(), QStringLiteral("Fiesta"));
 
         QList<int> ids = columnInts(dm.tbContactosCliente, "idContacto");
         std::sort(ids.begin(), ids.end());
@@ -108,7 +108,7 @@ private slots:
         QStringList shown;
         for (int row = 0; row < dm.tbContactosCliente.recordCount(); ++row) {
             dm.tbContactosCliente.moveTo(row);
-            shown << dm.tbContactosClienteTipoContacto.asString() + "=" + dm.tbContactosClienteContacto.asString();
+            shown << dm.tbContactosCliente.field("TipoContacto").asString() + "=" + dm.tbContactosCliente.field("Contacto").asString();
         }
         shown.sort();
         // A deleted type still shows its name; type 0 shows none.

@@ -15,6 +15,7 @@
 #include "scriptedprompts.h"
 #include "windowdriver.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -140,6 +141,15 @@ int highlightedKey(DBGrid* grid, const QString& key)
     return grid->table()->valueAt(grid->currentRecord(), grid->table()->fieldIndex(key)).toInt();
 }
 
+// Clicks the button, or triggers the action (a tool-bar or menu command), of that name.
+void press(QWidget& w, const QString& name)
+{
+    if (auto* action = w.findChild<QAction*>(name))
+        action->trigger();
+    else
+        driver::click(w, name);
+}
+
 // What a clerk's clicks leave time for: the event loop runs between them.
 void betweenClicks()
 {
@@ -221,7 +231,7 @@ private slots:
             QCOMPARE(grid->table()->recNo(), -1);
             if (asks && window != "marcas y modelos") // that list asks nothing when it shows no row
                 prompts->answerYes();
-            driver::click(w, button);
+            press(w, button);
             betweenClicks();
             QCOMPARE(fx->rows(list.liveKeys), before);
             QCOMPARE(prompts->pendingAnswers(), 0);
@@ -248,7 +258,7 @@ private slots:
             highlighted = highlightedKey(grid, list.key);
             if (asks)
                 prompts->answerYes();
-            driver::click(w, button);
+            press(w, button);
             for (const QString& key : before)
                 if (!fx->rows(list.liveKeys).contains(key))
                     removed << key;

@@ -734,6 +734,7 @@ void TestDBGrid::aChangeOfManyRowsSortsThemAsAFreshSort_data()
     QTest::newRow("every row turned round") << QList<int>{1, 2, 3, 4, 5, 6} << 0 << QList<int>{6, 5, 4, 3, 2, 1} << true;
     QTest::newRow("a block crossing the others")
         << QList<int>{10, 20, 30, 40, 50, 60} << 1 << QList<int>{70, 80, 5} << true;
+    QTest::newRow("rows passing each other") << QList<int>{3, 2, 5, 2, 8, 8} << 1 << QList<int>{4, 2, 8, 1, 7} << true;
     QTest::newRow("descending, equal values in row order")
         << QList<int>{5, 5, 1, 1, 3, 3} << 2 << QList<int>{5, 3, 5} << false;
 }

@@ -295,6 +295,13 @@ void MemTable::moveTo(int row)
     m_bof = m_eof = false;
 }
 
+void MemTable::moveToNone()
+{
+    leaveRecord(*this);
+    setCurrent(-1);
+    m_bof = m_eof = true;
+}
+
 void MemTable::append()
 {
     // As any move: a pending record is kept when changed, an untouched new one dropped.
@@ -328,7 +335,7 @@ void MemTable::edit()
         append();
         return;
     }
-    if (m_state != State::Browse)
+    if (m_state != State::Browse || m_current < 0)
         return;
     m_snapshot = m_rows[size_t(m_current)];
     m_modified = false;
@@ -344,12 +351,21 @@ void MemTable::post()
 
 void MemTable::dropRecord(int row)
 {
+    // While the views are told, the table stands on no record and edits none, so
+    // whatever they do then (move, post, cancel) cannot reach the record going.
+    const bool wasEditing = m_state != State::Browse;
+    m_current = -1;
+    m_modified = false;
+    m_snapshot.clear();
+    m_state = State::Browse;
     m_rows.erase(m_rows.begin() + row);
     emit recordRemoved(row);
     m_current = -1;
     setCurrent(std::min(row, int(m_rows.size()) - 1));
     if (m_rows.empty())
         m_bof = m_eof = true;
+    if (wasEditing)
+        emit stateChanged(m_state);
 }
 
 void MemTable::remove()

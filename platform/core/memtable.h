@@ -94,7 +94,7 @@ public:
     // Every record held, a new one in insert mode included (what a grid shows).
     int rowCount() const { return int(m_rows.size()); }
     bool isEmpty() const { return m_rows.empty(); }
-    int recNo() const { return m_current; } // 0-based; -1 when empty
+    int recNo() const { return m_current; } // 0-based; -1 when empty or moved to none
     bool eof() const { return m_eof; }
     bool bof() const { return m_bof; }
     void first();
@@ -102,6 +102,10 @@ public:
     void next();
     void prior();
     void moveTo(int row);
+    // No record is current afterwards, as in an empty table: values read null,
+    // and nothing is edited or removed until a move. A pending edit or insert
+    // is left first, as any move leaves it.
+    void moveToNone();
 
     // States.
     State state() const { return m_state; }
@@ -110,7 +114,7 @@ public:
     // Deletes the current record: a new one not yet posted is dropped as cancel() drops it;
     // the record after it becomes current (the last when it was the last). Nothing on an empty table.
     void remove();
-    void edit();           // an empty table appends instead
+    void edit();           // an empty table appends instead; nothing without a current record
     void post();
     void cancel();         // an inserted record disappears; an edit is undone
     bool isModified() const { return m_modified; } // since the edit or insert began

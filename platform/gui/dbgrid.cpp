@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -80,6 +81,29 @@ DBGrid::DBGrid(QWidget* parent)
     // Rows appear after a reset or a filter: put the grid back on the table's record.
     connect(m_proxy, &QAbstractItemModel::modelReset, this, [this] { followTable(table() ? table()->recNo() : -1); });
     connect(m_proxy, &QAbstractItemModel::rowsInserted, this, [this] { followTable(table() ? table()->recNo() : -1); });
+    // Once rows have gone, the view's current row is the table's again.
+    connect(m_proxy, &QAbstractItemModel::rowsRemoved, this, [this] {
+        m_removing = false;
+        followTable(table() ? table()->recNo() : -1);
+    });
+    // Whatever changed the rows shown, the table ends on one of them.
+    const auto rowsChanged = [this] {
+        settleTableLater();
+        showFilterLine();
+    };
+    connect(m_proxy, &QAbstractItemModel::modelReset, this, rowsChanged);
+    connect(m_proxy, &QAbstractItemModel::rowsInserted, this, rowsChanged);
+    connect(m_proxy, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
+    connect(m_proxy, &QAbstractItemModel::rowsMoved, this, rowsChanged);
+    connect(m_proxy, &QAbstractItemModel::layoutChanged, this, &DBGrid::settleTableLater);
+
+    m_filterLine = new QLabel(this);
+    m_filterLine->setObjectName(QStringLiteral("lineaFiltro"));
+    m_filterLine->setAutoFillBackground(true);
+    m_filterLine->setBackgroundRole(QPalette::ToolTipBase);
+    m_filterLine->setForegroundRole(QPalette::ToolTipText);
+    m_filterLine->setContentsMargins(4, 1, 4, 1);
+    m_filterLine->hide();
 
     // What number columns need follows the rows shown.
     connect(m_model, &QAbstractItemModel::modelReset, this, &DBGrid::measureColumns);
@@ -143,9 +167,16 @@ void DBGrid::setDataSource(DataSource* source)
 void DBGrid::setTable(MemTable* table)
 {
     disconnect(m_tableConnection);
+    disconnect(m_stateConnection);
     m_model->setTable(table);
-    if (table)
+    if (table) {
         m_tableConnection = connect(table, &MemTable::currentChanged, this, &DBGrid::followTable);
+        // A record added or edited by code stays current until it is posted; then it must be shown.
+        m_stateConnection = connect(table, &MemTable::stateChanged, this, [this](MemTable::State state) {
+            if (state == MemTable::State::Browse)
+                settleTableLater();
+        });
+    }
     followTable(table ? table->recNo() : -1);
 }
 
@@ -311,6 +342,11 @@ void DBGrid::resizeEvent(QResizeEvent* event)
 
 void DBGrid::keyPressEvent(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_proxy->isFiltered()) {
+        clearQuickFilter();
+        event->accept();
+        return;
+    }
     const bool enter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
                        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     if (enter) {
@@ -354,7 +390,9 @@ void DBGrid::followTable(int row)
     if (m_syncing)
         return;
     m_syncing = true;
-    const QModelIndex source = row >= 0 && row < m_model->rowCount() ? m_model->index(row, 0) : QModelIndex();
+    // The current cell keeps its column: the grid's commands act on the column the clerk chose.
+    const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+    const QModelIndex source = row >= 0 && row < m_model->rowCount() ? m_model->index(row, column) : QModelIndex();
     const QModelIndex shown = m_proxy->mapFromSource(source);
     if (shown.isValid()) {
         selectionModel()->setCurrentIndex(shown, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -365,9 +403,108 @@ void DBGrid::followTable(int row)
     m_syncing = false;
 }
 
+QItemSelectionModel::SelectionFlags DBGrid::selectionCommand(const QModelIndex& index, const QEvent* event) const
+{
+    // The current row is always highlighted: no click or key takes the highlight
+    // off it (Ctrl held down selects rather than toggles; a click beside the rows does nothing).
+    if (!index.isValid())
+        return QItemSelectionModel::NoUpdate;
+    const QItemSelectionModel::SelectionFlags flags = QTableView::selectionCommand(index, event);
+    if (flags & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+        return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+    return flags;
+}
+
+void DBGrid::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
+{
+    // The view moves its current row off the rows going, with the table in the
+    // middle of dropping a record: the table is not moved from here.
+    m_removing = true;
+    QTableView::rowsAboutToBeRemoved(parent, start, end);
+}
+
+void DBGrid::settleTableLater()
+{
+    if (m_settlePending)
+        return;
+    m_settlePending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_settlePending = false;
+        // A record being added or edited by code stays current until it is posted.
+        if (table() && table()->state() == MemTable::State::Browse)
+            settleTable();
+    });
+}
+
+void DBGrid::settleTable()
+{
+    MemTable* t = table();
+    if (!t || m_syncing || m_removing)
+        return;
+    const int record = t->recNo();
+    const QModelIndex shown = record >= 0 ? m_proxy->mapFromSource(m_model->index(record, 0)) : QModelIndex();
+    if (!shown.isValid()) {
+        const int first = m_proxy->rowCount() > 0 ? m_proxy->mapToSource(m_proxy->index(0, 0)).row() : -1;
+        if (first >= 0 || record >= 0) {
+            m_syncing = true;
+            guarded(window(), [t, first] {
+                if (first >= 0)
+                    t->moveTo(first);
+                else
+                    t->moveToNone();
+            });
+            m_syncing = false;
+        }
+    }
+    if (table())
+        followTable(table()->recNo());
+}
+
+void DBGrid::showFilterLine()
+{
+    const bool on = m_proxy->isFiltered();
+    if (on) {
+        const int column = m_proxy->quickFilterColumn();
+        const QString title = column < m_model->columns().size() ? m_model->columns()[column].title : QString();
+        const QString what = title.isEmpty()
+                                 ? QStringLiteral("Filtro \"%1\"").arg(m_proxy->quickFilterText())
+                                 : QStringLiteral("Filtro: %1 contiene \"%2\"").arg(title, m_proxy->quickFilterText());
+        m_filterLine->setToolTip(QStringLiteral("%1 · %2 de %3 filas · Esc quita el filtro")
+                                     .arg(what)
+                                     .arg(m_proxy->rowCount())
+                                     .arg(m_model->rowCount()));
+    }
+    if (!on && m_filterLine->isHidden())
+        return;
+    m_filterLine->setVisible(on);
+    updateGeometries();
+}
+
+void DBGrid::updateGeometries()
+{
+    // The filter line takes the bottom of the frame, below the rows. The base
+    // puts the bottom margin back to none; the viewport's resize brings the view
+    // back here while the base is still at work (and does nothing more itself),
+    // so the margin is set again before the base measures the rows' room.
+    QTableView::updateGeometries();
+    if (!m_filterLine)
+        return;
+    const int line = m_filterLine->isHidden() ? 0 : m_filterLine->sizeHint().height();
+    const QMargins margins = viewportMargins();
+    if (margins.bottom() != line)
+        setViewportMargins(margins.left(), margins.top(), margins.right(), line);
+    if (line > 0) {
+        const QRect rows = viewport()->geometry();
+        m_filterLine->setGeometry(rows.left(), rows.bottom() + 1, rows.width(), line);
+        const QMargins inner = m_filterLine->contentsMargins();
+        m_filterLine->setText(m_filterLine->fontMetrics().elidedText(
+            m_filterLine->toolTip(), Qt::ElideRight, rows.width() - inner.left() - inner.right()));
+    }
+}
+
 void DBGrid::followGrid(const QModelIndex& current)
 {
-    if (m_syncing || !current.isValid() || !table())
+    if (m_syncing || m_removing || !current.isValid() || !table())
         return;
     const int row = m_proxy->mapToSource(current).row();
     if (row == table()->recNo())
@@ -421,17 +558,11 @@ bool DBGrid::find(int column, const QString& text)
 void DBGrid::setQuickFilter(int column, const QString& text)
 {
     // Rows leaving the view would drag the table along: decide where it goes here.
-    const int record = table() ? table()->recNo() : -1;
     m_syncing = true;
     m_proxy->setQuickFilter(column, text);
     m_syncing = false;
-    const QModelIndex shown = record >= 0 ? m_proxy->mapFromSource(m_model->index(record, 0)) : QModelIndex();
-    if (shown.isValid())
-        followTable(record);
-    else if (m_proxy->rowCount() > 0)
-        setCurrentIndex(m_proxy->index(0, 0));
-    else
-        selectionModel()->clear();
+    settleTable();
+    showFilterLine();
 }
 
 void DBGrid::clearSort()

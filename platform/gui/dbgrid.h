@@ -8,11 +8,17 @@
 
 class DataSource;
 class QDialog;
+class QLabel;
 
 // A read-only data grid over a memory table: whole-row selection, sorting by a
 // click on a column title, find and quick filter, and its own dialogs to choose
 // the columns shown, filter and sort. The grid's current row and
-// the table's current record follow each other. Tab and Shift+Tab leave the
+// the table's current record follow each other, and the table's record is one
+// the grid shows: whenever the rows shown change (a filter, a refill, a record
+// added or dropped, a change of value), a browsing table left on a row not shown
+// moves to the first row shown, or to no record when none is shown; the
+// highlight stays on while a row is current. A quick filter shows a line under
+// the rows saying so; Escape in the grid clears it. Tab and Shift+Tab leave the
 // grid (the arrow keys move between rows); Enter on a row, like a double
 // click, activates it when something acts on rowActivated, and otherwise goes
 // on to the window (a dialog's default button).
@@ -42,7 +48,8 @@ public:
     // column contains the text without regard to case. False when no row does.
     bool find(int column, const QString& text);
     // Shows only the rows whose column contains the text, case ignored; an empty
-    // text shows them all. A current record left out moves to the first row shown.
+    // text shows them all. A current record left out moves to the first row shown,
+    // or to none. Filling the table again clears the filter.
     void setQuickFilter(int column, const QString& text);
     void clearQuickFilter() { setQuickFilter(0, QString()); }
     // Restores the table's own order.
@@ -88,8 +95,17 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+    void updateGeometries() override;
 
 private:
+    // Puts the table on a row shown (its own when shown, else the first), or on
+    // none, and the highlight on it. Later: once the code changing the rows is done.
+    void settleTable();
+    void settleTableLater();
+    void showFilterLine();
     void followTable(int row);
     void followGrid(const QModelIndex& current);
     void fitColumns();
@@ -104,11 +120,15 @@ private:
     GridSortProxy* m_proxy;
     QPointer<DataSource> m_source;
     QPointer<QDialog> m_findDialog;
+    QLabel* m_filterLine = nullptr;
     QList<int> m_least; // per column: the width its values need (-1 for text)
     QList<QAction*> m_gridActions;
     QMetaObject::Connection m_tableConnection;
+    QMetaObject::Connection m_stateConnection;
     QMetaObject::Connection m_sourceConnection;
     bool m_autoFill = false;
     bool m_syncing = false;
+    bool m_removing = false;      // rows are leaving the view: its current row is not the table's
+    bool m_settlePending = false;
     int m_minimumRows = 0;
 };

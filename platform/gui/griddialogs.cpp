@@ -123,8 +123,8 @@ GridFilterDialog::GridFilterDialog(DBGrid* grid) : QDialog(grid), m_grid(grid)
     setObjectName(QStringLiteral("gridFilterDialog"));
     setWindowTitle(QStringLiteral("Filtrar"));
     const GridSortProxy* proxy = grid->proxyModel();
-    const bool inForce = !proxy->filterText().isEmpty();
-    m_column = columnPicker(grid, this, inForce ? proxy->filterColumn() : grid->currentColumn());
+    const bool inForce = proxy->isFiltered();
+    m_column = columnPicker(grid, this, inForce ? proxy->quickFilterColumn() : grid->currentColumn());
     m_value = new QComboBox(this);
     m_value->setObjectName(QStringLiteral("cbValor"));
     m_value->setEditable(true);
@@ -146,7 +146,7 @@ GridFilterDialog::GridFilterDialog(DBGrid* grid) : QDialog(grid), m_grid(grid)
     });
     fillValues();
     if (inForce)
-        m_value->setEditText(proxy->filterText());
+        m_value->setEditText(proxy->quickFilterText());
     m_value->setFocus();
 }
 

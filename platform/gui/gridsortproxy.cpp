@@ -39,6 +39,7 @@ void GridSortProxy::setSourceModel(QAbstractItemModel* model)
         using M = QAbstractItemModel;
         const auto beginReset = [this] { beginResetModel(); };
         const auto endReset = [this] {
+            m_filterText.clear();
             dropKeys();
             rebuild();
             endResetModel();
@@ -414,33 +415,53 @@ void GridSortProxy::sourceDataChanged(const QModelIndex& topLeft, const QModelIn
 {
     if (!topLeft.isValid() || topLeft.parent().isValid())
         return;
-    const bool sortTouched = m_sortColumn >= topLeft.column() && m_sortColumn <= bottomRight.column();
-    const bool filterTouched =
-        !m_filterText.isEmpty() && m_filterColumn >= topLeft.column() && m_filterColumn <= bottomRight.column();
-    if (sortTouched)
+    const auto touched = [&](int column) { return column >= topLeft.column() && column <= bottomRight.column(); };
+    // The keys hold one column's values as they were: stale once any of them changes.
+    if (m_keyColumn >= 0 && touched(m_keyColumn))
         dropKeys();
+    const bool sortTouched = m_sortColumn >= 0 && touched(m_sortColumn);
+    const bool filterTouched = !m_filterText.isEmpty() && touched(m_filterColumn);
     const int last = qMin(bottomRight.row(), int(m_shownAt.size()) - 1);
+
+    // Rows the filter no longer takes go first, and rows it now takes come last,
+    // when the rows shown are in order again: each is placed by a search among them.
+    std::vector<int> coming;
+    std::vector<int> moving;
     for (int row = topLeft.row(); row <= last; ++row) {
         const int shown = m_shownAt[size_t(row)];
         const bool accepted = filterTouched ? accepts(row) : shown >= 0;
-        if (shown >= 0 && !accepted) {
+        if (shown >= 0 && !accepted)
             hideRows(shown, shown);
-        } else if (shown < 0 && accepted) {
-            showRow(row);
-        } else if (shown >= 0 && sortTouched && m_sortColumn >= 0) {
-            // Where the row belongs among the others, and moved there if elsewhere.
-            m_rows.erase(m_rows.begin() + shown);
-            const int at = insertionPoint(row);
-            m_rows.insert(m_rows.begin() + shown, row);
-            if (at != shown) {
-                beginMoveRows(QModelIndex(), shown, shown, QModelIndex(), at > shown ? at + 1 : at);
-                m_rows.erase(m_rows.begin() + shown);
-                m_rows.insert(m_rows.begin() + at, row);
-                rebuildPositions();
-                endMoveRows();
-            }
-        }
+        else if (shown < 0 && accepted)
+            coming.push_back(row);
+        else if (shown >= 0 && sortTouched)
+            moving.push_back(row);
     }
+    if (moving.size() == 1) {
+        // Where the row belongs among the others, and moved there if elsewhere.
+        const int row = moving.front();
+        const int shown = m_shownAt[size_t(row)];
+        m_rows.erase(m_rows.begin() + shown);
+        const int at = insertionPoint(row);
+        m_rows.insert(m_rows.begin() + shown, row);
+        if (at != shown) {
+            beginMoveRows(QModelIndex(), shown, shown, QModelIndex(), at > shown ? at + 1 : at);
+            m_rows.erase(m_rows.begin() + shown);
+            m_rows.insert(m_rows.begin() + at, row);
+            rebuildPositions();
+            endMoveRows();
+        }
+    } else if (moving.size() > 1) {
+        // Several rows changed at once: a search for one would look among others
+        // not yet in their places, so all the rows shown are put in order again.
+        beginLayout();
+        std::stable_sort(m_rows.begin(), m_rows.end(), [this](int a, int b) { return before(a, b); });
+        rebuildPositions();
+        endLayout();
+    }
+    for (const int row : coming)
+        showRow(row);
+
     int from = -1, to = -1;
     for (int row = topLeft.row(); row <= last; ++row) {
         const int shown = m_shownAt[size_t(row)];

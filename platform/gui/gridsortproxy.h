@@ -37,10 +37,12 @@ public:
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
 
     // Shows only the rows whose column shows the text, case ignored (an empty
-    // text shows every row), as a reset of the rows shown.
+    // text shows every row), as a reset of the rows shown. A reset of the
+    // source (a list filled again) drops the filter: the new rows all show.
     void setQuickFilter(int column, const QString& text);
-    int filterColumn() const { return m_filterColumn; }
-    const QString& filterText() const { return m_filterText; }
+    bool isFiltered() const { return !m_filterText.isEmpty(); }
+    int quickFilterColumn() const { return m_filterColumn; }
+    const QString& quickFilterText() const { return m_filterText; }
 
     // The order of two values: null first, numbers, dates and times by value,
     // the rest as text by the collator, case ignored.

@@ -10,7 +10,7 @@ void SearchForm::searchBy(int index, const QString& text)
 
 bool SearchForm::hasResults() const
 {
-    return m_results && m_results->rowCount() > 0;
+    return m_results && m_grid && m_grid->visibleRowCount() > 0 && m_results->recNo() >= 0;
 }
 
 bool SearchForm::goToResult(const QString& keyField, int key)

@@ -8,7 +8,9 @@
 
 // A search or pick dialog: a result grid over one memory table, criteria that
 // each run one data-module call with the typed text, and a choice made by OK,
-// a double click on a row or Enter on it. OK on an empty grid chooses nothing.
+// a double click on a row or Enter on it. OK on an empty grid chooses nothing,
+// and so does OK on a grid whose quick filter shows no row: what the grid shows
+// is the list.
 class SearchForm : public Form {
     Q_OBJECT
 public:
@@ -30,6 +32,7 @@ protected:
     void setUpResults(DBGrid* grid, MemTable& table, const QList<GridColumn>& columns)
     {
         m_results = &table;
+        m_grid = grid;
         grid->setDataSource(dataSource(table));
         grid->setColumns(columns);
     }
@@ -46,7 +49,7 @@ protected:
     // (no option chosen) does nothing.
     void searchBy(int index, const QString& text);
 
-    // The results hold at least one row.
+    // The grid shows at least one result, and so the table stands on one.
     bool hasResults() const;
     // Makes current the result whose key field holds the key; false (and the
     // current row unchanged) when none does. Raises FieldError for an unknown field.
@@ -55,5 +58,6 @@ protected:
 
 private:
     MemTable* m_results = nullptr;
+    DBGrid* m_grid = nullptr;
     QList<Criterion> m_criteria;
 };

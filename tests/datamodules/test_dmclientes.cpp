@@ -59,8 +59,8 @@ private slots:
                  QStringList{"-|-|-|-|0|0|NULL|1"});
         // Reloaded: the stored row with its key, in edit state.
         QCOMPARE(dm.tbClientes.state(), MemTable::State::Edit);
-        QCOMPARE(dm.tbClientesidCliente.asInteger(), id);
-        QCOMPARE(dm.tbClientesnombre.asString(), QStringLiteral("-"));
+        QCOMPARE(dm.tbClientes.field("idCliente").asInteger(), id);
+        QCOMPARE(dm.tbClientes.field("nombre").asString(), QStringLiteral("-"));
         QVERIFY(dm.tbVehiculosCliente.isEmpty());
         QVERIFY(dm.tbContactosCliente.isEmpty());
     }
@@ -79,7 +79,7 @@ private slots:
                  QStringLiteral("Ana"));
         QCOMPARE(fx->scalar(QStringLiteral("SELECT nombre FROM Clientes WHERE idCliente = %1").arg(beto)),
                  QStringLiteral("Beto"));
-        QCOMPARE(dm.tbClientesnombre.asString(), QStringLiteral("Beto"));
+        QCOMPARE(dm.tbClientes.field("nombre").asString(), QStringLiteral("Beto"));
     }
 
     void loadBringsVehiclesAndContacts()
@@ -88,19 +88,19 @@ private slots:
         TDM_Clientes dm;
         dm.CargarCliente(601);
         QCOMPARE(dm.tbClientes.state(), MemTable::State::Edit);
-        QCOMPARE(dm.tbClientesnombre.asString(), QStringLiteral("José Pérez"));
-        QCOMPARE(dm.tbClientesdomicilio.asString(), QStringLiteral("Mitre 100"));
-        QCOMPARE(dm.tbClientesrefCondicionIVA.asInteger(), 2);
-        QCOMPARE(dm.tbClientesrefListaPrecios.asInteger(), 2);
-        QCOMPARE(dm.tbClientesNotas.asString(), QStringLiteral("Paga en efectivo"));
+        QCOMPARE(dm.tbClientes.field("nombre").asString(), QStringLiteral("José Pérez"));
+        QCOMPARE(dm.tbClientes.field("domicilio").asString(), QStringLiteral("Mitre 100"));
+        QCOMPARE(dm.tbClientes.field("refCondicionIVA").asInteger(), 2);
+        QCOMPARE(dm.tbClientes.field("refListaPrecios").asInteger(), 2);
+        QCOMPARE(dm.tbClientes.field("Notas").asString(), QStringLiteral("Paga en efectivo"));
 
         // Deleted or missing model or make, no model, deleted vehicle, other owner: all left out.
         QCOMPARE(dm.tbVehiculosCliente.recordCount(), 1);
-        QCOMPARE(dm.tbVehiculosClienteidVehiculo.asInteger(), 1);
-        QCOMPARE(dm.tbVehiculosClientepatente.asString(), QStringLiteral("AB123CD"));
-        QCOMPARE(dm.tbVehiculosClienteano.asInteger(), 2019);
-        QCOMPARE(dm.tbVehiculosClientemarca.asString(), QStringLiteral("Ford"));
-        QCOMPARE(dm.tbVehiculosClientemodelo.asString(), QStringLiteral("Fiesta"));
+        QCOMPARE(dm.tbVehiculosCliente.field("idVehiculo").asInteger(), 1);
+        QCOMPARE(dm.tbVehiculosCliente.field("patente").asString(), QStringLiteral("AB123CD"));
+        QCOMPARE(dm.tbVehiculosCliente.field("ano").asInteger(), 2019);
+        QCOMPARE(dm.tbVehiculosCliente.field("marca").asString(), QStringLiteral("Ford"));
+        QCOMPARE(dm.tbVehiculosCliente.field("modelo").asString(), QStringLiteral("Fiesta"));
 
         QList<int> ids = columnInts(dm.tbContactosCliente, "idContacto");
         std::sort(ids.begin(), ids.end());
@@ -108,7 +108,7 @@ private slots:
         QStringList shown;
         for (int row = 0; row < dm.tbContactosCliente.recordCount(); ++row) {
             dm.tbContactosCliente.moveTo(row);
-            shown << dm.tbContactosClienteTipoContacto.asString() + "=" + dm.tbContactosClienteContacto.asString();
+            shown << dm.tbContactosCliente.field("TipoContacto").asString() + "=" + dm.tbContactosCliente.field("Contacto").asString();
         }
         shown.sort();
         // A deleted type still shows its name; type 0 shows none.
@@ -120,7 +120,7 @@ private slots:
         seedCustomers();
         TDM_Clientes dm;
         dm.CargarCliente(604);
-        QCOMPARE(dm.tbClientesbVisible.asInteger(), 0);
+        QCOMPARE(dm.tbClientes.field("bVisible").asInteger(), 0);
         dm.tbClientes.setValue("domicilio", QStringLiteral("Belgrano 9"));
         dm.GuardarCliente();
         QCOMPARE(dm.tbClientes.state(), MemTable::State::Browse);
@@ -143,9 +143,9 @@ private slots:
         dm.CargarCliente(id);
         QCOMPARE(dm.tbClientes.rowCount(), 1);
         QCOMPARE(dm.tbClientes.state(), MemTable::State::Insert);
-        QVERIFY(dm.tbClientesidCliente.isNull());
-        QCOMPARE(dm.tbClientesbVisible.asInteger(), 1);
-        QCOMPARE(dm.tbClientesrefCondicionIVA.asInteger(), 0);
+        QVERIFY(dm.tbClientes.field("idCliente").isNull());
+        QCOMPARE(dm.tbClientes.field("bVisible").asInteger(), 1);
+        QCOMPARE(dm.tbClientes.field("refCondicionIVA").asInteger(), 0);
         dm.GuardarCliente();
         QCOMPARE(fx->count("Clientes"), 8);
     }
@@ -196,8 +196,8 @@ private slots:
         TDM_Clientes dm;
         dm.BuscarPorNombre("Pérez");
         QCOMPARE(dm.tbClientes.recordCount(), 1);
-        QCOMPARE(dm.tbClientesnombre.asString(), QStringLiteral("José Pérez"));
-        QVERIFY(dm.tbClientesdomicilio.isNull());
+        QCOMPARE(dm.tbClientes.field("nombre").asString(), QStringLiteral("José Pérez"));
+        QVERIFY(dm.tbClientes.field("domicilio").isNull());
     }
 
     void deleteCustomerIsSoftAndTouchesNothingElse()
@@ -211,7 +211,7 @@ private slots:
                  QStringLiteral("4"));
         QCOMPARE(fx->scalar("SELECT count(*) FROM Contactos WHERE refCliente = 601 AND bvisible = 1"),
                  QStringLiteral("3"));
-        QCOMPARE(dm.tbClientesbVisible.asInteger(), 1); // memory untouched
+        QCOMPARE(dm.tbClientes.field("bVisible").asInteger(), 1); // memory untouched
         QCOMPARE(dm.tbClientes.state(), MemTable::State::Edit);
         dm.BuscarPorNombre("");
         QVERIFY(!columnInts(dm.tbClientes, "idCliente").contains(601));
@@ -252,7 +252,7 @@ private slots:
 
         dm.CargarCondicionIVA(3);
         QCOMPARE(dm.tbCondicionIVA.state(), MemTable::State::Edit);
-        QCOMPARE(dm.tbCondicionIVAbVisible.asInteger(), 0);
+        QCOMPARE(dm.tbCondicionIVA.field("bVisible").asInteger(), 0);
     }
 
     void renamingAMissingConditionStoresNothing_data()
@@ -321,7 +321,7 @@ private slots:
         QCOMPARE(fx->scalar(QStringLiteral("SELECT nombre FROM Clientes WHERE idCliente = %1").arg(otherId)),
                  QStringLiteral("Otro"));
         if (expected > 0) {
-            QCOMPARE(dm.tbClientesidCliente.asInteger(), expected);
+            QCOMPARE(dm.tbClientes.field("idCliente").asInteger(), expected);
             QCOMPARE(dm.tbClientes.state(), MemTable::State::Edit);
         } else {
             QVERIFY(dm.tbClientes.isEmpty());

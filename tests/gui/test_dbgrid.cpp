@@ -7,6 +7,7 @@
 #include <QAbstractItemModelTester>
 #include <QDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -113,6 +114,21 @@ public:
     }
 };
 
+// A model whose values change many rows at a time, told as one change.
+class BlockModel : public QStandardItemModel {
+public:
+    using QStandardItemModel::QStandardItemModel;
+    void setValues(int column, int first, const QList<int>& values)
+    {
+        {
+            const QSignalBlocker quiet(this);
+            for (int i = 0; i < values.size(); ++i)
+                setData(index(first + i, column), values[i], Qt::EditRole);
+        }
+        emit dataChanged(index(first, column), index(first + int(values.size()) - 1, column));
+    }
+};
+
 QList<int> proxyColumn(const QAbstractItemModel& model)
 {
     QList<int> values;
@@ -161,6 +177,14 @@ private slots:
     void aNewFilterReachesTheViewsAsOneReset();
     void aSortReadsEachValueOnceAndFollowsChanges();
     void sortedAndFilteredRowsFollowTheTableThroughEveryChange();
+    void aChangeOfManyRowsSortsThemAsAFreshSort_data();
+    void aChangeOfManyRowsSortsThemAsAFreshSort();
+    void anUntouchedNewRecordIsDroppedOnce_data();
+    void anUntouchedNewRecordIsDroppedOnce();
+    void theCurrentRowStaysHighlighted_data();
+    void theCurrentRowStaysHighlighted();
+    void aRecordLeftOutOfTheFilterGivesWayToARowShown();
+    void theFilterLineSaysSoAndEscapeOrARefillClearsIt();
 
 private:
     ScriptedPrompts* prompts = nullptr;
@@ -347,9 +371,12 @@ void TestDBGrid::quickFilterShowsMatchingRowsOnly()
     grid->setQuickFilter(0, QStringLiteral("kiwi"));
     QCOMPARE(grid->visibleRowCount(), 0);
     QCOMPARE(grid->currentRecord(), -1);
+    QCOMPARE(table->recNo(), -1); // no row shown: no record current, as in an empty table
+    QVERIFY(table->value(QStringLiteral("idCliente")).isNull());
     grid->clearQuickFilter();
     QCOMPARE(grid->visibleRowCount(), 5);
-    QCOMPARE(grid->currentRecord(), table->recNo());
+    QCOMPARE(table->recNo(), 0);
+    QCOMPARE(grid->currentRecord(), 0);
 }
 
 void TestDBGrid::doubleClickReportsTheTableRow()
@@ -696,6 +723,175 @@ void TestDBGrid::sortedAndFilteredRowsFollowTheTableThroughEveryChange()
     }());
     table->clear();
     QCOMPARE(grid->visibleRowCount(), 0);
+}
+
+void TestDBGrid::aChangeOfManyRowsSortsThemAsAFreshSort_data()
+{
+    QTest::addColumn<QList<int>>("values");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<QList<int>>("changed");
+    QTest::addColumn<bool>("ascending");
+    QTest::newRow("every row turned round") << QList<int>{1, 2, 3, 4, 5, 6} << 0 << QList<int>{6, 5, 4, 3, 2, 1} << true;
+    QTest::newRow("a block crossing the others")
+        << QList<int>{10, 20, 30, 40, 50, 60} << 1 << QList<int>{70, 80, 5} << true;
+    QTest::newRow("rows passing each other") << QList<int>{3, 2, 5, 2, 8, 8} << 1 << QList<int>{4, 2, 8, 1, 7} << true;
+    QTest::newRow("descending, equal values in row order")
+        << QList<int>{5, 5, 1, 1, 3, 3} << 2 << QList<int>{5, 3, 5} << false;
+}
+
+void TestDBGrid::aChangeOfManyRowsSortsThemAsAFreshSort()
+{
+    QFETCH(QList<int>, values);
+    QFETCH(int, first);
+    QFETCH(QList<int>, changed);
+    QFETCH(bool, ascending);
+    BlockModel model(0, 2);
+    for (const int value : values) {
+        auto* number = new QStandardItem;
+        number->setData(value, Qt::EditRole);
+        model.appendRow({number, new QStandardItem(QStringLiteral("x"))});
+    }
+    GridSortProxy proxy;
+    proxy.setSourceModel(&model);
+    QAbstractItemModelTester tester(&proxy, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const Qt::SortOrder order = ascending ? Qt::AscendingOrder : Qt::DescendingOrder;
+    proxy.sort(0, order);
+    model.setValues(0, first, changed);
+    const auto fresh = [&] {
+        QList<int> rows(model.rowCount());
+        std::iota(rows.begin(), rows.end(), 0);
+        const auto value = [&](int row) { return model.index(row, 0).data(Qt::EditRole).toInt(); };
+        std::stable_sort(rows.begin(), rows.end(),
+                         [&](int a, int b) { return ascending ? value(a) < value(b) : value(b) < value(a); });
+        return rows;
+    };
+    const auto shown = [&] {
+        QList<int> rows;
+        for (int r = 0; r < proxy.rowCount(); ++r)
+            rows << proxy.mapToSource(proxy.index(r, 0)).row();
+        return rows;
+    };
+    QCOMPARE(shown(), fresh());
+    // Worked out again from the values (a filter does), not from what they were.
+    proxy.setQuickFilter(1, QStringLiteral("x"));
+    QCOMPARE(shown(), fresh());
+}
+
+void TestDBGrid::anUntouchedNewRecordIsDroppedOnce_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("cancelled") << "cancel";
+    QTest::newRow("removed") << "remove";
+    QTest::newRow("left by the table") << "first";
+    QTest::newRow("left for a row of the grid") << "grid";
+}
+
+void TestDBGrid::anUntouchedNewRecordIsDroppedOnce()
+{
+    // The table gives new records no defaults: leaving one untouched drops it.
+    QFETCH(QString, how);
+    grid->sortByColumn(0, Qt::AscendingOrder); // the new record, without a name, shows first
+    QAbstractItemModelTester tester(grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    table->moveTo(2);
+    table->append();
+    QCOMPARE(grid->currentIndex().row(), 0);
+    if (how == "cancel")
+        table->cancel();
+    else if (how == "remove")
+        table->remove();
+    else if (how == "first")
+        table->first();
+    else
+        grid->setCurrentIndex(grid->model()->index(1, 0)); // Ábaco, table row 1
+    QList<int> ids;
+    for (int row = 0; row < table->rowCount(); ++row)
+        ids << table->valueAt(row, 0).toInt();
+    QCOMPARE(ids, (QList<int>{1, 2, 3, 4, 5}));
+    QCOMPARE(table->state(), MemTable::State::Browse);
+    QCOMPARE(table->recNo(), how == "grid" ? 1 : how == "first" ? 0 : 4);
+    QCOMPARE(grid->currentRecord(), table->recNo());
+}
+
+void TestDBGrid::theCurrentRowStaysHighlighted_data()
+{
+    QTest::addColumn<int>("current"); // the table row current first
+    QTest::addColumn<int>("key");     // pressed with Ctrl; 0: a Ctrl+click on the current row
+    QTest::newRow("Ctrl+click") << 3 << 0;
+    QTest::newRow("Ctrl+Space") << 3 << int(Qt::Key_Space);
+    QTest::newRow("Ctrl+Home on the first row") << 0 << int(Qt::Key_Home);
+    QTest::newRow("Ctrl+End on the last row") << 4 << int(Qt::Key_End);
+    QTest::newRow("a click below the rows") << 2 << -1;
+}
+
+void TestDBGrid::theCurrentRowStaysHighlighted()
+{
+    QFETCH(int, current);
+    QFETCH(int, key);
+    grid->resize(600, 400); // room below the rows
+    table->moveTo(current);
+    const QRect cell = grid->visualRect(grid->model()->index(current, 0));
+    if (key == 0)
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, cell.center());
+    else if (key < 0)
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(10, grid->viewport()->height() - 5));
+    else
+        QTest::keyClick(grid.get(), Qt::Key(key), Qt::ControlModifier);
+    QCOMPARE(table->recNo(), current);
+    QCOMPARE(grid->currentRecord(), current);
+    QCOMPARE(grid->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(grid->selectionModel()->selectedRows().first().row(), current);
+}
+
+void TestDBGrid::aRecordLeftOutOfTheFilterGivesWayToARowShown()
+{
+    grid->setQuickFilter(0, QStringLiteral("BAN")); // table rows 0 and 4
+    table->moveTo(4);
+    table->setValue(QStringLiteral("nombre"), QStringLiteral("Kiwi"));
+    QCOMPARE(table->recNo(), 4); // an edit in progress keeps its record
+    table->post();
+    QTRY_COMPARE(table->recNo(), 0);
+    QCOMPARE(grid->currentRecord(), 0);
+    // A record added by code stays current, shown or not, until it is posted.
+    table->append();
+    QTest::qWait(20);
+    QCOMPARE(table->recNo(), 5);
+    table->setValue(QStringLiteral("nombre"), QStringLiteral("Pera"));
+    table->post();
+    QTRY_COMPARE(table->recNo(), 0);
+    table->remove(); // the last row shown goes: no record is current
+    QTRY_COMPARE(table->recNo(), -1);
+    QCOMPARE(grid->currentRecord(), -1);
+    QCOMPARE(table->rowCount(), 5);
+}
+
+void TestDBGrid::theFilterLineSaysSoAndEscapeOrARefillClearsIt()
+{
+    auto* line = grid->findChild<QLabel*>(QStringLiteral("lineaFiltro"));
+    QVERIFY(line);
+    QVERIFY(line->isHidden());
+    const int height = grid->viewport()->height();
+    grid->setQuickFilter(0, QStringLiteral("BAN"));
+    QVERIFY(line->isVisible());
+    QCOMPARE(line->toolTip(), QStringLiteral("Filtro: Nombre contiene \"BAN\" · 2 de 5 filas · Esc quita el filtro"));
+    QVERIFY(!line->text().isEmpty());
+    // Below the rows, not over them.
+    QCOMPARE(grid->viewport()->height(), height - line->height());
+    QVERIFY(line->geometry().top() > grid->viewport()->geometry().bottom());
+    QTest::keyClick(grid.get(), Qt::Key_Escape);
+    QCOMPARE(grid->visibleRowCount(), 5);
+    QVERIFY(line->isHidden());
+    QCOMPARE(grid->viewport()->height(), height);
+    // Filled again, the list shows every new row: the filter went with the old list.
+    grid->setQuickFilter(0, QStringLiteral("BAN"));
+    table->clear();
+    for (const char* nombre : {"Uva", "Banana"}) {
+        table->append();
+        table->setValue(1, QString::fromUtf8(nombre));
+        table->post();
+    }
+    QCOMPARE(grid->visibleRowCount(), 2);
+    QVERIFY(line->isHidden());
+    QVERIFY(!grid->proxyModel()->isFiltered());
 }
 
 QTEST_MAIN(TestDBGrid)

@@ -1,14 +1,21 @@
-// The customer and vehicle searches, driven through their controls.
+// The customer and vehicle searches, driven through their controls; and every
+// list window acting on what its grid shows.
 #include "dbgrid.h"
 #include "dmfixture.h"
 #include "frm_buscarCliente.h"
 #include "frm_buscarvehiculo.h"
+#include "frm_condicionfiscalabm.h"
+#include "frm_listadoMarcasModelos.h"
+#include "frm_listadoarticulos.h"
+#include "frm_ordentrabajoae.h"
 #include "frm_ordentrabajobuscar.h"
+#include "frm_tiposcontactoabm.h"
 #include "dateedit.h"
 #include "radiogroup.h"
 #include "scriptedprompts.h"
 #include "windowdriver.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -37,6 +44,124 @@ void seed(DmFixture& fx)
             " (14, 104, 3, 3, '2023-12-24', NULL, 1)");
 }
 
+// Articles, and an order (20) with three amount lines and three pictures, for the list windows.
+void seedLists(DmFixture& fx)
+{
+    fx.exec("INSERT INTO Articulos (idArticulo, codigo, descripcion, stockActual, stockMinimo, costo, preciopublico,"
+            " bvisible) VALUES (1, 'B-01', 'Bujía', 20, 0, 1500, 2500, 1), (2, 'F-01', 'Filtro de aceite', 5, 0,"
+            " 900, 1800, 1), (3, 'F-02', 'Filtro de aire', 7, 0, 800, 1600, 1);"
+            "INSERT INTO OrdenesDeTrabajo (idOrdenDeTrabajo, nroOrden, refVehiculo, refCliente, ingFecha, bVisible)"
+            " VALUES (20, 200, 1, 1, '2024-03-01', 1);"
+            "INSERT INTO OrdenesDeTrabajoMontos (idOTMonto, refOT, codigo, descripcion, cantidad, precioPublico,"
+            " precioCosto, precioTotal, precioCostoTotal, bVisible, refArticulo) VALUES"
+            " (200, 20, 'MO', 'Mano de obra', 1, 100, 0, 100, 0, 1, NULL),"
+            " (201, 20, 'F-01', 'Filtro de aceite', 1, 1800, 900, 1800, 900, 1, NULL),"
+            " (202, 20, 'F-02', 'Filtro de aire', 1, 1600, 800, 1600, 800, 1, NULL);"
+            "INSERT INTO ImagenesOT (idImagenOT, refOT, imagen, texto) VALUES"
+            " (30, 20, X'FFD8', 'Frente'), (31, 20, X'FFD8', 'Filtro viejo'), (32, 20, X'FFD8', 'Filtro nuevo')");
+}
+
+// A list window as the table of list windows below drives it.
+struct ListWindow {
+    std::function<int()> open;  // runs the entry point; the chosen key (-1 or 0: none)
+    QString grid;
+    QString key;                // the key field of the grid's rows
+    QString liveKeys;           // the live keys in the database
+    int column = 0;             // a quick filter on this column ...
+    QString some;               // ... with this text shows some rows, not all
+    std::function<void(QDialog&)> prepare; // before the grid holds rows
+    std::function<void(ScriptedPrompts&, QDialog&)> refill; // fills the list again, or adds a row to it
+};
+
+ListWindow listWindow(const QString& name)
+{
+    const auto click = [](const char* button) {
+        return [button](ScriptedPrompts&, QDialog& w) { driver::click(w, QString::fromLatin1(button)); };
+    };
+    const auto answered = [](const char* button) {
+        return [button](ScriptedPrompts& prompts, QDialog& w) {
+            prompts.answerYes();
+            driver::click(w, QString::fromLatin1(button));
+        };
+    };
+    const auto none = [](QDialog&) {};
+    if (name == "artículos")
+        return {[] { return TfrmListadoArticulos::Elegir(nullptr); }, "RxDBGrid1", "idArticulo",
+                "SELECT idArticulo FROM Articulos WHERE bVisible = 1", 1, "filtro", none, click("BitBtn1")};
+    if (name == "clientes")
+        return {[] { return TfrmBuscarCliente::Elegir(nullptr); }, "RxDBGrid1", "idCliente",
+                "SELECT idCliente FROM Clientes WHERE bVisible = 1", 0, "jos", none, click("btnBuscar")};
+    if (name == "órdenes")
+        return {[] { return TfrmOrdenTrabajoBuscar::Elegir(nullptr); }, "RxDBGrid1", "idOrdenDeTrabajo",
+                "SELECT idOrdenDeTrabajo FROM OrdenesDeTrabajo WHERE bVisible = 1", 0, "10", none,
+                click("btnBuscar")};
+    if (name == "vehículos")
+        return {[] { return TfrmBuscarVehiculo::Elegir(nullptr); }, "RxDBGrid1", "idVehiculo",
+                "SELECT idVehiculo FROM Vehiculos WHERE bVisible = 1", 2, "AB1",
+                [](QDialog& w) { driver::click(w, "btnCliente"); }, click("btnCliente")};
+    if (name == "tipos de contacto")
+        return {[] { return int(TfrmTiposContactoABM::Editar(nullptr)); }, "RxDBGrid1", "idTipoContacto",
+                "SELECT idTipoContacto FROM TiposContactos WHERE bVisible = 1", 0, "E", none,
+                [](ScriptedPrompts& prompts, QDialog& w) {
+                    prompts.answerText(QStringLiteral("Otro")); // a new type, not shown by the filter
+                    driver::click(w, "btnMontoNuevo");
+                }};
+    if (name == "condiciones fiscales")
+        return {[] { return int(TfrmCondicionesFiscales::Editar(nullptr)); }, "RxDBGrid1", "idCondicionIVA",
+                "SELECT idCondicionIVA FROM CondicionIVA WHERE bVisible = 1", 0, "sponsable", none,
+                [](ScriptedPrompts& prompts, QDialog& w) {
+                    prompts.answerText(QStringLiteral("Zeta"));
+                    driver::click(w, "btnivaNuevo");
+                }};
+    if (name == "marcas y modelos")
+        return {[] { return TfrmListadoMarcasModelos::Elegir(nullptr); }, "RxDBGrid1", "idModeloVehiculo",
+                "SELECT idModeloVehiculo FROM ModelosVehiculos WHERE bVisible = 1", 0, "Ford", none,
+                click("btnBuscar")};
+    if (name == "montos")
+        return {[] { return int(TfrmOrdenDeTrabajoAE::Editar(nullptr, 20)); }, "grdMontos", "idOTMonto",
+                "SELECT idOTMonto FROM OrdenesDeTrabajoMontos WHERE bVisible = 1", 1, "filtro", none,
+                answered("btnMontoBorrar")};
+    if (name == "imágenes")
+        return {[] { return int(TfrmOrdenDeTrabajoAE::Editar(nullptr, 20)); }, "grdImagenes", "idImagenOT",
+                "SELECT idImagenOT FROM ImagenesOT", 0, "filtro", none, answered("btnEliminarImg")};
+    QTest::qFail("no such list window", __FILE__, __LINE__);
+    return {};
+}
+
+// The key of the row the grid highlights; fails the test when it highlights none
+// or the table stands elsewhere.
+int highlightedKey(DBGrid* grid, const QString& key)
+{
+    const QModelIndex current = grid->currentIndex();
+    if (!current.isValid() || !grid->selectionModel()->isRowSelected(current.row(), QModelIndex())
+        || grid->currentRecord() != grid->table()->recNo()) {
+        QTest::qFail("the grid highlights no row, or not the table's", __FILE__, __LINE__);
+        return -1;
+    }
+    return grid->table()->valueAt(grid->currentRecord(), grid->table()->fieldIndex(key)).toInt();
+}
+
+// Clicks the button, or triggers the action (a tool-bar or menu command), of that name.
+void press(QWidget& w, const QString& name)
+{
+    if (auto* action = w.findChild<QAction*>(name))
+        action->trigger();
+    else
+        driver::click(w, name);
+}
+
+// What a clerk's clicks leave time for: the event loop runs between them.
+void betweenClicks()
+{
+    QCoreApplication::processEvents();
+}
+
+void closeIfOpen(QDialog& w)
+{
+    if (w.isVisible())
+        w.reject();
+}
+
 // The keys of the grid's rows, sorted.
 QList<int> shownKeys(DBGrid* grid, const QString& key)
 {
@@ -60,6 +185,93 @@ private slots:
         seed(*fx);
     }
     void cleanup() { fx.reset(); }
+
+    // What a window does with the buttons that act on a row, for a grid that shows no
+    // row, and for a grid filled again under a filter: the highlighted row, always.
+    void listWindowsActOnWhatTheGridShows_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("acts"); // "chooses", "deletes", or "" for a change or an export
+        QTest::addColumn<bool>("asks");    // a Yes is asked for first
+        QTest::newRow("article list, OK") << "artículos" << "btnOK" << "chooses" << false;
+        QTest::newRow("article list, delete") << "artículos" << "artDelete" << "deletes" << true;
+        QTest::newRow("customer search, OK") << "clientes" << "btnOK" << "chooses" << false;
+        QTest::newRow("order search, OK") << "órdenes" << "btnOK" << "chooses" << false;
+        QTest::newRow("vehicle search, OK") << "vehículos" << "btnOK" << "chooses" << false;
+        QTest::newRow("contact types, delete") << "tipos de contacto" << "btnMontoBorrar" << "deletes" << true;
+        QTest::newRow("contact types, change") << "tipos de contacto" << "btnMontoEdit" << "" << false;
+        QTest::newRow("fiscal conditions, delete") << "condiciones fiscales" << "btnivaBorrar" << "deletes" << true;
+        QTest::newRow("make and model list, OK") << "marcas y modelos" << "btnOK" << "chooses" << false;
+        QTest::newRow("make and model list, delete") << "marcas y modelos" << "btnDelVehiculo" << "deletes" << true;
+        QTest::newRow("make and model list, change") << "marcas y modelos" << "btnEditVehiculo" << "" << false;
+        QTest::newRow("amount lines, delete") << "montos" << "btnMontoBorrar" << "deletes" << true;
+        QTest::newRow("amount lines, change") << "montos" << "btnMontoEdit" << "" << false;
+        QTest::newRow("pictures, delete") << "imágenes" << "btnEliminarImg" << "deletes" << true;
+        QTest::newRow("pictures, change") << "imágenes" << "btnModificarImg" << "" << false;
+        QTest::newRow("pictures, export") << "imágenes" << "btnExportarImg" << "" << false;
+    }
+    void listWindowsActOnWhatTheGridShows()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, button);
+        QFETCH(QString, acts);
+        QFETCH(bool, asks);
+        seedLists(*fx);
+        const ListWindow list = listWindow(window);
+
+        // Filtered to nothing: the table stands on no record, and the button acts on none.
+        driver::whenShown<QDialog>([&](QDialog& w) {
+            list.prepare(w);
+            auto* grid = driver::child<DBGrid>(w, list.grid);
+            QVERIFY(grid->visibleRowCount() > 1);
+            const QStringList before = fx->rows(list.liveKeys);
+            grid->setQuickFilter(0, QStringLiteral("no hay tal cosa"));
+            betweenClicks();
+            QCOMPARE(grid->table()->recNo(), -1);
+            if (asks && window != "marcas y modelos") // that list asks nothing when it shows no row
+                prompts->answerYes();
+            press(w, button);
+            betweenClicks();
+            QCOMPARE(fx->rows(list.liveKeys), before);
+            QCOMPARE(prompts->pendingAnswers(), 0);
+            closeIfOpen(w);
+        });
+        QVERIFY(list.open() <= 0);
+        QVERIFY(prompts->errors().isEmpty());
+        if (acts.isEmpty())
+            return;
+
+        // Filtered to some rows, then filled again: the highlighted row is the one acted on.
+        int highlighted = -1;
+        QStringList removed;
+        driver::whenShown<QDialog>([&](QDialog& w) {
+            list.prepare(w);
+            auto* grid = driver::child<DBGrid>(w, list.grid);
+            const int all = grid->visibleRowCount();
+            grid->setQuickFilter(list.column, list.some);
+            QVERIFY(grid->visibleRowCount() > 0 && grid->visibleRowCount() < all);
+            betweenClicks();
+            list.refill(*prompts, w);
+            betweenClicks();
+            const QStringList before = fx->rows(list.liveKeys);
+            highlighted = highlightedKey(grid, list.key);
+            if (asks)
+                prompts->answerYes();
+            press(w, button);
+            for (const QString& key : before)
+                if (!fx->rows(list.liveKeys).contains(key))
+                    removed << key;
+            closeIfOpen(w);
+        });
+        const int chosen = list.open();
+        QVERIFY(highlighted > 0);
+        if (acts == "chooses")
+            QCOMPARE(chosen, highlighted);
+        else
+            QCOMPARE(removed, QStringList{QString::number(highlighted)});
+        QVERIFY(prompts->errors().isEmpty());
+    }
 
     void customerSearchOpensListingEveryNamedLiveCustomer()
     {

@@ -121,25 +121,6 @@ void TDM_Clientes::declareFields()
     k.addField(QStringLiteral("idContacto"), FieldKind::Integer);
     k.addField(QStringLiteral("TipoContacto"), FieldKind::FixedText, 200).displayWidth = 50;
     k.addField(QStringLiteral("Contacto"), FieldKind::FixedText, 2000);
-
-    tbClientesidCliente = c.field(QStringLiteral("idCliente"));
-    tbClientesnombre = c.field(QStringLiteral("nombre"));
-    tbClientesrefCondicionIVA = c.field(QStringLiteral("refCondicionIVA"));
-    tbClientesrefListaPrecios = c.field(QStringLiteral("refListaPrecios"));
-    tbClientesNotas = c.field(QStringLiteral("Notas"));
-    tbClientesbVisible = c.field(QStringLiteral("bVisible"));
-    tbClientesdomicilio = c.field(QStringLiteral("domicilio"));
-    tbCondicionIVAidCondicionIVA = iva.field(QStringLiteral("idCondicionIVA"));
-    tbCondicionIVAcondicionIVA = iva.field(QStringLiteral("condicionIVA"));
-    tbCondicionIVAbVisible = iva.field(QStringLiteral("bVisible"));
-    tbVehiculosClienteidVehiculo = v.field(QStringLiteral("idVehiculo"));
-    tbVehiculosClientepatente = v.field(QStringLiteral("patente"));
-    tbVehiculosClienteano = v.field(QStringLiteral("ano"));
-    tbVehiculosClientemarca = v.field(QStringLiteral("marca"));
-    tbVehiculosClientemodelo = v.field(QStringLiteral("modelo"));
-    tbContactosClienteidContacto = k.field(QStringLiteral("idContacto"));
-    tbContactosClienteTipoContacto = k.field(QStringLiteral("TipoContacto"));
-    tbContactosClienteContacto = k.field(QStringLiteral("Contacto"));
 }
 
 void TDM_Clientes::DataModuleCreate()

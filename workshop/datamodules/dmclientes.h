@@ -58,29 +58,6 @@ public:
     MemTable tbVehiculosCliente;
     MemTable tbContactosCliente;
 
-    // Handles on fields of each table's current record, bound with the structure.
-    Field tbClientesidCliente;
-    Field tbClientesnombre;
-    Field tbClientesrefCondicionIVA;
-    Field tbClientesrefListaPrecios;
-    Field tbClientesNotas;
-    Field tbClientesbVisible;
-    Field tbClientesdomicilio;
-
-    Field tbCondicionIVAidCondicionIVA;
-    Field tbCondicionIVAcondicionIVA;
-    Field tbCondicionIVAbVisible;
-
-    Field tbVehiculosClienteidVehiculo;
-    Field tbVehiculosClientepatente;
-    Field tbVehiculosClienteano;
-    Field tbVehiculosClientemarca;
-    Field tbVehiculosClientemodelo;
-
-    Field tbContactosClienteidContacto;
-    Field tbContactosClienteTipoContacto;
-    Field tbContactosClienteContacto;
-
     KeyedTable clientes;
     KeyedTable condicionesIVA;
     SqlQuery qCondicionesIVA;

@@ -48,7 +48,7 @@ void TfrmBuscarCliente::btnOKClick()
 {
     if (!hasResults())
         return;
-    idCliente = DMC.tbClientesidCliente.asInteger();
+    idCliente = DMC.clientes.claveActual();
     accept();
 }
 

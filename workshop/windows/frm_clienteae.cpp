@@ -14,13 +14,14 @@
 namespace {
 
 // Asks whether to delete the list's current row, named by one of its fields. The
-// question comes also for an empty list, naming nothing; true only for Yes on a row.
-bool confirmarBorrado(QWidget* parent, const MemTable& lista, const Field& nombre)
+// question comes also for a grid that shows no row, naming nothing; true only for Yes on a row.
+bool confirmarBorrado(QWidget* parent, const MemTable& lista, const QString& campoNombre)
 {
+    const QString nombre = lista.value(campoNombre).toString();
     const bool si = Prompts::instance().question(parent, QStringLiteral("Confirmación"),
-                                                 QStringLiteral("¿Elimino: ") + nombre.asString() + QStringLiteral("?"),
+                                                 QStringLiteral("¿Elimino: ") + nombre + QStringLiteral("?"),
                                                  Prompts::Icon::Information);
-    return si && lista.rowCount() > 0;
+    return si && lista.recNo() >= 0;
 }
 
 } // namespace
@@ -138,17 +139,17 @@ void TfrmClientesAE::btnAddVehiculoClick()
 
 void TfrmClientesAE::btnEditVehiculoClick()
 {
-    if (DMC.tbVehiculosCliente.rowCount() > 0)
-        EditarVehiculo(DMC.tbVehiculosClienteidVehiculo.asInteger());
+    if (DMC.tbVehiculosCliente.recNo() >= 0)
+        EditarVehiculo(KeyedTable::claveActual(DMC.tbVehiculosCliente, QStringLiteral("idVehiculo")));
 }
 
 void TfrmClientesAE::btnDelVehiculoClick()
 {
     TDM_Vehiculos vehiculos;
     // The question names the model, not the plate.
-    if (!confirmarBorrado(this, DMC.tbVehiculosCliente, DMC.tbVehiculosClientemodelo))
+    if (!confirmarBorrado(this, DMC.tbVehiculosCliente, QStringLiteral("modelo")))
         return;
-    vehiculos.BorrarVehiculo(DMC.tbVehiculosClienteidVehiculo.asInteger());
+    vehiculos.BorrarVehiculo(KeyedTable::claveActual(DMC.tbVehiculosCliente, QStringLiteral("idVehiculo")));
     DMC.CargarVehiculosCliente(idCliente);
 }
 
@@ -160,17 +161,17 @@ void TfrmClientesAE::btnAddContactoClick()
 
 void TfrmClientesAE::btnEditContactoClick()
 {
-    if (DMC.tbContactosCliente.rowCount() > 0)
-        EditarContacto(DMC.tbContactosClienteidContacto.asInteger());
+    if (DMC.tbContactosCliente.recNo() >= 0)
+        EditarContacto(KeyedTable::claveActual(DMC.tbContactosCliente, QStringLiteral("idContacto")));
 }
 
 void TfrmClientesAE::btnDelContactoClick()
 {
     TDM_FormasContacto contactos;
     // The question names the contact's detail.
-    if (!confirmarBorrado(this, DMC.tbContactosCliente, DMC.tbContactosClienteContacto))
+    if (!confirmarBorrado(this, DMC.tbContactosCliente, QStringLiteral("Contacto")))
         return;
-    contactos.BorrarContacto(DMC.tbContactosClienteidContacto.asInteger());
+    contactos.BorrarContacto(KeyedTable::claveActual(DMC.tbContactosCliente, QStringLiteral("idContacto")));
     DMC.CargarContactosCliente(idCliente);
 }
 

@@ -41,11 +41,11 @@ void TfrmCondicionesFiscales::btnivaEditClick()
 {
     const auto nombre = Prompts::instance().inputText(this, QStringLiteral("Condiciones Fiscales"),
                                                       QStringLiteral("Ingrese modificación"),
-                                                      DMC.tbCondicionIVAcondicionIVA.asString());
+                                                      DMC.tbCondicionIVA.field(QStringLiteral("condicionIVA")).asString());
     // On an empty list there is no condition to rename: the data module refuses
     // the missing key and nothing is stored.
     if (nombre)
-        DMC.ModificarCondicionIVA(DMC.tbCondicionIVAidCondicionIVA.asInteger(), *nombre);
+        DMC.ModificarCondicionIVA(DMC.condicionesIVA.claveActual(), *nombre);
 }
 
 void TfrmCondicionesFiscales::btnivaBorrarClick()
@@ -53,7 +53,7 @@ void TfrmCondicionesFiscales::btnivaBorrarClick()
     if (!Prompts::instance().question(this, QStringLiteral("Borrar Condición fiscal"),
                                       QStringLiteral("¿Elimino el renglón seleccionado?"), Prompts::Icon::Information))
         return;
-    DMC.BorrarCondicionIVA(DMC.tbCondicionIVAidCondicionIVA.asInteger());
+    DMC.BorrarCondicionIVA(DMC.condicionesIVA.claveActual());
     DMC.ListarCondicionesIVA();
 }
 

@@ -65,7 +65,7 @@ void TfrmListasPreciosABM::btnNuevaClick()
 void TfrmListasPreciosABM::btnModificarClick()
 {
     MemTable& listas = DMP.tbListasPrecios;
-    if (listas.recordCount() == 0)
+    if (listas.recordCount() == 0 || listas.recNo() < 0)
         return;
     DMP.CargarLista(DMP.listas.claveActual());
     // A blank answer keeps the list's name.

@@ -154,7 +154,7 @@ void TfrmOrdenDeTrabajoAE::MostrarClienteVehiculo()
     if (idVehiculo == 0 && idCliente >= 1) {
         if (DMC.tbVehiculosCliente.recordCount() == 1) {
             DMC.tbVehiculosCliente.first();
-            idVehiculo = DMC.tbVehiculosClienteidVehiculo.asInteger();
+            idVehiculo = KeyedTable::claveActual(DMC.tbVehiculosCliente, QStringLiteral("idVehiculo"));
         } else if (const int elegido = TfrmVehiculosCliente::Elegir(this, idCliente); elegido > 0) {
             idVehiculo = elegido;
         }
@@ -284,7 +284,8 @@ void TfrmOrdenDeTrabajoAE::btnMontoNuevoClick()
 
 void TfrmOrdenDeTrabajoAE::btnMontoEditClick()
 {
-    if (DMOT.tbOTMontos.recordCount() >= 1)
+    // A line shown and current: no line when the grid shows none.
+    if (DMOT.tbOTMontos.recordCount() >= 1 && DMOT.tbOTMontos.recNo() >= 0)
         EditarMonto(DMOT.montos.claveActual());
 }
 
@@ -351,7 +352,7 @@ void TfrmOrdenDeTrabajoAE::btnAgregarImgClick()
 void TfrmOrdenDeTrabajoAE::btnModificarImgClick()
 {
     MemTable& imagen = DMOT.tbOTImg;
-    if (imagen.recordCount() < 1)
+    if (imagen.recordCount() < 1 || imagen.recNo() < 0)
         return;
     DMOT.CargarImagen(DMOT.imagenes.claveActual());
     const std::optional<QString> texto =

@@ -46,6 +46,9 @@ void TfrmTiposContactoABM::btnMontoNuevoClick()
 void TfrmTiposContactoABM::btnMontoEditClick()
 {
     MemTable& tipos = DMTC.tbTiposContacto;
+    // A filter that shows no type leaves nothing to rename (an empty list adds one, as editing an empty table does).
+    if (tipos.recNo() < 0 && !tipos.isEmpty())
+        return;
     const auto nombre = Prompts::instance().inputText(this, kTitulo, QStringLiteral("Ingrese modificación"),
                                                       tipos.field(kNombre).asString());
     if (!nombre)

@@ -47,7 +47,7 @@ void TfrmVehiculosCliente::FormShow()
 
 void TfrmVehiculosCliente::btnOKClick()
 {
-    idVehiculo = DMC.tbVehiculosClienteidVehiculo.asInteger(); // 0 for an empty list
+    idVehiculo = KeyedTable::claveActual(DMC.tbVehiculosCliente, QStringLiteral("idVehiculo")); // 0 when the grid shows no row
     accept();
 }
 

@@ -412,8 +412,9 @@ private slots:
         const int imagen = dm.tbOTImg.fieldIndex("imagen");
         QCOMPARE(dm.tbOTImg.valueAt(1, imagen).toByteArray(), QByteArray::fromHex("FFD8FFAA"));
         QCOMPARE(dm.tbOTImg.field("imagen").asBytes(), QByteArray::fromHex("FFD8FF00")); // the current one
-        QCOMPARE(dm.LeerImagen(23), QVariant(QByteArray::fromHex("FFD8FF03")));
-        QVERIFY(dm.LeerImagen(99).isNull());
+        QCOMPARE(dm.LeerImagen(23, 1), QByteArray::fromHex("FFD8FF03"));
+        QVERIFY(!dm.LeerImagen(99, 1));
+        QVERIFY(!dm.LeerImagen(22, 1)); // another order's picture
 
         // Saving the list writes every picture back whole.
         dm.tbOTImg.moveTo(2);
@@ -434,7 +435,7 @@ private slots:
         dm.GuardarImagen();
         QCOMPARE(fx->count("ImagenesOT"), 1);
 
-        dm.CargarImagen(20);
+        QVERIFY(dm.CargarImagen(20, 1));
         QCOMPARE(dm.tbOTImg.field("texto").asString(), QStringLiteral("Frente"));
         QCOMPARE(dm.tbOTImg.state(), MemTable::State::Edit);
     }

@@ -250,10 +250,10 @@ bool marcaBorrado(const QVariant& bVisible)
     return !bVisible.isNull() && bVisible.toLongLong() == 0;
 }
 
-// Whether the row the select-by-key stands on was soft-deleted while the
-// record, live when it was loaded, was open here. Tables without bVisible
-// (or selects that do not read it) are not soft-deleted.
-bool borradoMientrasTanto(const SqlQuery& guardado, const MemTable& table)
+// Whether writing the record would turn the soft-deleted row the select-by-key
+// stands on live again. Tables without bVisible (or selects that do not read
+// it) are not soft-deleted.
+bool devolveriaBorrado(const SqlQuery& guardado, const MemTable& table)
 {
     const int columna = guardado.columnIndex(QStringLiteral("bVisible"));
     const int campo = table.fieldIndex(QStringLiteral("bVisible"));
@@ -284,7 +284,7 @@ void TDM_General::GuardarTabla(SqlQuery& selectByKey, SqlQuery& insert, SqlQuery
             // Read inside the transaction, which holds the write lock: no other
             // workstation can delete the row between this check and the write.
             const bool stored = key.kind() == FieldKind::Integer && key.asInteger() >= 1;
-            if (found ? borradoMientrasTanto(selectByKey, table) : stored)
+            if (found ? devolveriaBorrado(selectByKey, table) : stored)
                 throw Error(RegistroBorrado);
             (found ? toUpdate : toInsert).copy(table);
             SqlQuery& statement = found ? update : insert;

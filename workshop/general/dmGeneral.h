@@ -55,10 +55,11 @@ public:
     static SqlConnection& conexion();
     static XmlConfig& configuracion();
     // Writes every record of the table in one transaction: update where the
-    // select-by-key finds the row, insert otherwise. A record that was stored
-    // (its key is 1 or more) is never written again once deleted at another
-    // workstation: its row gone, or its bVisible turned 0 while the record
-    // here still has it live; the cause is then RegistroBorrado. Raises
+    // select-by-key finds the row, insert otherwise. A save never brings a
+    // deleted row back: a record that was stored (its key is 1 or more) whose
+    // row is gone, or whose row's bVisible is 0 while the record's is not (it
+    // was deleted at another workstation while open here), has the cause
+    // RegistroBorrado and nothing is written. Raises
     // Error("Error Grabar Datos - " + cause) after rolling back; the table then
     // stands on the failing record.
     void GuardarTabla(SqlQuery& selectByKey, SqlQuery& insert, SqlQuery& update, MemTable& table,

@@ -244,7 +244,7 @@ const QString TDM_General::RegistroBorrado =
 
 namespace {
 
-// A soft-deleted mark: bVisible holding 0 (null counts as live, as the lists' filter would not).
+// A soft-deleted mark: bVisible holding 0 (a null is no mark).
 bool marcaBorrado(const QVariant& bVisible)
 {
     return !bVisible.isNull() && bVisible.toLongLong() == 0;

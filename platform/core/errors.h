@@ -23,6 +23,13 @@ public:
     using Error::Error;
 };
 
+// Another connection holds the lock the statement needs, and the busy timeout
+// ran out (at once with no timeout): the same statement may succeed later.
+class DatabaseBusy : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};
+
 // The settings file could not be read or written.
 class ConfigError : public Error {
 public:

@@ -32,6 +32,7 @@ public:
     // How long a statement waits for a lock that another program holds
     // before it fails with "database is locked"; 5 s unless set.
     void setBusyTimeout(int milliseconds);
+    int busyTimeout() const { return m_busyTimeoutMs; }
 
     // Raise DatabaseError; commit/rollback without an open transaction raise too.
     // The outermost transaction takes the write lock at once (waiting for it
@@ -56,6 +57,24 @@ private:
     QString m_libraryLocation;
     int m_busyTimeoutMs = 5000;
     int m_depth = 0;
+};
+
+// Sets the connection's busy timeout while it lives, then puts the previous one
+// back; 0 makes a statement that meets another program's lock fail at once.
+class BusyTimeoutScope {
+public:
+    BusyTimeoutScope(SqlConnection& connection, int milliseconds)
+        : m_connection(connection), m_previous(connection.busyTimeout())
+    {
+        m_connection.setBusyTimeout(milliseconds);
+    }
+    ~BusyTimeoutScope() { m_connection.setBusyTimeout(m_previous); }
+    BusyTimeoutScope(const BusyTimeoutScope&) = delete;
+    BusyTimeoutScope& operator=(const BusyTimeoutScope&) = delete;
+
+private:
+    SqlConnection& m_connection;
+    int m_previous;
 };
 
 // Rolls back on destruction unless commit() was called.

@@ -32,7 +32,8 @@ public:
     void setParam(const QString& name, const QVariant& value);
     QVariant param(const QString& name);
 
-    // Runs the statement and stands on its first row. Raises DatabaseError.
+    // Runs the statement and stands on its first row. Raises DatabaseError, as
+    // DatabaseBusy when another connection holds the lock it needs.
     void open();
     bool isOpen() const { return m_open; }
     bool eof() const { return m_eof; }

@@ -5,10 +5,18 @@
 
 #include <QPainter>
 
+namespace {
+// How soon a source that found the database locked is asked again.
+constexpr int kRetryMs = 250;
+} // namespace
+
 DBImage::DBImage(QWidget* parent) : QFrame(parent)
 {
     setFrameShape(QFrame::StyledPanel);
     setMinimumSize(32, 32);
+    m_retry.setSingleShot(true);
+    m_retry.setInterval(kRetryMs);
+    connect(&m_retry, &QTimer::timeout, this, qOverload<>(&QWidget::update));
 }
 
 void DBImage::setPicture(const QImage& picture)
@@ -60,6 +68,15 @@ void DBImage::decodeFor(const QSize& area)
         QByteArray bytes;
         try {
             bytes = m_source();
+        } catch (const DatabaseBusy&) {
+            // Another program is writing: nothing is shown meanwhile (never the
+            // picture shown before), and the source is kept to be asked again.
+            m_bytes.clear();
+            m_picture = QImage();
+            m_whole = true;
+            m_shown = QPixmap();
+            m_retry.start();
+            return;
         } catch (const Error&) {
             // Unreadable: shown as no picture, as bytes that hold none are.
         }

@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QImage>
 #include <QPixmap>
+#include <QTimer>
 #include <functional>
 
 // A picture shown whole in the control's area: scaled to fit, proportions kept,
@@ -24,7 +25,9 @@ public:
     // Shows the picture held in the bytes; the same bytes again change nothing.
     void setPictureData(const QByteArray& bytes);
     // Shows the picture whose bytes the source gives when they are first needed
-    // (painted, or picture() asked). A source that raises Error shows nothing.
+    // (painted, or picture() asked). A source that raises Error shows nothing; one
+    // that raises DatabaseBusy (another program holds the lock) shows nothing for
+    // now and is asked again at the next paint, which comes by itself shortly.
     void setPictureSource(std::function<QByteArray()> source);
     void clear() { setPicture(QImage()); }
 
@@ -44,4 +47,5 @@ private:
     QImage m_picture;    // decoded, or given
     bool m_whole = true; // m_picture is the picture at its full size
     QPixmap m_shown;     // m_picture scaled to the last area painted
+    QTimer m_retry;      // paints again after the source found the database locked
 };

@@ -412,8 +412,9 @@ private slots:
         const int imagen = dm.tbOTImg.fieldIndex("imagen");
         QCOMPARE(dm.tbOTImg.valueAt(1, imagen).toByteArray(), QByteArray::fromHex("FFD8FFAA"));
         QCOMPARE(dm.tbOTImg.field("imagen").asBytes(), QByteArray::fromHex("FFD8FF00")); // the current one
-        QCOMPARE(dm.LeerImagen(23), QVariant(QByteArray::fromHex("FFD8FF03")));
-        QVERIFY(dm.LeerImagen(99).isNull());
+        QCOMPARE(dm.LeerImagen(23, 1), QByteArray::fromHex("FFD8FF03"));
+        QVERIFY(!dm.LeerImagen(99, 1));
+        QVERIFY(!dm.LeerImagen(22, 1)); // another order's picture
 
         // Saving the list writes every picture back whole.
         dm.tbOTImg.moveTo(2);
@@ -421,6 +422,37 @@ private slots:
         dm.GuardarImagen();
         QCOMPARE(fx->rows("SELECT idImagenOT, hex(imagen), texto FROM ImagenesOT WHERE refOT = 1"),
                  (QStringList{"20|FFD8FF00|Frente", "21|FFD8FFAA|Atrás", "23|FFD8FF03|Motor"}));
+    }
+
+    // Picture 20 is loaded to be described again; meanwhile another program
+    // deletes it, and perhaps a picture of order 2 takes its key. The save
+    // refuses: neither the deleted picture comes back nor the other order's is
+    // overwritten.
+    void aPictureDeletedWhileDescribedIsNotStored_data()
+    {
+        QTest::addColumn<QString>("elsewhere");
+        QTest::addColumn<QStringList>("stored");
+        const QString borrar = QStringLiteral("DELETE FROM ImagenesOT WHERE idImagenOT = 20;");
+        QTest::newRow("deleted") << borrar << QStringList();
+        QTest::newRow("key taken by another order")
+            << borrar + "INSERT INTO ImagenesOT (idImagenOT, refOT, imagen, texto) VALUES (20, 2, x'FFD8FF02', 'Otra orden')"
+            << QStringList{"20|2|FFD8FF02|Otra orden"};
+    }
+    void aPictureDeletedWhileDescribedIsNotStored()
+    {
+        QFETCH(QString, elsewhere);
+        QFETCH(QStringList, stored);
+        seedOrders();
+        TDM_OrdenesTrabajo dm;
+        QVERIFY(dm.CargarImagen(20, 1));
+        dm.tbOTImg.setValue("texto", QStringLiteral("Lateral"));
+        fx->execElsewhere(elsewhere);
+        QVERIFY_THROWS_EXCEPTION(Error, dm.GuardarImagen());
+        QCOMPARE(DM_General->cnxBase.transactionDepth(), 0);
+        QCOMPARE(fx->rows("SELECT idImagenOT, refOT, hex(imagen), texto FROM ImagenesOT"), stored);
+        // Loading it again finds no picture of order 1 with that key, and leaves nothing to store.
+        QVERIFY(!dm.CargarImagen(20, 1));
+        QCOMPARE(dm.tbOTImg.rowCount(), 0);
     }
 
     void orderWithoutPicturesWritesNothing()
@@ -434,7 +466,7 @@ private slots:
         dm.GuardarImagen();
         QCOMPARE(fx->count("ImagenesOT"), 1);
 
-        dm.CargarImagen(20);
+        QVERIFY(dm.CargarImagen(20, 1));
         QCOMPARE(dm.tbOTImg.field("texto").asString(), QStringLiteral("Frente"));
         QCOMPARE(dm.tbOTImg.state(), MemTable::State::Edit);
     }

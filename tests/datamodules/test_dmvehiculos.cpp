@@ -38,10 +38,16 @@ private slots:
         QCOMPARE(dm.tbVehiculos.field("modelo").asInteger(), 2019);
         QCOMPARE(dm.tbVehiculos.field("color").asString(), QStringLiteral("Rojo"));
         dm.tbVehiculos.setValue("patente", "AB124CD");
-        dm.tbVehiculos.setValue("bVisible", 1);
-        dm.GuardarVehiculo();
+        dm.GuardarVehiculo(); // changed, and still deleted
         QCOMPARE(fx->scalar("SELECT patente || '|' || bvisible FROM Vehiculos WHERE idVehiculo = 90"),
-                 QStringLiteral("AB124CD|1"));
+                 QStringLiteral("AB124CD|0"));
+        // A save brings no deleted row back.
+        dm.tbVehiculos.setValue("patente", "AB125CD");
+        dm.tbVehiculos.setValue("bVisible", 1);
+        QVERIFY_THROWS_EXCEPTION(Error, dm.GuardarVehiculo());
+        QCOMPARE(fx->scalar("SELECT patente || '|' || bvisible FROM Vehiculos WHERE idVehiculo = 90"),
+                 QStringLiteral("AB124CD|0"));
+        fx->exec("UPDATE Vehiculos SET bvisible = 1 WHERE idVehiculo = 90");
         dm.BorrarVehiculo(90);
         QCOMPARE(fx->scalar("SELECT bvisible FROM Vehiculos WHERE idVehiculo = 90"), QStringLiteral("0"));
         QCOMPARE(fx->count("Vehiculos WHERE idVehiculo = 90"), 1);

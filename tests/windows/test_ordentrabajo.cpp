@@ -26,10 +26,12 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
+#include <thread>
 
 using namespace samplepictures;
 
@@ -84,6 +86,29 @@ QString fileWith(const QString& name, const QByteArray& bytes)
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         QTest::qFail(qPrintable(QStringLiteral("cannot write ") + name), __FILE__, __LINE__);
     return QFileInfo(file).absoluteFilePath();
+}
+
+// A small JPEG filled with that colour, as hex for an SQL blob literal.
+QString jpegHex(QColor color)
+{
+    return QString::fromLatin1(encoded(filled(64, 48, color), "JPEG", 85).toHex());
+}
+
+// The colour at the middle of the picture shown; invalid when none is.
+QColor colourShown(DBImage* picture)
+{
+    const QImage shown = picture->picture();
+    return shown.isNull() ? QColor() : shown.pixelColor(shown.rect().center());
+}
+
+bool greenish(QColor c)
+{
+    return c.green() > 200 && c.red() < 60 && c.blue() < 60;
+}
+
+bool bluish(QColor c)
+{
+    return c.blue() > 200 && c.red() < 60 && c.green() < 60;
 }
 
 void showPage(QWidget& w, const char* page)
@@ -1003,18 +1028,11 @@ private slots:
 
     void aPictureIsReadWhenItIsShown()
     {
-        const auto jpeg = [](QColor color) {
-            return QString::fromLatin1(encoded(filled(64, 48, color), "JPEG", 85).toHex());
-        };
+        const auto jpeg = jpegHex;
+        const auto colour = colourShown;
         fx->exec(QStringLiteral("INSERT INTO ImagenesOT (idImagenOT, refOT, imagen, texto) VALUES"
                                 " (5, 10, X'%1', 'Frente'), (6, 10, X'%2', 'Costado')")
                      .arg(jpeg(Qt::red), jpeg(Qt::blue)));
-        const auto colour = [](DBImage* picture) {
-            const QImage shown = picture->picture();
-            return shown.isNull() ? QColor() : shown.pixelColor(shown.rect().center());
-        };
-        const auto greenish = [](QColor c) { return c.green() > 200 && c.red() < 60 && c.blue() < 60; };
-        const auto bluish = [](QColor c) { return c.blue() > 200 && c.red() < 60 && c.green() < 60; };
         edit(10, [&](TfrmOrdenDeTrabajoAE& w) {
             // The order opens on its notes: no picture has been read, so one
             // changed in the database meanwhile shows as it is now.
@@ -1033,6 +1051,88 @@ private slots:
         QCOMPARE(fx->rows("SELECT idImagenOT, hex(imagen), texto FROM ImagenesOT ORDER BY idImagenOT"),
                  (QStringList{"5|" + jpeg(Qt::green).toUpper() + "|Frente",
                               "6|" + jpeg(Qt::blue).toUpper() + "|Lateral"}));
+    }
+
+    // Order 10's newest picture (6) is deleted at another workstation once the
+    // editor has listed it, and perhaps a picture added to order 11 takes its
+    // key (SQLite gives the highest key again). The list still shows it:
+    // nothing of it is painted, exported or described, and no row is stored.
+    void aPictureDeletedElsewhereIsNeitherShownExportedNorDescribed_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("keyTaken");
+        QTest::addColumn<QString>("message");
+        const QString exportar = QStringLiteral("No se puede exportar: la imagen ya no está en la base.");
+        const QString modificar = QStringLiteral("No se puede modificar: la imagen ya no está en la base.");
+        QTest::newRow("Exportar") << "btnExportarImg" << false << exportar;
+        QTest::newRow("Exportar, key taken by another order") << "btnExportarImg" << true << exportar;
+        QTest::newRow("Modificar") << "btnModificarImg" << false << modificar;
+        QTest::newRow("Modificar, key taken by another order") << "btnModificarImg" << true << modificar;
+    }
+    void aPictureDeletedElsewhereIsNeitherShownExportedNorDescribed()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, keyTaken);
+        QFETCH(QString, message);
+        fx->exec(QStringLiteral("INSERT INTO ImagenesOT (idImagenOT, refOT, imagen, texto) VALUES"
+                                " (5, 10, X'%1', 'Frente'), (6, 10, X'%2', 'Costado')")
+                     .arg(jpegHex(Qt::red), jpegHex(Qt::blue)));
+        QStringList stored;
+        edit(10, [&](TfrmOrdenDeTrabajoAE& w) {
+            fx->execElsewhere("DELETE FROM ImagenesOT WHERE idImagenOT = 6");
+            if (keyTaken)
+                fx->execElsewhere(QStringLiteral("INSERT INTO ImagenesOT (refOT, imagen, texto) VALUES"
+                                                 " (11, X'%1', 'Otra orden')")
+                                      .arg(jpegHex(Qt::green)));
+            stored = fx->rows("SELECT idImagenOT, refOT, texto FROM ImagenesOT ORDER BY idImagenOT");
+            QCOMPARE(stored.size(), keyTaken ? 2 : 1);
+            QVERIFY(!keyTaken || stored.last().startsWith(QLatin1String("6|11|")));
+
+            showPage(w, "tabImagenes");
+            auto* list = at<DBGrid>(w, "grdImagenes");
+            driver::clickRowWith(list, QStringLiteral("idImagenOT"), 6);
+            QVERIFY(!colourShown(at<DBImage>(w, "dbImagen")).isValid());
+            driver::click(w, qPrintable(button)); // no file or description asked: it would fail the test
+            QCOMPARE(prompts->messages(), QStringList{message});
+            QCOMPARE(prompts->last().icon, Prompts::Icon::Warning);
+            QCOMPARE(driver::columnShown(list, 0), QStringList{"Frente"}); // the list read again
+            driver::click(w, "btnCancelar");
+        });
+        QCOMPARE(fx->rows("SELECT idImagenOT, refOT, texto FROM ImagenesOT ORDER BY idImagenOT"), stored);
+        QCOMPARE(QDir::current().entryList({QStringLiteral("*.jpg")}, QDir::Files), QStringList());
+    }
+
+    // While another program holds the database's lock, moving to another
+    // picture does not wait for it: nothing is shown meanwhile, and the picture
+    // once the lock is gone. The lock holder gives up after a few seconds, so a
+    // read that waited would get the picture while the test expects none.
+    void aPictureLockedElsewhereShowsOnceItCanBeRead()
+    {
+        fx->exec(QStringLiteral("INSERT INTO ImagenesOT (idImagenOT, refOT, imagen, texto) VALUES"
+                                " (5, 10, X'%1', 'Frente'), (6, 10, X'%2', 'Costado')")
+                     .arg(jpegHex(Qt::green), jpegHex(Qt::blue)));
+        edit(10, [this](TfrmOrdenDeTrabajoAE& w) {
+            showPage(w, "tabImagenes");
+            auto* picture = at<DBImage>(w, "dbImagen");
+            QVERIFY(greenish(colourShown(picture)));
+            QSemaphore locked, release;
+            std::thread holder([&] {
+                SqlConnection other;
+                other.open(DM_General->cnxBase.path());
+                other.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+                locked.release();
+                release.tryAcquire(1, 3000);
+                other.execute(QStringLiteral("COMMIT"));
+            });
+            locked.acquire();
+            driver::clickRowWith(at<DBGrid>(w, "grdImagenes"), QStringLiteral("idImagenOT"), 6);
+            const QColor whileLocked = colourShown(picture);
+            release.release();
+            holder.join();
+            QVERIFY(!whileLocked.isValid());
+            QTRY_VERIFY(bluish(colourShown(picture)));
+            driver::click(w, "btnCancelar");
+        });
     }
 
     void anOrderWithoutPicturesShowsOneBlankRowThatIsIgnored()

@@ -451,6 +451,54 @@ private slots:
         QCOMPARE(stocks(), stock);
         QCOMPARE(line(1), row);
     }
+
+    // Line 1 (3 of article 1) is deleted with the order editor's "Borrar" at
+    // another workstation, before the editor opens on it or while it is open:
+    // OK refuses with the reason, the window stays open, the line stays
+    // deleted as it was, and no stock moves.
+    void lineDeletedElsewhereIsNeitherStoredNorCharged_data()
+    {
+        QTest::addColumn<bool>("whileOpen");
+        QTest::addColumn<QString>("codigo");   // typed and searched with Enter; "" none
+        QTest::addColumn<QString>("cantidad"); // typed; "" unchanged
+        QTest::newRow("while open, unchanged here") << true << "" << "";
+        QTest::newRow("while open, 3 to 5 here") << true << "" << "5";
+        QTest::newRow("while open, article swapped here") << true << "PAS-2" << "";
+        QTest::newRow("before it opened, 3 to 5 here") << false << "" << "5";
+    }
+    void lineDeletedElsewhereIsNeitherStoredNorCharged()
+    {
+        QFETCH(bool, whileOpen);
+        QFETCH(QString, codigo);
+        QFETCH(QString, cantidad);
+        const QString borrar = QStringLiteral("UPDATE OrdenesDeTrabajoMontos SET bVisible = 0 WHERE IdOTMonto = 1");
+        const auto allLines = [this] { return fx->rows("SELECT * FROM OrdenesDeTrabajoMontos ORDER BY idOTMonto"); };
+        QStringList lines; // as they are once the line is deleted
+        if (!whileOpen) {
+            fx->execElsewhere(borrar);
+            lines = allLines();
+        }
+        driver::whenShown<TfrmOTMontos_AM>([&](TfrmOTMontos_AM& w) {
+            if (whileOpen) {
+                fx->execElsewhere(borrar);
+                lines = allLines();
+            }
+            if (!codigo.isEmpty())
+                searchCode(w, codigo);
+            if (!cantidad.isEmpty())
+                driver::type(box(w, "dbCantidad"), cantidad);
+            driver::click(w, "btnOK");
+            QCOMPARE(prompts->errors(),
+                     QStringList{"Error Grabar Datos - El registro fue borrado en otra estación de trabajo mientras "
+                                 "estaba abierto aquí; no se guardó ningún cambio."});
+            QVERIFY(w.isVisible());
+            driver::click(w, "btnCancelar");
+        });
+        QVERIFY(!TfrmOTMontos_AM::Editar(nullptr, 1, 1));
+        QCOMPARE(stocks(), kStockInicial);
+        QCOMPARE(allLines(), lines);
+        QCOMPARE(fx->scalar("SELECT bVisible FROM OrdenesDeTrabajoMontos WHERE idOTMonto = 1"), QStringLiteral("0"));
+    }
 };
 
 QTEST_MAIN(TestOTMontos)

@@ -72,9 +72,9 @@ const QString kUPD_OTMontos = QStringLiteral(
 const QString kDEL_OTMontos =
     QStringLiteral("UPDATE OrdenesDeTrabajoMontos SET bVisible = 0 WHERE (IdOTMonto = :idOTMonto)");
 
-// What a stored line draws from stock, deleted or not: deleting a line gives nothing back.
-const QString kMontoGuardado =
-    QStringLiteral("SELECT cantidad, refArticulo FROM OrdenesDeTrabajoMontos WHERE (idOTMonto = :idOTMonto)");
+// What a stored line draws from stock, and whether it is still live.
+const QString kMontoGuardado = QStringLiteral(
+    "SELECT cantidad, refArticulo, bVisible FROM OrdenesDeTrabajoMontos WHERE (idOTMonto = :idOTMonto)");
 // Only the stock changes, by adding to what is stored; an empty stock counts as 0.
 const QString kUPD_Stock = QStringLiteral(
     "UPDATE Articulos SET stockActual = IfNull(stockActual, 0) + :cantidad WHERE (idArticulo = :idArticulo)");
@@ -96,7 +96,12 @@ const QString kDEL_OTImg = QStringLiteral("Delete from ImagenesOT WHERE IdImagen
 // picture, are not read, and the pictures come in the order they were added.
 const QString kImagenesPorOT =
     QStringLiteral("SELECT idImagenOT, refOT, texto FROM ImagenesOT WHERE (refOT = :refOT)");
-const QString kImagenOT = QStringLiteral("SELECT imagen FROM ImagenesOT WHERE (idImagenOT = :idImagenOT)");
+// A picture is read by its key and its order: SQLite gives the highest key
+// again once its row is deleted, so a key alone may name another order's picture.
+const QString kImagenOT =
+    QStringLiteral("SELECT imagen FROM ImagenesOT WHERE (idImagenOT = :idImagenOT) and (refOT = :refOT)");
+const QString kImagenEsDeOT =
+    QStringLiteral("SELECT 1 FROM ImagenesOT WHERE (idImagenOT = :idImagenOT) and (refOT = :refOT)");
 
 } // namespace
 
@@ -114,7 +119,8 @@ TDM_OrdenesTrabajo::TDM_OrdenesTrabajo(QObject* parent)
       SEL_OTPorNro(TDM_General::conexion(), kSEL_OTPorNro),
       qMontosPorOT(TDM_General::conexion(), kMontosPorOT),
       qImagenesPorOT(TDM_General::conexion(), kImagenesPorOT),
-      qImagenOT(TDM_General::conexion(), kImagenOT)
+      qImagenOT(TDM_General::conexion(), kImagenOT),
+      qImagenEsDeOT(TDM_General::conexion(), kImagenEsDeOT)
 {
     declareFields();
     DataModuleCreate();
@@ -163,7 +169,12 @@ void TDM_OrdenesTrabajo::declareFields()
     img.addField(QStringLiteral("idImagenOT"), FieldKind::Integer);
     img.addField(QStringLiteral("refOT"), FieldKind::Integer);
     img.addField(QStringLiteral("imagen"), FieldKind::Blob).readOnDemand = [this](const MemTable& t, int row) {
-        return LeerImagen(t.valueAt(row, t.fieldIndex(QStringLiteral("idImagenOT"))).toInt());
+        // Read as the picture is painted: a lock another program holds fails at
+        // once (DatabaseBusy, and the picture asks again) rather than freezing
+        // the window for the busy timeout.
+        BusyTimeoutScope sinEspera(TDM_General::conexion(), 0);
+        const auto clave = [&](const char* campo) { return t.valueAt(row, t.fieldIndex(QLatin1String(campo))).toInt(); };
+        return QVariant(LeerImagen(clave("idImagenOT"), clave("refOT")).value_or(QByteArray()));
     };
     img.addField(QStringLiteral("texto"), FieldKind::FixedText, 500);
 }
@@ -289,6 +300,11 @@ void TDM_OrdenesTrabajo::AjustarStockYGuardarMonto()
             qMontoGuardado.setParam(QStringLiteral("idOTMonto"), clave.toInt());
             qMontoGuardado.open();
             if (!qMontoGuardado.eof()) {
+                // A deleted line is never written again nor moves stock: deleting
+                // gave nothing back, so changing it now would count it anew.
+                const QVariant visible = qMontoGuardado.value(QStringLiteral("bVisible"));
+                if (!visible.isNull() && visible.toInt() == 0)
+                    throw Error(TDM_General::RegistroBorrado);
                 cantidadGuardada = qMontoGuardado.value(QStringLiteral("cantidad")).toDouble();
                 articuloGuardado = qMontoGuardado.value(QStringLiteral("refArticulo")).toInt();
             }
@@ -356,14 +372,42 @@ void TDM_OrdenesTrabajo::NuevaImagen(int idOT)
     tbOTImg.setValue(QStringLiteral("refOT"), idOT);
 }
 
-void TDM_OrdenesTrabajo::CargarImagen(int idImagenOT)
+bool TDM_OrdenesTrabajo::CargarImagen(int idImagenOT, int idOT)
 {
-    imagenes.cargar(idImagenOT);
+    if (imagenes.cargar(idImagenOT) && tbOTImg.field(QStringLiteral("refOT")).asInteger() == idOT)
+        return true;
+    // Not this order's picture (any more): nothing to edit, and nothing to save.
+    DM_General->Refrescar(tbOTImg);
+    return false;
+}
+
+bool TDM_OrdenesTrabajo::ImagenEsDeOT(int idImagenOT, int idOT)
+{
+    qImagenEsDeOT.close();
+    qImagenEsDeOT.setParam(QStringLiteral("idImagenOT"), idImagenOT);
+    qImagenEsDeOT.setParam(QStringLiteral("refOT"), idOT);
+    qImagenEsDeOT.open();
+    const bool existe = !qImagenEsDeOT.eof();
+    qImagenEsDeOT.close();
+    return existe;
 }
 
 void TDM_OrdenesTrabajo::GuardarImagen()
 {
+    // Checked inside the transaction, which holds the write lock. The save
+    // itself refuses a stored picture whose row is gone; this also refuses one
+    // whose key another order's new picture took meanwhile.
+    Transaction unidad(TDM_General::conexion());
+    const MemTable& img = tbOTImg;
+    const int id = img.fieldIndex(QStringLiteral("idImagenOT"));
+    const int ot = img.fieldIndex(QStringLiteral("refOT"));
+    for (int row = 0; row < img.rowCount(); ++row) {
+        const int clave = img.valueAt(row, id).toInt();
+        if (clave >= 1 && !ImagenEsDeOT(clave, img.valueAt(row, ot).toInt()))
+            throw Error(QStringLiteral("Error Grabar Datos - ") + TDM_General::RegistroBorrado);
+    }
     imagenes.guardar();
+    unidad.commit();
 }
 
 void TDM_OrdenesTrabajo::BorrarImagen(int idImagenOT)
@@ -376,12 +420,15 @@ void TDM_OrdenesTrabajo::CargarImagenesPorOT(int idOT)
     DM_General->CargarRegistro(tbOTImg, qImagenesPorOT, QStringLiteral("refOT"), idOT);
 }
 
-QVariant TDM_OrdenesTrabajo::LeerImagen(int idImagenOT)
+std::optional<QByteArray> TDM_OrdenesTrabajo::LeerImagen(int idImagenOT, int idOT)
 {
     qImagenOT.close();
     qImagenOT.setParam(QStringLiteral("idImagenOT"), idImagenOT);
+    qImagenOT.setParam(QStringLiteral("refOT"), idOT);
     qImagenOT.open();
-    const QVariant bytes = qImagenOT.eof() ? QVariant() : qImagenOT.value(0);
+    std::optional<QByteArray> bytes;
+    if (!qImagenOT.eof())
+        bytes = qImagenOT.value(0).toByteArray();
     qImagenOT.close();
     return bytes;
 }

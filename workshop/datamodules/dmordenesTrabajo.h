@@ -5,6 +5,7 @@
 #include "sqlquery.h"
 
 #include <QObject>
+#include <optional>
 
 // Work orders in the database: the editing record of one order, its amount
 // lines and its pictures, the numbering of new orders and the order's totals.
@@ -47,7 +48,9 @@ public:
     // transaction, so a save of the same line made meanwhile, in another window
     // or another program, counts exactly once. A line without article, or
     // whose article is not stored, moves no stock; a deleted article still
-    // does. Raises Error("Error Grabar Datos - ...") after rolling back.
+    // does. A line deleted meanwhile (at another workstation) is refused:
+    // nothing stored, no stock moved. Raises Error("Error Grabar Datos - ...")
+    // after rolling back.
     void AjustarStockYGuardarMonto();
     void BorrarMonto(int idOTMonto); // soft delete; no stock goes back
     void CargarMontosPorOT(int idOT);
@@ -57,14 +60,20 @@ public:
 
     // Pictures.
     void NuevaImagen(int idOT);
-    void CargarImagen(int idImagenOT);
+    // Loads the picture with that key when it is the order's; false, with the
+    // table left empty, when no picture of that order has the key (deleted
+    // elsewhere, its key perhaps taken by another order's picture).
+    bool CargarImagen(int idImagenOT, int idOT);
+    // Writes the table's pictures in one transaction. Raises Error("Error Grabar
+    // Datos - ...") when a stored one no longer belongs to its order.
     void GuardarImagen();
     void BorrarImagen(int idImagenOT); // removes the row
     // The pictures' keys and descriptions; each picture's bytes are read when
     // its imagen field is (LeerImagen), never kept in the list.
     void CargarImagenesPorOT(int idOT);
-    // The stored bytes of a picture; null when no row has that key.
-    QVariant LeerImagen(int idImagenOT);
+    // The stored bytes of the order's picture with that key (empty when it holds
+    // none); nullopt when no picture of that order has the key.
+    std::optional<QByteArray> LeerImagen(int idImagenOT, int idOT);
 
     MemTable tbOrdenesDeTrabajo;
     MemTable tbOTMontos;
@@ -80,9 +89,11 @@ public:
     SqlQuery qMontosPorOT;
     SqlQuery qImagenesPorOT;
     SqlQuery qImagenOT;
+    SqlQuery qImagenEsDeOT;
 
 private:
     void declareFields();
     // Adds cantidad to the stock of the article; nothing for no article or a cantidad of 0.
     void MoverStock(int idArticulo, double cantidad);
+    bool ImagenEsDeOT(int idImagenOT, int idOT);
 };

@@ -238,6 +238,30 @@ void TDM_General::CopiarParametros(SqlQuery& statement, MemTable& table)
     ParameterCopy(statement).copy(table);
 }
 
+const QString TDM_General::RegistroBorrado =
+    QStringLiteral("El registro fue borrado en otra estación de trabajo mientras estaba abierto aquí; "
+                   "no se guardó ningún cambio.");
+
+namespace {
+
+// A soft-deleted mark: bVisible holding 0 (a null is no mark).
+bool marcaBorrado(const QVariant& bVisible)
+{
+    return !bVisible.isNull() && bVisible.toLongLong() == 0;
+}
+
+// Whether writing the record would turn the soft-deleted row the select-by-key
+// stands on live again. Tables without bVisible (or selects that do not read
+// it) are not soft-deleted.
+bool devolveriaBorrado(const SqlQuery& guardado, const MemTable& table)
+{
+    const int columna = guardado.columnIndex(QStringLiteral("bVisible"));
+    const int campo = table.fieldIndex(QStringLiteral("bVisible"));
+    return columna >= 0 && campo >= 0 && marcaBorrado(guardado.value(columna)) && !marcaBorrado(table.value(campo));
+}
+
+} // namespace
+
 void TDM_General::GuardarTabla(SqlQuery& selectByKey, SqlQuery& insert, SqlQuery& update, MemTable& table,
                                const QString& keyName)
 {
@@ -257,6 +281,11 @@ void TDM_General::GuardarTabla(SqlQuery& selectByKey, SqlQuery& insert, SqlQuery
                 selectByKey.setParam(keyName, key.asString().trimmed());
             selectByKey.open();
             const bool found = !selectByKey.eof();
+            // Read inside the transaction, which holds the write lock: no other
+            // workstation can delete the row between this check and the write.
+            const bool stored = key.kind() == FieldKind::Integer && key.asInteger() >= 1;
+            if (found ? devolveriaBorrado(selectByKey, table) : stored)
+                throw Error(RegistroBorrado);
             (found ? toUpdate : toInsert).copy(table);
             SqlQuery& statement = found ? update : insert;
             statement.exec();

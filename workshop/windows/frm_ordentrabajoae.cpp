@@ -354,7 +354,13 @@ void TfrmOrdenDeTrabajoAE::btnModificarImgClick()
     MemTable& imagen = DMOT.tbOTImg;
     if (imagen.recordCount() < 1 || imagen.recNo() < 0)
         return;
-    DMOT.CargarImagen(DMOT.imagenes.claveActual());
+    if (!DMOT.CargarImagen(DMOT.imagenes.claveActual(), idOT)) {
+        Prompts::instance().message(this, QStringLiteral("Imagenes"),
+                                    QStringLiteral("No se puede modificar: la imagen ya no está en la base."),
+                                    Prompts::Icon::Warning);
+        DMOT.CargarImagenesPorOT(idOT);
+        return;
+    }
     const std::optional<QString> texto =
         Prompts::instance().inputText(this, QStringLiteral("Imagenes"), QStringLiteral("Ingrese la nueva descripción"),
                                       imagen.field(QStringLiteral("texto")).asString());
@@ -377,10 +383,21 @@ void TfrmOrdenDeTrabajoAE::btnEliminarImgClick()
 
 void TfrmOrdenDeTrabajoAE::btnExportarImgClick()
 {
-    MemTable& imagen = DMOT.tbOTImg;
     const int clave = DMOT.imagenes.claveActual();
     if (clave < 1) {
         Prompts::instance().showMessage(QStringLiteral("No hay ninguna imagen guardada para exportar."));
+        return;
+    }
+    // The picture as stored now, read before a name is asked: one deleted at
+    // another workstation (its key perhaps reused by another order) gives no file.
+    const std::optional<QByteArray> guardada = DMOT.LeerImagen(clave, idOT);
+    if (!guardada || guardada->isEmpty()) {
+        Prompts::instance().message(this, QStringLiteral("Exportar imagen"),
+                                    guardada ? QStringLiteral("No se puede exportar: la imagen guardada está vacía.")
+                                             : QStringLiteral("No se puede exportar: la imagen ya no está en la base."),
+                                    Prompts::Icon::Warning);
+        if (!guardada)
+            DMOT.CargarImagenesPorOT(idOT);
         return;
     }
     SPD.fileName = QStringLiteral("imagen_%1").arg(clave);
@@ -399,7 +416,7 @@ void TfrmOrdenDeTrabajoAE::btnExportarImgClick()
             Prompts::Icon::Warning, true))
         return;
     QSaveFile salida(archivo);
-    const QByteArray datos = imagen.field(QStringLiteral("imagen")).asBytes();
+    const QByteArray datos = *guardada;
     if (!salida.open(QIODevice::WriteOnly) || salida.write(datos) != datos.size() || !salida.commit())
         throw Error(QStringLiteral("No se pudo escribir el archivo \"%1\": %2").arg(archivo, salida.errorString()));
 }

@@ -1,9 +1,10 @@
 #include "model.h"
 
+#include "wholefile.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <algorithm>
@@ -502,12 +503,7 @@ QByteArray Template::toData() const
 
 void Template::save(const QString& fileName) const
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ReportError(QStringLiteral("No se puede guardar el reporte \"%1\": %2").arg(fileName, file.errorString()));
-    file.write(toData());
-    if (!file.commit())
-        throw ReportError(QStringLiteral("No se puede guardar el reporte \"%1\": %2").arg(fileName, file.errorString()));
+    wholefile::write(fileName, toData());
 }
 
 } // namespace report

@@ -503,7 +503,16 @@ QByteArray Template::toData() const
 
 void Template::save(const QString& fileName) const
 {
-    wholefile::write(fileName, toData());
+    writeWhole(fileName, toData());
+}
+
+void writeWhole(const QString& fileName, const QByteArray& bytes)
+{
+    try {
+        wholefile::write(fileName, bytes);
+    } catch (const WriteError& e) {
+        throw ReportError(e.message());
+    }
 }
 
 } // namespace report

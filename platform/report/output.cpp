@@ -3,7 +3,6 @@
 #include "busy.h"
 #include "designerwindow.h"
 #include "previewwindow.h"
-#include "wholefile.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -126,7 +125,7 @@ void Report::exportToPdf(const QString& fileName)
     }
     if (!painter.end())
         throw ReportError(QStringLiteral("No se puede escribir el archivo \"%1\"").arg(fileName));
-    wholefile::write(fileName, pdf.data());
+    writeWhole(fileName, pdf.data());
 }
 
 void Report::savePreparedReport(const QString& fileName) const
@@ -136,7 +135,7 @@ void Report::savePreparedReport(const QString& fileName) const
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     m_prepared.save(buffer);
-    wholefile::write(fileName, buffer.data());
+    writeWhole(fileName, buffer.data());
 }
 
 void Report::loadPreparedReport(const QString& fileName)

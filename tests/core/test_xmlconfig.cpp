@@ -58,6 +58,35 @@ class TestXmlConfig : public QObject {
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
+    // Writes a settings file holding oldValue; then a child process loads it,
+    // sets newValue and writes it through the test door given, which must
+    // kill it on the way.
+    void writeAndKill(const QString& file, const QString& oldValue, const QString& newValue,
+                      const std::function<int(Step, qint64, qint64*)>& door)
+    {
+        {
+            XmlConfig first(file, "Varendal");
+            first.setValue("IMG_FONDO", oldValue);
+            first.flush();
+        }
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            XmlConfig config(file, "Varendal");
+            config.load();
+            config.setValue("IMG_FONDO", newValue);
+            wholefile::beforeStep = door;
+            try {
+                config.flush();
+            } catch (...) {
+            }
+            ::_exit(3); // not killed: the door never came to it
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "the writer must be killed on the way");
+    }
+
 private slots:
     void missingFileGivesDefaultsAndWritesNothing()
     {
@@ -361,33 +390,15 @@ private slots:
         const QString file = folder.filePath("KVO.XML");
         const QString oldValue(3000, QLatin1Char('A'));
         const QString newValue(length, QLatin1Char('B'));
-        {
-            XmlConfig first(file, "Varendal");
-            first.setValue("IMG_FONDO", oldValue);
-            first.flush();
-        }
-        const pid_t child = ::fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            XmlConfig config(file, "Varendal");
-            config.load();
-            config.setValue("IMG_FONDO", newValue);
-            wholefile::beforeStep = [=, calls = 0](Step at, qint64, qint64* size) mutable {
-                if (at == step && ++calls == nth)
-                    ::kill(::getpid(), SIGKILL);
-                if (at == step && size)
-                    *size = std::min<qint64>(*size, 4096);
-                return inPlace && at == Step::CreateTemporary ? EACCES : 0;
-            };
-            try {
-                config.flush();
-            } catch (...) {
-            }
-            ::_exit(3); // not killed: the step was never reached
-        }
-        int status = 0;
-        QCOMPARE(::waitpid(child, &status, 0), child);
-        QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "the writer must be killed at the step");
+        writeAndKill(file, oldValue, newValue, [=, calls = 0](Step at, qint64, qint64* size) mutable {
+            if (at == step && ++calls == nth)
+                ::kill(::getpid(), SIGKILL);
+            if (at == step && size)
+                *size = std::min<qint64>(*size, 4096);
+            return inPlace && at == Step::CreateTemporary ? EACCES : 0;
+        });
+        if (QTest::currentTestFailed())
+            return;
         XmlConfig again(file, "Varendal");
         QVERIFY_THROWS_NO_EXCEPTION(again.load()); // raises when the file is no whole document
         QCOMPARE(again.getValue("IMG_FONDO", "").size(), (changed ? newValue : oldValue).size());
@@ -428,40 +439,22 @@ private slots:
         const QString file = folder.filePath("KVO.XML");
         const QString oldValue(oldLength, QLatin1Char('A'));
         const QString newValue(newLength, QLatin1Char('B'));
-        {
-            XmlConfig first(file, "Varendal");
-            first.setValue("IMG_FONDO", oldValue);
-            first.flush();
-        }
-        const pid_t child = ::fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            XmlConfig config(file, "Varendal");
-            config.load();
-            config.setValue("IMG_FONDO", newValue);
-            // The first write of the step is cut short at the chosen byte; the
-            // call for the rest finds the process killed.
-            wholefile::beforeStep = [=, killAt = qint64(-1)](Step s, qint64 offset, qint64* length) mutable {
-                if (s == Step::CreateTemporary)
-                    return EACCES;
-                if (s != step || !length)
-                    return 0;
-                if (killAt < 0)
-                    killAt = offset + qint64(double(*length) * at);
-                if (offset >= killAt)
-                    ::kill(::getpid(), SIGKILL);
-                *length = std::min(*length, killAt - offset);
+        // The first write of the step is cut short at the chosen byte; the
+        // call for the rest finds the process killed.
+        writeAndKill(file, oldValue, newValue, [=, killAt = qint64(-1)](Step s, qint64 offset, qint64* length) mutable {
+            if (s == Step::CreateTemporary)
+                return EACCES;
+            if (s != step || !length)
                 return 0;
-            };
-            try {
-                config.flush();
-            } catch (...) {
-            }
-            ::_exit(3);
-        }
-        int status = 0;
-        QCOMPARE(::waitpid(child, &status, 0), child);
-        QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "the writer must be killed inside the write");
+            if (killAt < 0)
+                killAt = offset + qint64(double(*length) * at);
+            if (offset >= killAt)
+                ::kill(::getpid(), SIGKILL);
+            *length = std::min(*length, killAt - offset);
+            return 0;
+        });
+        if (QTest::currentTestFailed())
+            return;
         XmlConfig again(file, "Varendal");
         QVERIFY_THROWS_NO_EXCEPTION(again.load());
         const QString value = again.getValue("IMG_FONDO", "");

@@ -50,8 +50,21 @@ QString reasonOf(int error)
         return QStringLiteral("la carpeta no existe");
     case EISDIR:
         return QStringLiteral("es una carpeta");
+    case ENOTDIR:
+        return QStringLiteral("una parte de la ruta no es una carpeta");
+    case ENAMETOOLONG:
+        return QStringLiteral("el nombre es demasiado largo");
+    case ELOOP:
+        return QStringLiteral("la ruta tiene demasiados enlaces simbólicos");
+    case EFBIG:
+        return QStringLiteral("el archivo es demasiado grande");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("el archivo está en uso");
+    case ENOMEM:
+        return QStringLiteral("no hay memoria suficiente");
     default:
-        return QString::fromLocal8Bit(std::strerror(error));
+        return QStringLiteral("error %1 del sistema (%2)").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
     }
 }
 
@@ -60,8 +73,6 @@ QString failureText(const QString& fileName, int error, OldFile old)
     QString text = QStringLiteral("No se puede escribir %1: %2.").arg(fileName, reasonOf(error));
     if (old == OldFile::Kept)
         text += QStringLiteral(" El archivo quedó como estaba.");
-    else if (old == OldFile::MayBeDamaged)
-        text += QStringLiteral(" El archivo puede haber quedado incompleto.");
     return text;
 }
 
@@ -115,8 +126,9 @@ namespace {
 constexpr char kPartial[] = ".parcial-";
 
 // Removes the new files that writers killed before their rename left beside
-// the target: named ones, from file systems without unnamed files. One that
-// has not changed for ten minutes belongs to no live writer.
+// the target: named ones, from file systems without unnamed files. One not
+// written for ten minutes belongs to no live writer, which writes it whole,
+// syncs it and renames it at once.
 void removeStale(const QString& path)
 {
     const QFileInfo info(path);
@@ -126,8 +138,7 @@ void removeStale(const QString& path)
     for (const QFileInfo& stale : folder.entryInfoList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden)) {
         const QString rest = stale.fileName().mid(prefix.size());
         static const QRegularExpression random(QStringLiteral("^[0-9A-Za-z]{1,6}$"));
-        if (random.match(rest).hasMatch() && !stale.isSymLink()
-            && stale.metadataChangeTime().toUTC() < limit && stale.lastModified().toUTC() < limit)
+        if (random.match(rest).hasMatch() && !stale.isSymLink() && stale.lastModified().toUTC() < limit)
             QFile::remove(stale.filePath());
     }
 }

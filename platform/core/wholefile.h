@@ -49,7 +49,7 @@ enum class Step {
 inline std::function<int(Step step, qint64 offset, qint64* length)> beforeStep;
 
 // What became of the file that was there before a failed write.
-enum class OldFile { None, Kept, MayBeDamaged };
+enum class OldFile { None, Kept };
 
 // "No se puede escribir <file>: <why>." and what became of the old file.
 QString failureText(const QString& fileName, int error, OldFile old);

@@ -678,6 +678,28 @@ private slots:
             QCOMPARE(QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     }
 
+    // Copies that writers killed before their rename left behind (where the
+    // file system has no unnamed files) go at the next write; the user's own
+    // files beside, and a copy still being written, stay.
+    void theDoorRemovesStaleCopies()
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath("KVO.XML");
+        const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
+        for (const char* name : {"KVO.XML.parcial-Ab12Cd", "KVO.XML.parcial-x", "KVO.XML.parcial-nuevo", "KVO.XML.backup",
+                                 "KVO.XML.parcial-copia de mano"}) {
+            QFile f(folder.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("<Varendal/>");
+            f.flush();
+            if (qstrcmp(name, "KVO.XML.parcial-nuevo") != 0)
+                QVERIFY(f.setFileTime(hourAgo, QFileDevice::FileModificationTime));
+        }
+        wholefile::write(file, "<Varendal/>");
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"KVO.XML", "KVO.XML.backup", "KVO.XML.parcial-copia de mano", "KVO.XML.parcial-nuevo"}));
+    }
+
     // The door on a real full disk (a small tmpfs, where mounting is allowed),
     // the case where a buffered write reported every byte written.
     void theDoorOnAFullDisk_data()

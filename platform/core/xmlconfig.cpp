@@ -225,7 +225,7 @@ int openSettings(const QString& fileName, int flags)
                                             : QString::fromLocal8Bit(std::strerror(errno));
         throw ConfigError(QStringLiteral("No se puede leer %1: %2").arg(fileName, why));
     }
-    struct stat info;
+    struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         const mode_t mode = info.st_mode;
         ::close(fd);
@@ -245,6 +245,9 @@ int openSettings(const QString& fileName, int flags)
 int readAll(int fd, QByteArray& bytes)
 {
     bytes.clear();
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && info.st_size <= kLargestFile)
+        bytes.reserve(qsizetype(info.st_size) + 1);
     char block[65536];
     for (;;) {
         const ssize_t got = ::pread(fd, block, sizeof block, off_t(bytes.size()));

@@ -6,6 +6,7 @@
 #include "prompts.h"
 #include "updconfig.h"
 #include "versionresource.h"
+#include "wholefile.h"
 #include "xmlconfig.h"
 
 #include <QCoreApplication>
@@ -16,7 +17,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QTimer>
@@ -210,9 +210,11 @@ QString descargar(const QUrl& url, const QString& destino)
     if (estado != 200)
         return QStringLiteral("el servidor no envió una respuesta HTTP");
 
-    QSaveFile archivo(destino);
-    if (!archivo.open(QIODevice::WriteOnly) || archivo.write(cuerpo) != cuerpo.size() || !archivo.commit())
-        return QStringLiteral("no se puede escribir %1: %2").arg(destino, archivo.errorString());
+    try {
+        wholefile::write(destino, cuerpo);
+    } catch (const WriteError& e) {
+        return e.message();
+    }
     return QString();
 }
 

@@ -6,12 +6,12 @@
 #include "guard.h"
 #include "prompts.h"
 #include "settingskeys.h"
+#include "wholefile.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QShowEvent>
@@ -333,11 +333,7 @@ void TfrmMain::saveLog()
             typed += line.toUtf8() + "\r\n";
     }
     const QByteArray& bytes = m_logTyped ? typed : m_log;
-    // Unbuffered, so that a full disk fails the write instead of leaving an empty file.
-    QSaveFile file(elArchivo);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size()
-        || !file.commit())
-        throw Error(QStringLiteral("No se puede escribir el archivo %1: %2").arg(elArchivo, file.errorString()));
+    wholefile::write(elArchivo, bytes);
 }
 
 void TfrmMain::showFailure(const QString& text)

@@ -1,9 +1,13 @@
 #include "xmlconfig.h"
 
 #include "errors.h"
+#include "wholefile.h"
 
+#include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -11,8 +15,9 @@
 #include <cstring>
 #include <expat.h>
 #include <fcntl.h>
-#include <limits>
 #include <memory>
+#include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,11 +28,12 @@ XmlConfig::XmlConfig(QString fileName, QString rootName)
 
 namespace {
 
-// The reader's reason for refusing a document, in Spanish where it is one
-// that a settings file edited by hand or cut short may give.
+// The reader's reason for refusing a document, in Spanish.
 QString readerReason(XML_Error error)
 {
     switch (error) {
+    case XML_ERROR_NO_MEMORY:
+        return QStringLiteral("no hay memoria suficiente para leerlo");
     case XML_ERROR_NO_ELEMENTS:
         return QStringLiteral("el documento no tiene elemento raíz o termina antes de tiempo");
     case XML_ERROR_UNCLOSED_TOKEN:
@@ -42,15 +48,50 @@ QString readerReason(XML_Error error)
         return QStringLiteral("un atributo está repetido");
     case XML_ERROR_JUNK_AFTER_DOC_ELEMENT:
         return QStringLiteral("hay contenido después del elemento raíz");
+    case XML_ERROR_PARAM_ENTITY_REF:
+        return QStringLiteral("una referencia a una entidad de parámetro no está permitida ahí");
     case XML_ERROR_UNDEFINED_ENTITY:
         return QStringLiteral("una entidad no está declarada");
+    case XML_ERROR_RECURSIVE_ENTITY_REF:
+        return QStringLiteral("una entidad se refiere a sí misma");
+    case XML_ERROR_ASYNC_ENTITY:
+        return QStringLiteral("una entidad no está bien anidada");
     case XML_ERROR_BAD_CHAR_REF:
         return QStringLiteral("una referencia a un carácter no es válida");
+    case XML_ERROR_BINARY_ENTITY_REF:
+        return QStringLiteral("una referencia a una entidad binaria no está permitida");
+    case XML_ERROR_ATTRIBUTE_EXTERNAL_ENTITY_REF:
+        return QStringLiteral("un atributo se refiere a una entidad externa, que no se lee");
+    case XML_ERROR_EXTERNAL_ENTITY_HANDLING:
+        return QStringLiteral("el documento pide una entidad externa, que no se lee");
+    case XML_ERROR_MISPLACED_XML_PI:
+        return QStringLiteral("la declaración XML no está al principio del documento");
     case XML_ERROR_UNKNOWN_ENCODING:
     case XML_ERROR_INCORRECT_ENCODING:
         return QStringLiteral("la codificación del texto es desconocida o no es la declarada");
+    case XML_ERROR_UNCLOSED_CDATA_SECTION:
+        return QStringLiteral("una sección CDATA no está cerrada");
+    case XML_ERROR_NOT_STANDALONE:
+        return QStringLiteral("el documento depende de declaraciones externas");
+    case XML_ERROR_ENTITY_DECLARED_IN_PE:
+    case XML_ERROR_INCOMPLETE_PE:
+        return QStringLiteral("una entidad de parámetro está mal formada");
+    case XML_ERROR_UNBOUND_PREFIX:
+    case XML_ERROR_UNDECLARING_PREFIX:
+    case XML_ERROR_RESERVED_PREFIX_XML:
+    case XML_ERROR_RESERVED_PREFIX_XMLNS:
+    case XML_ERROR_RESERVED_NAMESPACE_URI:
+        return QStringLiteral("un prefijo de espacio de nombres está mal usado");
+    case XML_ERROR_XML_DECL:
+    case XML_ERROR_TEXT_DECL:
+        return QStringLiteral("la declaración XML está mal formada");
+    case XML_ERROR_PUBLICID:
+        return QStringLiteral("el identificador público tiene caracteres no permitidos");
+    case XML_ERROR_AMPLIFICATION_LIMIT_BREACH:
+        return QStringLiteral("las entidades del documento crecen sin medida al expandirlas");
     default:
-        return QString::fromUtf8(XML_ErrorString(error));
+        // The rest are faults of the reader's own use, never of the document.
+        return QStringLiteral("error interno del lector XML (código %1)").arg(int(error));
     }
 }
 
@@ -71,37 +112,190 @@ void onStartElement(void* data, const XML_Char*, const XML_Char** attributes)
         root->attributes->emplace_back(QString::fromUtf8(a[0]), QString::fromUtf8(a[1]));
 }
 
+// The attributes of a document's root element; the reader's complaint, in
+// Spanish and with where it found the fault, when it is no whole document.
+std::optional<QString> parse(const QByteArray& bytes, std::vector<std::pair<QString, QString>>& attributes)
+{
+    attributes.clear();
+    // Expat, not Qt's stream reader: that one compares every attribute of an
+    // element with all those before it, so a file of 100,000 attributes took
+    // tens of seconds; expat keeps the names it has seen in a table.
+    std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> reader(XML_ParserCreate(nullptr), &XML_ParserFree);
+    if (!reader)
+        return readerReason(XML_ERROR_NO_MEMORY);
+    RootAttributes root{&attributes};
+    XML_SetUserData(reader.get(), &root);
+    XML_SetStartElementHandler(reader.get(), &onStartElement);
+    if (XML_Parse(reader.get(), bytes.constData(), int(bytes.size()), XML_TRUE) == XML_STATUS_OK && root.rootSeen)
+        return std::nullopt;
+    attributes.clear();
+    const XML_Error error = XML_GetErrorCode(reader.get());
+    return QStringLiteral("(línea %1, columna %2): %3")
+        .arg(XML_GetCurrentLineNumber(reader.get()))
+        .arg(XML_GetCurrentColumnNumber(reader.get()) + 1)
+        .arg(readerReason(error == XML_ERROR_NONE ? XML_ERROR_NO_ELEMENTS : error));
+}
+
+// A file rewritten in place carries, while it is rewritten, a whole spare
+// copy of the new document after the old one, in a comment:
+//   <!--copia-entera SIZE SHA1 BASE64 -->
+// Once the copy is whole, the copy is the settings, whatever state the
+// document before it is in; until then, the document before it is.
+constexpr char kCopyMark[] = "<!--copia-entera ";
+
+QByteArray copyOf(const QByteArray& text)
+{
+    return QByteArray("\n") + kCopyMark + QByteArray::number(text.size()) + ' '
+           + QCryptographicHash::hash(text, QCryptographicHash::Sha1).toHex() + ' ' + text.toBase64() + " -->\n";
+}
+
+// The copy that starts at the offset, when it is whole.
+std::optional<QByteArray> wholeCopyAt(const QByteArray& bytes, qsizetype at)
+{
+    const qsizetype sizeAt = at + qsizetype(std::strlen(kCopyMark));
+    const qsizetype hashAt = bytes.indexOf(' ', sizeAt) + 1;
+    const qsizetype textAt = hashAt > 0 ? bytes.indexOf(' ', hashAt) + 1 : 0;
+    const qsizetype end = textAt > 0 ? bytes.indexOf(" -->", textAt) : -1;
+    if (end < 0)
+        return std::nullopt;
+    bool ok = false;
+    const qsizetype size = bytes.mid(sizeAt, hashAt - 1 - sizeAt).toLongLong(&ok);
+    auto text = QByteArray::fromBase64Encoding(bytes.mid(textAt, end - textAt), QByteArray::AbortOnBase64DecodingErrors);
+    if (!ok || !text || text.decoded.size() != size
+        || QCryptographicHash::hash(text.decoded, QCryptographicHash::Sha1).toHex() != bytes.mid(hashAt, textAt - 1 - hashAt))
+        return std::nullopt;
+    return std::move(text.decoded);
+}
+
+// The last whole spare copy in the file's bytes.
+std::optional<QByteArray> lastWholeCopy(const QByteArray& bytes)
+{
+    for (qsizetype at = bytes.lastIndexOf(kCopyMark); at >= 0; at = at > 0 ? bytes.lastIndexOf(kCopyMark, at - 1) : -1)
+        if (auto copy = wholeCopyAt(bytes, at))
+            return copy;
+    return std::nullopt;
+}
+
+// The largest settings file read: far above any with two pictures, far below
+// what would exhaust the memory.
+constexpr qint64 kLargestFile = qint64(256) << 20;
+
+// Waits for a lock on the file for at most a while; false when it is still held.
+bool lockWithin(int fd, int operation, int milliseconds)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        if (::flock(fd, operation | LOCK_NB) == 0)
+            return true;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return true; // a file system without locks: nothing to wait for
+        if (waited.elapsed() >= milliseconds)
+            return false;
+        QThread::msleep(10);
+    }
+}
+
+// How long a reader waits for a rewrite in place to end, and a writer for
+// another one; a rewrite of the largest file takes well under a second.
+constexpr int kLockWaitMs = 10'000;
+
+QString kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("una carpeta");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("una tubería (FIFO)");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("un dispositivo");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("un socket");
+    return QStringLiteral("un archivo especial");
+}
+
+// Opens the settings file, refusing whatever is not a regular file without
+// blocking on it (a FIFO would wait for a writer forever); -1 when it does not exist.
+int openSettings(const QString& fileName, int flags)
+{
+    const int fd = ::open(QFile::encodeName(fileName).constData(), flags | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return -1;
+        const QString why = errno == EACCES ? QStringLiteral("no hay permiso para leerlo")
+                                            : QString::fromLocal8Bit(std::strerror(errno));
+        throw ConfigError(QStringLiteral("No se puede leer %1: %2").arg(fileName, why));
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const mode_t mode = info.st_mode;
+        ::close(fd);
+        throw ConfigError(QStringLiteral("No se puede leer %1: no es un archivo común sino %2").arg(fileName, kindOf(mode)));
+    }
+    if (info.st_size > kLargestFile) {
+        ::close(fd);
+        throw ConfigError(QStringLiteral("No se puede leer %1: el archivo es demasiado grande (%2 MB; el máximo es %3 MB)")
+                              .arg(fileName)
+                              .arg(info.st_size >> 20)
+                              .arg(kLargestFile >> 20));
+    }
+    return fd;
+}
+
+// Reads the whole file from its start; the errno value of a failure, else 0.
+int readAll(int fd, QByteArray& bytes)
+{
+    bytes.clear();
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && info.st_size <= kLargestFile)
+        bytes.reserve(qsizetype(info.st_size) + 1);
+    char block[65536];
+    for (;;) {
+        const ssize_t got = ::pread(fd, block, sizeof block, off_t(bytes.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            return 0;
+        if (bytes.size() + got > kLargestFile)
+            return EFBIG;
+        bytes.append(block, got);
+    }
+}
+
 } // namespace
 
 void XmlConfig::load()
 {
     m_attributes.clear();
     m_modified = false;
-    QFile file(m_fileName);
-    if (!file.exists())
+    wholefile::Descriptor fd(openSettings(m_fileName, O_RDONLY));
+    if (fd.get() < 0)
         return;
-    if (!file.open(QIODevice::ReadOnly))
-        throw ConfigError(QStringLiteral("No se puede leer %1: %2").arg(m_fileName, file.errorString()));
-    const QByteArray bytes = file.readAll();
-
-    // Expat, not Qt's stream reader: that one compares every attribute of an
-    // element with all those before it, so a file of 100,000 attributes took
-    // tens of seconds; expat keeps the names it has seen in a table.
-    std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> reader(XML_ParserCreate(nullptr), &XML_ParserFree);
-    if (!reader || bytes.size() > std::numeric_limits<int>::max())
-        throw ConfigError(QStringLiteral("No se puede leer %1: el archivo es demasiado grande").arg(m_fileName));
-    RootAttributes root{&m_attributes};
-    XML_SetUserData(reader.get(), &root);
-    XML_SetStartElementHandler(reader.get(), &onStartElement);
-    if (XML_Parse(reader.get(), bytes.constData(), int(bytes.size()), XML_TRUE) != XML_STATUS_OK || !root.rootSeen) {
-        m_attributes.clear();
-        const XML_Error error = XML_GetErrorCode(reader.get());
-        throw ConfigError(QStringLiteral("%1 (línea %2, columna %3): %4")
+    // A rewrite in place holds the lock; when it outlasts the wait, the
+    // file is read as it is: its spare copy keeps it whole.
+    const bool locked = lockWithin(fd.get(), LOCK_SH, kLockWaitMs);
+    QByteArray bytes;
+    const int error = readAll(fd.get(), bytes);
+    if (locked)
+        ::flock(fd.get(), LOCK_UN);
+    if (error == EFBIG)
+        throw ConfigError(QStringLiteral("No se puede leer %1: el archivo es demasiado grande (el máximo es %2 MB)")
                               .arg(m_fileName)
-                              .arg(XML_GetCurrentLineNumber(reader.get()))
-                              .arg(XML_GetCurrentColumnNumber(reader.get()) + 1)
-                              .arg(readerReason(error == XML_ERROR_NONE ? XML_ERROR_NO_ELEMENTS : error)));
-    }
+                              .arg(kLargestFile >> 20));
+    if (error)
+        throw ConfigError(QStringLiteral("No se puede leer %1: %2").arg(m_fileName, wholefile::reasonOf(error)));
+
+    if (const std::optional<QByteArray> copy = lastWholeCopy(bytes); copy && !parse(*copy, m_attributes))
+        return;
+    const std::optional<QString> complaint = parse(bytes, m_attributes);
+    if (!complaint)
+        return;
+    // A rewrite in place that stopped while it wrote its copy: the document
+    // before the copy is the whole old one.
+    if (const qsizetype copyAt = bytes.indexOf(kCopyMark); copyAt >= 0 && !parse(bytes.left(copyAt), m_attributes))
+        return;
+    throw ConfigError(m_fileName + QLatin1Char(' ') + *complaint);
 }
 
 int XmlConfig::indexOf(const QString& key) const
@@ -163,192 +357,72 @@ QByteArray XmlConfig::document() const
 
 namespace {
 
-using Step = XmlConfig::WriteStep;
-
-// The errno value that the test door makes a system call fail with; 0 for none.
-int injected(Step step)
-{
-    return XmlConfig::beforeWriteStep ? XmlConfig::beforeWriteStep(step) : 0;
-}
-
-QString reasonOf(int error)
-{
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("no queda espacio en el disco");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("no hay permiso para escribirlo");
-    case EROFS:
-        return QStringLiteral("el disco es de solo lectura");
-    case EIO:
-        return QStringLiteral("error de lectura o escritura en el disco");
-    default:
-        return QString::fromLocal8Bit(std::strerror(error));
-    }
-}
-
-// What became of the file that was there before a failed write.
-enum class OldFile { None, Kept, MayBeDamaged };
+using wholefile::OldFile;
+using wholefile::Step;
 
 ConfigError writeFailure(const QString& fileName, int error, OldFile old)
 {
-    QString text = QStringLiteral("No se puede escribir %1: %2.").arg(fileName, reasonOf(error));
-    if (old == OldFile::Kept)
-        text += QStringLiteral(" El archivo quedó como estaba.");
-    else if (old == OldFile::MayBeDamaged)
-        text += QStringLiteral(" El archivo puede haber quedado incompleto.");
-    return ConfigError(text);
+    return ConfigError(wholefile::failureText(fileName, error, old));
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-    // Closes now; the errno value of a failure (a write that reached the disk late), else 0.
-    int close()
-    {
-        const int fd = std::exchange(m_fd, -1);
-        return ::close(fd) == 0 ? 0 : errno;
-    }
-
-private:
-    int m_fd;
-};
-
-// Writes all the bytes at the offset, going on after a short write. Returns
-// the errno value of a failure, else 0.
-int writeAt(int fd, const char* data, qint64 size, qint64 offset, Step step)
-{
-    while (size > 0) {
-        if (const int error = injected(step))
-            return error;
-        const ssize_t written = ::pwrite(fd, data, size_t(size), off_t(offset));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            return errno;
-        if (written == 0)
-            return EIO;
-        data += written;
-        size -= written;
-        offset += written;
-    }
-    return 0;
-}
-
-int syncData(int fd)
-{
-    return ::fdatasync(fd) == 0 ? 0 : errno;
-}
-
-// Writes the text to a new file beside the target and renames it over the
-// target, which stays as it was after any failure. Returns the errno value
-// of the folder's refusal of the new file, having changed nothing, else 0.
-int replaceThroughNewFile(const QString& fileName, const QByteArray& text)
-{
-    const QByteArray path = QFile::encodeName(fileName);
-    QByteArray temporary = path + ".XXXXXX";
-    const int refused = injected(Step::CreateTemporary);
-    FileDescriptor fd(refused ? -1 : ::mkstemp(temporary.data()));
-    if (fd.get() < 0)
-        return refused ? refused : errno;
-
-    struct stat old;
-    OldFile kept = OldFile::None;
-    mode_t mode;
-    if (::stat(path.constData(), &old) == 0) {
-        kept = OldFile::Kept;
-        mode = old.st_mode & 07777; // the new file has the old one's permissions
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask; // as any new file
-    }
-    int error = ::fchmod(fd.get(), mode) == 0 ? 0 : errno;
-    if (!error)
-        error = writeAt(fd.get(), text.constData(), text.size(), 0, Step::WriteTemporary);
-    if (!error)
-        error = syncData(fd.get());
-    if (const int closing = fd.close(); !error)
-        error = closing;
-    if (!error)
-        error = injected(Step::Rename);
-    if (!error && ::rename(temporary.constData(), path.constData()) != 0)
-        error = errno;
-    if (error) {
-        ::unlink(temporary.constData());
-        throw writeFailure(fileName, error, kept);
-    }
-    return 0;
-}
-
-// Rewrites an existing file where it is, for a folder that refuses new files.
-// After each step the file holds a whole document, so a failure or a kill
-// between steps leaves a readable file: the old text, then the old text with
-// blanks after it, then the new text with blanks after it, then the new text.
+// Rewrites an existing file where it is, for a folder that refuses new files,
+// under an exclusive lock that readers and other writers wait for. A kill at
+// any byte leaves a file that reads whole, old or new:
+// 1. a whole copy of the new text goes after everything the file holds, past
+//    the room that the new text needs (blanks up to there): until the copy is
+//    whole the old document before it is the settings, then the copy is;
+// 2. the new text goes over the old, padded with blanks up to the copy;
+// 3. the blanks and the copy are cut off.
 void rewriteInPlace(const QString& fileName, const QByteArray& text)
 {
-    const QByteArray path = QFile::encodeName(fileName);
-    FileDescriptor fd(::open(path.constData(), O_RDWR | O_CLOEXEC));
+    wholefile::Descriptor fd(openSettings(fileName, O_RDWR));
     if (fd.get() < 0)
-        throw writeFailure(fileName, errno, OldFile::Kept);
+        throw writeFailure(fileName, ENOENT, OldFile::None);
+    if (!lockWithin(fd.get(), LOCK_EX, kLockWaitMs))
+        throw ConfigError(QStringLiteral("No se puede escribir %1: otro programa lo está escribiendo. El archivo quedó"
+                                         " como estaba.")
+                              .arg(fileName));
     QByteArray old;
-    {
-        QFile reader;
-        if (!reader.open(fd.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-            throw writeFailure(fileName, EIO, OldFile::Kept);
-        old = reader.readAll();
-    }
+    if (const int error = readAll(fd.get(), old))
+        throw writeFailure(fileName, error, OldFile::Kept);
     const qint64 oldSize = old.size();
     const qint64 newSize = text.size();
+    const qint64 copyAt = std::max(oldSize, newSize);
 
-    // 1. Room for the new text, taken before the old text is touched: blanks
-    // after the old root element, a page at a time. On a full disk the file
-    // goes back to its old length.
-    if (newSize > oldSize) {
-        constexpr qint64 kPage = 4096;
-        const QByteArray blanks(kPage, ' ');
-        int error = 0;
-        for (qint64 at = oldSize; at < newSize && !error; at += kPage)
-            error = writeAt(fd.get(), blanks.constData(), std::min(kPage, newSize - at), at, Step::Reserve);
-        if (!error)
-            error = syncData(fd.get());
-        if (error) {
-            // Blanks that cannot be cut off leave the old document as it was.
-            if (::ftruncate(fd.get(), off_t(oldSize)) == 0)
-                syncData(fd.get());
-            throw writeFailure(fileName, error, OldFile::Kept);
-        }
-    }
-
-    // 2. The new text over the old in one write that needs no new room,
-    // padded with blanks to the old length: no truncation comes first.
-    QByteArray padded = text;
-    if (oldSize > newSize)
-        padded.append(QByteArray(oldSize - newSize, ' '));
-    int error = writeAt(fd.get(), padded.constData(), padded.size(), 0, Step::Overwrite);
+    // 1. The copy, after blanks from the old end to where it starts. On a
+    // full disk the file goes back to its old length.
+    const QByteArray room = QByteArray(copyAt - oldSize, ' ') + copyOf(text);
+    int error = wholefile::writeAt(fd.get(), room.constData(), room.size(), oldSize, Step::Copy);
     if (!error)
-        error = syncData(fd.get());
+        error = wholefile::sync(fd.get());
     if (error) {
-        // The old text goes back over whatever part of the new one was written.
-        old.append(QByteArray(std::max<qint64>(padded.size() - oldSize, 0), ' '));
-        const bool back = writeAt(fd.get(), old.constData(), old.size(), 0, Step::Overwrite) == 0
-                          && ::ftruncate(fd.get(), off_t(oldSize)) == 0 && syncData(fd.get()) == 0;
-        throw writeFailure(fileName, error, back ? OldFile::Kept : OldFile::MayBeDamaged);
+        // A part of a copy that cannot be cut off leaves the old document read.
+        if (::ftruncate(fd.get(), off_t(oldSize)) == 0)
+            wholefile::sync(fd.get());
+        throw writeFailure(fileName, error, OldFile::Kept);
     }
 
-    // 3. The blanks after the new text go; if they cannot, they stay, harmless.
-    if (oldSize != newSize && injected(Step::Trim) == 0 && ::ftruncate(fd.get(), off_t(newSize)) == 0)
-        syncData(fd.get());
+    // 2. The new text over the old, up to the copy.
+    QByteArray padded = text;
+    padded.append(QByteArray(copyAt - newSize, ' '));
+    error = wholefile::writeAt(fd.get(), padded.constData(), padded.size(), 0, Step::Overwrite);
+    if (!error)
+        error = wholefile::sync(fd.get());
+    if (error) {
+        // The old text goes back and the copy goes; if that fails too, the
+        // copy still holds the new settings whole.
+        old.append(QByteArray(copyAt - oldSize, ' '));
+        const bool back = wholefile::writeAt(fd.get(), old.constData(), old.size(), 0, Step::Overwrite) == 0
+                          && wholefile::sync(fd.get()) == 0 && ::ftruncate(fd.get(), off_t(oldSize)) == 0
+                          && wholefile::sync(fd.get()) == 0;
+        throw ConfigError(back ? wholefile::failureText(fileName, error, OldFile::Kept)
+                               : QStringLiteral("No se puede escribir %1: %2. El archivo quedó con los valores nuevos.")
+                                     .arg(fileName, wholefile::reasonOf(error)));
+    }
+
+    // 3. What follows the new text goes; if it cannot, it stays, harmless.
+    if (wholefile::injected(Step::Trim) == 0 && ::ftruncate(fd.get(), off_t(newSize)) == 0)
+        wholefile::sync(fd.get());
     fd.close();
 }
 
@@ -358,18 +432,17 @@ void XmlConfig::flush()
 {
     if (!m_modified)
         return;
-    // A read-only settings file is the user's choice: never replace it. The
-    // mode is looked at too, since for root every file counts as writable.
-    const QFileInfo existing(m_fileName);
-    if (existing.exists() && (!existing.isWritable() || !(existing.permissions() & QFileDevice::WriteOwner)))
-        throw ConfigError(QStringLiteral("No se puede escribir %1: el archivo es de solo lectura").arg(m_fileName));
     const QByteArray bytes = document();
-
-    if (const int refused = replaceThroughNewFile(m_fileName, bytes)) {
-        // The folder refuses the new file, but the file itself may take the new text.
-        if (!existing.exists())
-            throw writeFailure(m_fileName, refused, OldFile::None);
-        rewriteInPlace(m_fileName, bytes);
+    try {
+        if (const int refused = wholefile::writeUnlessFolderRefuses(m_fileName, bytes)) {
+            // The folder refuses the new file, but the file itself may take the new text.
+            const QString file = wholefile::target(m_fileName);
+            if (!QFileInfo::exists(file))
+                throw writeFailure(m_fileName, refused, OldFile::None);
+            rewriteInPlace(file, bytes);
+        }
+    } catch (const WriteError& e) {
+        throw ConfigError(e.message());
     }
     m_modified = false;
 }

@@ -1,9 +1,10 @@
 #include "model.h"
 
+#include "wholefile.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <algorithm>
@@ -502,12 +503,16 @@ QByteArray Template::toData() const
 
 void Template::save(const QString& fileName) const
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ReportError(QStringLiteral("No se puede guardar el reporte \"%1\": %2").arg(fileName, file.errorString()));
-    file.write(toData());
-    if (!file.commit())
-        throw ReportError(QStringLiteral("No se puede guardar el reporte \"%1\": %2").arg(fileName, file.errorString()));
+    writeWhole(fileName, toData());
+}
+
+void writeWhole(const QString& fileName, const QByteArray& bytes)
+{
+    try {
+        wholefile::write(fileName, bytes);
+    } catch (const WriteError& e) {
+        throw ReportError(e.message());
+    }
 }
 
 } // namespace report

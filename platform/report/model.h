@@ -21,6 +21,10 @@ public:
     using Error::Error;
 };
 
+// Writes the engine's files (templates, prepared reports, PDF) whole or not
+// at all; raises ReportError naming the file, the old one left as it was.
+void writeWhole(const QString& fileName, const QByteArray& bytes);
+
 // Lengths in a template are millimetres; font sizes are points.
 struct PageSetup {
     double width = 210;

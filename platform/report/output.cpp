@@ -4,6 +4,7 @@
 #include "designerwindow.h"
 #include "previewwindow.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -13,7 +14,6 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 
 namespace report {
 
@@ -106,13 +106,11 @@ void Report::exportToPdf(const QString& fileName)
     markBusy();
     if (m_prepared.pages.empty())
         throw ReportError(QStringLiteral("No hay páginas preparadas para exportar"));
-    {
-        // QPdfWriter only warns on the console when it cannot open its file.
-        QFile probe(fileName);
-        if (!probe.open(QIODevice::WriteOnly))
-            throw ReportError(QStringLiteral("No se puede escribir el archivo \"%1\": %2").arg(fileName, probe.errorString()));
-    }
-    QPdfWriter writer(fileName);
+    // The document is made in memory and written whole: a full disk or a
+    // failure part-way leaves any file of that name as it was.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&pdf);
     writer.setTitle(title());
     writer.setCreator(QCoreApplication::applicationName());
     writer.setPageLayout(pageLayoutOf(m_prepared.pages.front()));
@@ -127,18 +125,17 @@ void Report::exportToPdf(const QString& fileName)
     }
     if (!painter.end())
         throw ReportError(QStringLiteral("No se puede escribir el archivo \"%1\"").arg(fileName));
+    writeWhole(fileName, pdf.data());
 }
 
 void Report::savePreparedReport(const QString& fileName) const
 {
     if (m_prepared.pages.empty())
         throw ReportError(QStringLiteral("No hay páginas preparadas para guardar"));
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ReportError(QStringLiteral("No se puede guardar el reporte \"%1\": %2").arg(fileName, file.errorString()));
-    m_prepared.save(file);
-    if (!file.commit())
-        throw ReportError(QStringLiteral("No se puede guardar el reporte \"%1\": %2").arg(fileName, file.errorString()));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    m_prepared.save(buffer);
+    writeWhole(fileName, buffer.data());
 }
 
 void Report::loadPreparedReport(const QString& fileName)

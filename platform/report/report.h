@@ -35,7 +35,7 @@ public:
     // Replaces the template with the file's; raises ReportError when the file is
     // missing, unreadable or not a well-formed template (the report is left as it was).
     void loadFromFile(const QString& fileName);
-    // Raises ReportError when the file cannot be written.
+    // Raises ReportError when the file cannot be written whole; the old file then stays as it was.
     void saveToFile(const QString& fileName) const;
     const QString& fileName() const { return m_fileName; }
 

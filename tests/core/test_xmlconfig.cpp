@@ -1,4 +1,6 @@
 #include "errors.h"
+#include "smalldisk.h"
+#include "wholefile.h"
 #include "xmlconfig.h"
 
 #include <QDir>
@@ -7,93 +9,36 @@
 #include <QtTest>
 #include <cerrno>
 #include <csignal>
-#include <linux/capability.h>
-#include <sys/mount.h>
-#include <sys/syscall.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-// While it lives, this thread obeys file permissions as an ordinary user does:
-// root's override of them (CAP_DAC_OVERRIDE) is set aside, so that read-only
-// folders and files refuse writes even when the tests run as root, as in CI.
-class WithoutPermissionOverride {
-public:
-    WithoutPermissionOverride()
-    {
-        if (syscall(SYS_capget, &m_header, m_saved) != 0)
-            return;
-        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
-        reduced[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
-        m_changed = syscall(SYS_capset, &m_header, reduced) == 0;
-    }
-    ~WithoutPermissionOverride()
-    {
-        if (m_changed)
-            syscall(SYS_capset, &m_header, m_saved);
-    }
-    WithoutPermissionOverride(const WithoutPermissionOverride&) = delete;
-    WithoutPermissionOverride& operator=(const WithoutPermissionOverride&) = delete;
+using Step = wholefile::Step;
+Q_DECLARE_METATYPE(wholefile::Step)
 
-private:
-    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct m_saved[2] = {};
-    bool m_changed = false;
-};
-
-using Step = XmlConfig::WriteStep;
-Q_DECLARE_METATYPE(XmlConfig::WriteStep)
-
-// While it lives, the test door of XmlConfig fails the nth call of one step
-// with an errno value, and, when inPlace is set, refuses the new file beside
-// the target as a locked folder does, so the file is written in place.
+// While it lives, the test door of the file writes fails the nth call of one
+// step with an errno value, the writes of that step before it being short ones
+// of a page; when inPlace is set, it refuses the new file beside the target as
+// a locked folder does, so the file is written in place.
 class InjectedFault {
 public:
     InjectedFault(Step step, int nth, int error, bool inPlace)
     {
-        XmlConfig::beforeWriteStep = [=, calls = 0](Step at) mutable {
+        wholefile::beforeStep = [=, calls = 0](Step at, qint64, qint64* length) mutable {
             if (inPlace && at == Step::CreateTemporary)
                 return EACCES;
-            return at == step && ++calls == nth ? error : 0;
+            if (at != step)
+                return 0;
+            if (++calls == nth)
+                return error;
+            if (length)
+                *length = std::min<qint64>(*length, 4096);
+            return 0;
         };
     }
-    ~InjectedFault() { XmlConfig::beforeWriteStep = nullptr; }
+    ~InjectedFault() { wholefile::beforeStep = nullptr; }
     InjectedFault(const InjectedFault&) = delete;
     InjectedFault& operator=(const InjectedFault&) = delete;
-};
-
-// A small disk of its own (tmpfs) mounted on a temporary folder while it lives;
-// mounted() is false where mounting is not allowed.
-class SmallDisk {
-public:
-    explicit SmallDisk(const char* size)
-    {
-        m_mounted = m_dir.isValid()
-                    && ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0, size) == 0;
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted)
-            ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-    bool mounted() const { return m_mounted; }
-    QString filePath(const QString& name) const { return m_dir.filePath(name); }
-    QString path() const { return m_dir.path(); }
-    // Takes every free byte with a file of its own.
-    void fill() const
-    {
-        QFile filler(filePath(QStringLiteral("relleno")));
-        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            return;
-        const QByteArray block(1024, 'x');
-        while (filler.write(block) == block.size()) {
-        }
-    }
-
-private:
-    QTemporaryDir m_dir;
-    bool m_mounted = false;
 };
 
 class TestXmlConfig : public QObject {
@@ -111,6 +56,35 @@ class TestXmlConfig : public QObject {
     {
         QFile f(QFileInfo(name).isAbsolute() ? name : path(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // Writes a settings file holding oldValue; then a child process loads it,
+    // sets newValue and writes it through the test door given, which must
+    // kill it on the way.
+    void writeAndKill(const QString& file, const QString& oldValue, const QString& newValue,
+                      const std::function<int(Step, qint64, qint64*)>& door)
+    {
+        {
+            XmlConfig first(file, "Varendal");
+            first.setValue("IMG_FONDO", oldValue);
+            first.flush();
+        }
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            XmlConfig config(file, "Varendal");
+            config.load();
+            config.setValue("IMG_FONDO", newValue);
+            wholefile::beforeStep = door;
+            try {
+                config.flush();
+            } catch (...) {
+            }
+            ::_exit(3); // not killed: the door never came to it
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "the writer must be killed on the way");
     }
 
 private slots:
@@ -211,6 +185,16 @@ private slots:
                                      << "(línea 1, columna 18): hay contenido después del elemento raíz";
         QTest::newRow("entity not declared") << QByteArray("<Varendal A=\"&nada;\"/>")
                                              << "(línea 1, columna 1): una entidad no está declarada";
+        // Entities that would grow without end, or read a file from outside,
+        // are refused at once, with the reason in Spanish.
+        QByteArray bomb = "<!DOCTYPE Varendal [<!ENTITY e0 \"jajajajaja\">";
+        for (int i = 1; i <= 9; ++i)
+            bomb += "<!ENTITY e" + QByteArray::number(i) + " \"" + QByteArray("&e" + QByteArray::number(i - 1) + ";").repeated(10) + "\">";
+        bomb += "]><Varendal A=\"&e9;\"/>";
+        QTest::newRow("entity bomb") << bomb << "@las entidades del documento crecen sin medida al expandirlas";
+        QTest::newRow("external entity in an attribute")
+            << QByteArray("<!DOCTYPE Varendal [<!ENTITY x SYSTEM \"/etc/hostname\">]><Varendal A=\"&x;\"/>")
+            << "@un atributo se refiere a una entidad externa, que no se lee";
         QTest::newRow("blanks and a comment after the root")
             << QByteArray("<?xml version=\"1.0\"?><Varendal A=\"1\" B=\"&#241;&amp;\"/>  \n <!-- fin -->\n      ")
             << QString();
@@ -228,6 +212,11 @@ private slots:
             config.load();
         } catch (const ConfigError& e) {
             message = e.message();
+        }
+        if (error.startsWith(QLatin1Char('@'))) { // only the reason: where it is found is the reader's affair
+            QVERIFY2(message.startsWith(path("d.xml") + QStringLiteral(" (línea ")), qPrintable(message));
+            QVERIFY2(message.endsWith(QStringLiteral("): ") + error.mid(1)), qPrintable(message));
+            return;
         }
         if (!error.isEmpty()) {
             QCOMPARE(message, path("d.xml") + QLatin1Char(' ') + error);
@@ -326,9 +315,9 @@ private slots:
         const QString io = QStringLiteral("error de lectura o escritura en el disco");
         QTest::newRow("new file, disk full") << Step::WriteTemporary << 1 << ENOSPC << false << 9000 << full;
         QTest::newRow("new file, rename fails") << Step::Rename << 1 << EIO << false << 9000 << io;
-        QTest::newRow("in place, disk full at once") << Step::Reserve << 1 << ENOSPC << true << 9000 << full;
-        QTest::newRow("in place, disk full after a page") << Step::Reserve << 2 << ENOSPC << true << 9000 << full;
-        QTest::newRow("in place, over quota") << Step::Reserve << 1 << EDQUOT << true << 9000 << full;
+        QTest::newRow("in place, disk full at once") << Step::Copy << 1 << ENOSPC << true << 9000 << full;
+        QTest::newRow("in place, disk full after a page") << Step::Copy << 2 << ENOSPC << true << 9000 << full;
+        QTest::newRow("in place, over quota") << Step::Copy << 1 << EDQUOT << true << 9000 << full;
         QTest::newRow("in place, the write fails") << Step::Overwrite << 1 << EIO << true << 9000 << io;
         QTest::newRow("in place, shorter, the write fails") << Step::Overwrite << 1 << EIO << true << 10 << io;
     }
@@ -372,8 +361,8 @@ private slots:
     }
 
     // A process killed between any two steps of a write leaves a settings file
-    // that reads: the old values until the new text is written whole, the new
-    // ones after.
+    // that reads: the old values until the new text is written whole (in place:
+    // its spare copy), the new ones after.
     void aKillBetweenStepsLeavesAReadableFile_data()
     {
         QTest::addColumn<Step>("step"); // killed just before its nth call
@@ -383,11 +372,11 @@ private slots:
         QTest::addColumn<bool>("changed");
         QTest::newRow("new file, before writing it") << Step::WriteTemporary << 1 << false << 9000 << false;
         QTest::newRow("new file, before the rename") << Step::Rename << 1 << false << 9000 << false;
-        QTest::newRow("in place, before reserving") << Step::Reserve << 1 << true << 9000 << false;
-        QTest::newRow("in place, halfway reserving") << Step::Reserve << 2 << true << 9000 << false;
-        QTest::newRow("in place, before writing") << Step::Overwrite << 1 << true << 9000 << false;
+        QTest::newRow("in place, before the copy") << Step::Copy << 1 << true << 9000 << false;
+        QTest::newRow("in place, halfway through the copy") << Step::Copy << 2 << true << 9000 << false;
+        QTest::newRow("in place, before writing") << Step::Overwrite << 1 << true << 9000 << true;
         QTest::newRow("in place, longer, before trimming") << Step::Trim << 1 << true << 9000 << true;
-        QTest::newRow("in place, shorter, before writing") << Step::Overwrite << 1 << true << 10 << false;
+        QTest::newRow("in place, shorter, before writing") << Step::Overwrite << 1 << true << 10 << true;
         QTest::newRow("in place, shorter, before trimming") << Step::Trim << 1 << true << 10 << true;
     }
     void aKillBetweenStepsLeavesAReadableFile()
@@ -401,35 +390,350 @@ private slots:
         const QString file = folder.filePath("KVO.XML");
         const QString oldValue(3000, QLatin1Char('A'));
         const QString newValue(length, QLatin1Char('B'));
-        {
-            XmlConfig first(file, "Varendal");
-            first.setValue("IMG_FONDO", oldValue);
-            first.flush();
-        }
-        const pid_t child = ::fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            XmlConfig config(file, "Varendal");
-            config.load();
-            config.setValue("IMG_FONDO", newValue);
-            XmlConfig::beforeWriteStep = [=, calls = 0](Step at) mutable {
-                if (at == step && ++calls == nth)
-                    ::kill(::getpid(), SIGKILL);
-                return inPlace && at == Step::CreateTemporary ? EACCES : 0;
-            };
-            try {
-                config.flush();
-            } catch (...) {
-            }
-            ::_exit(3); // not killed: the step was never reached
-        }
-        int status = 0;
-        QCOMPARE(::waitpid(child, &status, 0), child);
-        QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "the writer must be killed at the step");
+        writeAndKill(file, oldValue, newValue, [=, calls = 0](Step at, qint64, qint64* size) mutable {
+            if (at == step && ++calls == nth)
+                ::kill(::getpid(), SIGKILL);
+            if (at == step && size)
+                *size = std::min<qint64>(*size, 4096);
+            return inPlace && at == Step::CreateTemporary ? EACCES : 0;
+        });
+        if (QTest::currentTestFailed())
+            return;
         XmlConfig again(file, "Varendal");
         QVERIFY_THROWS_NO_EXCEPTION(again.load()); // raises when the file is no whole document
         QCOMPARE(again.getValue("IMG_FONDO", "").size(), (changed ? newValue : oldValue).size());
         QCOMPARE(again.getValue("IMG_FONDO", ""), changed ? newValue : oldValue);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"KVO.XML"}); // no copies left
+    }
+
+    // A process killed at a chosen byte of the rewrite in place (inside one
+    // large write) leaves a file that reads whole: the old settings until the
+    // spare copy of the new ones is whole, the new ones from then on.
+    void aKillAtAnyByteOfTheRewriteInPlace_data()
+    {
+        QTest::addColumn<Step>("step");
+        QTest::addColumn<double>("at"); // the share of that write done when killed
+        QTest::addColumn<int>("oldLength");
+        QTest::addColumn<int>("newLength");
+        QTest::addColumn<bool>("changed");
+        for (const auto& [oldLength, newLength] : {std::pair{3000, 9000}, std::pair{9000, 10}}) {
+            const QByteArray sizes = QByteArray::number(oldLength) + " -> " + QByteArray::number(newLength);
+            QTest::newRow("copy, first byte, " + sizes) << Step::Copy << 0.0 << oldLength << newLength << false;
+            QTest::newRow("copy, halfway, " + sizes) << Step::Copy << 0.5 << oldLength << newLength << false;
+            QTest::newRow("copy, but its end, " + sizes) << Step::Copy << 0.99 << oldLength << newLength << false;
+            QTest::newRow("overwrite, first byte, " + sizes) << Step::Overwrite << 0.0 << oldLength << newLength << true;
+            QTest::newRow("overwrite, halfway, " + sizes) << Step::Overwrite << 0.5 << oldLength << newLength << true;
+            QTest::newRow("overwrite, last byte, " + sizes) << Step::Overwrite << 0.9999 << oldLength << newLength << true;
+        }
+        QTest::newRow("overwrite, halfway, 3 MB -> 2 MB") << Step::Overwrite << 0.5 << 3'000'000 << 2'000'000 << true;
+        QTest::newRow("copy, halfway, 2 MB -> 3 MB") << Step::Copy << 0.5 << 2'000'000 << 3'000'000 << false;
+    }
+    void aKillAtAnyByteOfTheRewriteInPlace()
+    {
+        QFETCH(Step, step);
+        QFETCH(double, at);
+        QFETCH(int, oldLength);
+        QFETCH(int, newLength);
+        QFETCH(bool, changed);
+        QTemporaryDir folder;
+        const QString file = folder.filePath("KVO.XML");
+        const QString oldValue(oldLength, QLatin1Char('A'));
+        const QString newValue(newLength, QLatin1Char('B'));
+        // The first write of the step is cut short at the chosen byte; the
+        // call for the rest finds the process killed.
+        writeAndKill(file, oldValue, newValue, [=, killAt = qint64(-1)](Step s, qint64 offset, qint64* length) mutable {
+            if (s == Step::CreateTemporary)
+                return EACCES;
+            if (s != step || !length)
+                return 0;
+            if (killAt < 0)
+                killAt = offset + qint64(double(*length) * at);
+            if (offset >= killAt)
+                ::kill(::getpid(), SIGKILL);
+            *length = std::min(*length, killAt - offset);
+            return 0;
+        });
+        if (QTest::currentTestFailed())
+            return;
+        XmlConfig again(file, "Varendal");
+        QVERIFY_THROWS_NO_EXCEPTION(again.load());
+        const QString value = again.getValue("IMG_FONDO", "");
+        QCOMPARE(value.size(), (changed ? newValue : oldValue).size());
+        QVERIFY(value == (changed ? newValue : oldValue));
+        // The next write in place makes it a plain document again.
+        again.setValue("CK_UPD", 0);
+        {
+            const InjectedFault inPlace(Step::Trim, 0, 0, true);
+            again.flush();
+        }
+        QVERIFY(!read(file).contains("<!--"));
+        XmlConfig last(file, "Varendal");
+        last.load();
+        QVERIFY(last.getValue("IMG_FONDO", "") == value);
+        QCOMPARE(last.getValue("CK_UPD", 1), 0);
+    }
+
+    // Two programs rewriting the file in place at once while a third reads it:
+    // every read finds the whole settings of one write, never a mix.
+    void twoWritersInPlaceAndAReader()
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath("KVO.XML");
+        const auto sizeOf = [](int writer, int round) { return 20'000 + (writer * 7919 + round * 104'729) % 60'000; };
+        {
+            XmlConfig first(file, "Varendal");
+            first.setValue("W", 0);
+            first.setValue("N", 0);
+            first.setValue("V", QString(sizeOf(0, 0), QLatin1Char('a')));
+            first.flush();
+        }
+        constexpr int kRounds = 40;
+        pid_t writers[2];
+        for (int w = 1; w <= 2; ++w) {
+            writers[w - 1] = ::fork();
+            QVERIFY(writers[w - 1] >= 0);
+            if (writers[w - 1] == 0) {
+                wholefile::beforeStep = [](Step s, qint64, qint64*) { return s == Step::CreateTemporary ? EACCES : 0; };
+                int failures = 0;
+                for (int round = 1; round <= kRounds; ++round) {
+                    try {
+                        XmlConfig config(file, "Varendal");
+                        config.load();
+                        config.setValue("W", w);
+                        config.setValue("N", round);
+                        config.setValue("V", QString(sizeOf(w, round), QLatin1Char('a' + w)));
+                        config.flush();
+                    } catch (...) {
+                        ++failures;
+                    }
+                }
+                ::_exit(failures);
+            }
+        }
+        int reads = 0;
+        QStringList faults;
+        for (bool running = true; running;) {
+            int status = 0;
+            running = ::waitpid(writers[0], &status, WNOHANG) == 0 || ::waitpid(writers[1], &status, WNOHANG) == 0;
+            XmlConfig reader(file, "Varendal");
+            try {
+                reader.load();
+            } catch (const ConfigError& e) {
+                faults << e.message();
+                continue;
+            }
+            ++reads;
+            const int w = reader.getValue("W", -1);
+            const QString v = reader.getValue("V", "");
+            if (v.size() != sizeOf(w, reader.getValue("N", -1)) || v.count(QLatin1Char('a' + w)) != v.size())
+                faults << QStringLiteral("mixed values: writer %1, round %2, %3 characters").arg(w).arg(reader.getValue("N", -1)).arg(v.size());
+        }
+        for (const pid_t writer : writers) {
+            int status = 0;
+            ::waitpid(writer, &status, 0);
+            QVERIFY2(!WIFEXITED(status) || WEXITSTATUS(status) == 0, "every write of both writers succeeds");
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 3).join(QLatin1Char('\n'))));
+        QVERIFY(reads > 0);
+        XmlConfig last(file, "Varendal");
+        last.load();
+        QCOMPARE(last.getValue("N", 0), kRounds);
+    }
+
+    // What is not a settings file is refused before anything is read from it:
+    // a FIFO would block the start, a device would be read until memory runs out.
+    void notASettingsFileIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("FIFO") << "fifo" << "no es un archivo común sino una tubería (FIFO)";
+        QTest::newRow("link to /dev/zero") << "zero" << "no es un archivo común sino un dispositivo";
+        QTest::newRow("folder") << "folder" << "no es un archivo común sino una carpeta";
+        QTest::newRow("300 MB") << "large" << "el archivo es demasiado grande (300 MB; el máximo es 256 MB)";
+    }
+    void notASettingsFileIsRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir folder;
+        const QString file = folder.filePath("KVO.XML");
+        const QByteArray name = QFile::encodeName(file);
+        if (kind == "fifo")
+            QCOMPARE(::mkfifo(name.constData(), 0644), 0);
+        else if (kind == "zero")
+            QVERIFY(QFile::link("/dev/zero", file));
+        else if (kind == "folder")
+            QVERIFY(QDir(folder.path()).mkdir("KVO.XML"));
+        else {
+            QFile large(file);
+            QVERIFY(large.open(QIODevice::WriteOnly));
+            QVERIFY(large.resize(qint64(300) << 20)); // sparse: takes no room
+        }
+        XmlConfig config(file, "Varendal");
+        QString message;
+        try {
+            config.load();
+        } catch (const ConfigError& e) {
+            message = e.message();
+        }
+        QCOMPARE(message, QStringLiteral("No se puede leer %1: %2").arg(file, reason));
+    }
+
+    // A settings file that is a symbolic link (shared from another folder)
+    // stays one: the new settings go to the file it names.
+    void aLinkIsWrittenThrough_data()
+    {
+        QTest::addColumn<bool>("targetExists");
+        QTest::addColumn<bool>("inPlace");
+        QTest::newRow("new file") << true << false;
+        QTest::newRow("in place") << true << true;
+        QTest::newRow("link to a file still missing") << false << false;
+    }
+    void aLinkIsWrittenThrough()
+    {
+        QFETCH(bool, targetExists);
+        QFETCH(bool, inPlace);
+        QTemporaryDir program;
+        QTemporaryDir shared;
+        const QString real = shared.filePath("comun.xml");
+        const QString link = program.filePath("KVO.XML");
+        if (targetExists) {
+            XmlConfig first(real, "Varendal");
+            first.setValue("CK_UPD", 1);
+            first.flush();
+        }
+        QVERIFY(QFile::link(real, link));
+        XmlConfig config(link, "Varendal");
+        config.load();
+        config.setValue("CK_UPD", 0);
+        {
+            const InjectedFault folderRefuses(Step::Trim, 0, 0, inPlace);
+            config.flush();
+        }
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(QFileInfo(link).symLinkTarget(), real);
+        XmlConfig again(real, "Varendal");
+        again.load();
+        QCOMPARE(again.getValue("CK_UPD", -1), 0);
+        QCOMPARE(QDir(program.path()).entryList(QDir::Files | QDir::System | QDir::Hidden), QStringList{"KVO.XML"});
+        QCOMPARE(QDir(shared.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"comun.xml"});
+    }
+
+    // The door for writing a file whole, with the system calls failing or
+    // writing short at chosen points: the file holds the new bytes whole, or
+    // the old ones whole with a message that names it; nothing else is left.
+    void theDoorWritesWholeOrNothing_data()
+    {
+        QTest::addColumn<bool>("oldFile");
+        QTest::addColumn<Step>("step");
+        QTest::addColumn<int>("nth"); // the call that fails; 0: none, the writes before it are short
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("message"); // %1: the file; empty: written
+        const QString full = QStringLiteral("No se puede escribir %1: no queda espacio en el disco.");
+        const QString kept = QStringLiteral(" El archivo quedó como estaba.");
+        QTest::newRow("short writes only") << true << Step::WriteTemporary << 0 << 0 << QString();
+        QTest::newRow("disk full at once") << true << Step::WriteTemporary << 1 << ENOSPC << full + kept;
+        QTest::newRow("disk full after short writes") << true << Step::WriteTemporary << 3 << ENOSPC << full + kept;
+        QTest::newRow("over quota after short writes") << true << Step::WriteTemporary << 2 << EDQUOT << full + kept;
+        QTest::newRow("no old file, disk full") << false << Step::WriteTemporary << 2 << ENOSPC << full;
+        QTest::newRow("the rename fails") << true << Step::Rename << 1 << EIO
+                                          << "No se puede escribir %1: error de lectura o escritura en el disco." + kept;
+        QTest::newRow("the folder refuses the new file") << true << Step::CreateTemporary << 1 << EACCES
+                                                         << "No se puede escribir %1: no hay permiso para escribirlo." + kept;
+    }
+    void theDoorWritesWholeOrNothing()
+    {
+        QFETCH(bool, oldFile);
+        QFETCH(Step, step);
+        QFETCH(int, nth);
+        QFETCH(int, error);
+        QFETCH(QString, message);
+        QTemporaryDir folder;
+        const QString file = folder.filePath("plantilla.lrf");
+        const QByteArray before(5000, 'o');
+        QByteArray after;
+        for (int i = 0; i < 4000; ++i)
+            after += QByteArray::number(i) + ' ';
+        if (oldFile) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(before);
+            f.close();
+            QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        }
+        QString raised;
+        {
+            const InjectedFault fault(step, nth, error, false);
+            try {
+                wholefile::write(file, after);
+            } catch (const WriteError& e) {
+                raised = e.message();
+            }
+        }
+        QCOMPARE(raised, message.isEmpty() ? QString() : message.arg(file));
+        QCOMPARE(read(file), message.isEmpty() ? after : oldFile ? before : QByteArray());
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                 oldFile || message.isEmpty() ? QStringList{"plantilla.lrf"} : QStringList());
+        if (oldFile) // the new file has the old one's permissions
+            QCOMPARE(QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    }
+
+    // Copies that writers killed before their rename left behind (where the
+    // file system has no unnamed files) go at the next write; the user's own
+    // files beside, and a copy still being written, stay.
+    void theDoorRemovesStaleCopies()
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath("KVO.XML");
+        const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
+        for (const char* name : {"KVO.XML.parcial-Ab12Cd", "KVO.XML.parcial-x", "KVO.XML.parcial-nuevo", "KVO.XML.backup",
+                                 "KVO.XML.parcial-copia de mano"}) {
+            QFile f(folder.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("<Varendal/>");
+            f.flush();
+            if (qstrcmp(name, "KVO.XML.parcial-nuevo") != 0)
+                QVERIFY(f.setFileTime(hourAgo, QFileDevice::FileModificationTime));
+        }
+        wholefile::write(file, "<Varendal/>");
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"KVO.XML", "KVO.XML.backup", "KVO.XML.parcial-copia de mano", "KVO.XML.parcial-nuevo"}));
+    }
+
+    // The door on a real full disk (a small tmpfs, where mounting is allowed),
+    // the case where a buffered write reported every byte written.
+    void theDoorOnAFullDisk_data()
+    {
+        QTest::addColumn<int>("free"); // bytes left free
+        QTest::newRow("nothing free") << 0;
+        QTest::newRow("4 KB free") << 4096;
+    }
+    void theDoorOnAFullDisk()
+    {
+        QFETCH(int, free);
+        const SmallDisk disk("size=256k");
+        if (!disk.mounted())
+            QSKIP("no small disk can be mounted here; the injected failures cover the same paths");
+        const QString file = disk.filePath("plantilla.lrf");
+        const QByteArray before(20'000, 'o');
+        wholefile::write(file, before);
+        disk.fill();
+        if (free > 0)
+            QVERIFY(QFile::resize(disk.filePath("relleno"), QFileInfo(disk.filePath("relleno")).size() - free));
+        QString raised;
+        try {
+            wholefile::write(file, QByteArray(60'000, 'n'));
+        } catch (const WriteError& e) {
+            raised = e.message();
+        }
+        QCOMPARE(raised, QStringLiteral("No se puede escribir %1: no queda espacio en el disco. El archivo quedó como estaba.")
+                             .arg(file));
+        QCOMPARE(read(file), before);
+        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"plantilla.lrf", "relleno"}));
+        // With room again, the same door writes it.
+        QVERIFY(QFile::remove(disk.filePath("relleno")));
+        wholefile::write(file, QByteArray(60'000, 'n'));
+        QCOMPARE(read(file), QByteArray(60'000, 'n'));
     }
 
     // A real full disk (a small tmpfs, where mounting is allowed): the old

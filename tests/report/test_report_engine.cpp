@@ -2,6 +2,8 @@
 #include "pdftools.h"
 #include "report.h"
 #include "samples.h"
+#include "smalldisk.h"
+#include "wholefile.h"
 
 #include <QBuffer>
 #include <map>
@@ -68,6 +70,8 @@ private slots:
     void damagedPreparedReportIsRefused_data();
     void damagedPreparedReportIsRefused();
     void pdfToUnwritablePlace();
+    void savedOnAFullDiskKeepsTheOldFile_data();
+    void savedOnAFullDiskKeepsTheOldFile();
     void printsOnTheDefaultPrinter();
 };
 
@@ -669,6 +673,64 @@ void TestReportEngine::pdfToUnwritablePlace()
     } catch (const ReportError& e) {
         QVERIFY(e.message().contains(QStringLiteral("x.pdf")));
     }
+}
+
+// Every file the engine writes, written over an older one on a full disk:
+// refused with a message that says so, the older file as it was. On a small
+// tmpfs where mounting is allowed (there a buffered write once reported the
+// file saved and left it empty or cut), else with the disk's refusal injected.
+void TestReportEngine::savedOnAFullDiskKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("template") << QStringLiteral("plantilla.lrf");
+    QTest::newRow("prepared report") << QStringLiteral("informe.frp");
+    QTest::newRow("PDF") << QStringLiteral("informe.pdf");
+}
+
+void TestReportEngine::savedOnAFullDiskKeepsTheOldFile()
+{
+    QFETCH(QString, what);
+    auto table = samples::numbered(40);
+    Report report;
+    report.definition().loadFromData(samples::countingTemplate());
+    report.addDataset(QStringLiteral("datos"), table.get());
+    QVERIFY(report.prepareReport());
+    const SmallDisk disk("size=128k");
+    QTemporaryDir plain;
+    const QString file = disk.mounted() ? disk.filePath(what) : plain.filePath(what);
+    const QByteArray before(2000, 'v'); // smaller than any of the three
+    {
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QCOMPARE(old.write(before), before.size());
+    }
+    int writes = 0;
+    if (disk.mounted())
+        disk.fill();
+    else // what fits is written short, then the disk is full
+        wholefile::beforeStep = [&writes](wholefile::Step step, qint64, qint64* length) {
+            if (step != wholefile::Step::WriteTemporary)
+                return 0;
+            *length = std::min<qint64>(*length, 1000);
+            return ++writes > 1 ? ENOSPC : 0;
+        };
+    QString message;
+    try {
+        if (what.endsWith(QStringLiteral(".lrf")))
+            report.saveToFile(file);
+        else if (what.endsWith(QStringLiteral(".frp")))
+            report.savePreparedReport(file);
+        else
+            report.exportToPdf(file);
+    } catch (const ReportError& e) {
+        message = e.message();
+    }
+    wholefile::beforeStep = nullptr;
+    QCOMPARE(message, QStringLiteral("No se puede escribir %1: no queda espacio en el disco. El archivo quedó como estaba.")
+                          .arg(file));
+    QFile old(file);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), before);
 }
 
 void TestReportEngine::printsOnTheDefaultPrinter()

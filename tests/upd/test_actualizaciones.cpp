@@ -719,11 +719,28 @@ private slots:
         QVERIFY(otro.pedidos.isEmpty());
     }
 
+    void descriptorMalFormado_data()
+    {
+        QTest::addColumn<QByteArray>("cuerpo");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("cortado") << QByteArray("<CONFIG QUIMBRAL.EXE=\"1.3") << "el documento termina antes de tiempo";
+        QByteArray bomba = "<!DOCTYPE CONFIG [<!ENTITY e0 \"jajajajaja\">";
+        for (int i = 1; i <= 9; ++i)
+            bomba += "<!ENTITY e" + QByteArray::number(i) + " \"" + QByteArray("&e" + QByteArray::number(i - 1) + ";").repeated(10) + "\">";
+        QTest::newRow("bomba de entidades") << bomba + "]><CONFIG QUIMBRAL.EXE=\"&e9;\"/>"
+                                            << "las entidades del documento crecen sin medida al expandirlas";
+        QTest::newRow("entidad externa")
+            << QByteArray("<!DOCTYPE CONFIG [<!ENTITY x SYSTEM \"/etc/hostname\">]><CONFIG QUIMBRAL.EXE=\"&x;\"/>")
+            << "un atributo se refiere a una entidad externa, que no se lee";
+    }
+
     void descriptorMalFormado()
     {
-        // The error dialog shows the reader's message; the report keeps its
-        // first line only and the window stays, automatic check included.
-        m_servidor.rutas.insert("/dwl/n.xml", { 200, "OK", "<CONFIG QUIMBRAL.EXE=\"1.3", {}, false });
+        // The error dialog shows the reader's message, in Spanish; the report
+        // keeps its first line only and the window stays, automatic check included.
+        QFETCH(QByteArray, cuerpo);
+        QFETCH(QString, motivo);
+        m_servidor.rutas.insert("/dwl/n.xml", { 200, "OK", cuerpo, {}, false });
         QTemporaryDir carpeta;
         instalar(carpeta, programaConVersion({ 1, 3, 0, 81 }, "1.3.0.81"));
         QProcess p;
@@ -734,6 +751,7 @@ private slots:
         p.start(carpeta.filePath(QStringLiteral("actualizaciones")), { "a" });
         QVERIFY(p.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(errores.contains("novedades.xml"), esperaMaxima);
+        QTRY_VERIFY2_WITH_TIMEOUT(QString::fromUtf8(errores).contains(motivo), errores.constData(), esperaMaxima);
         QCOMPARE(p.state(), QProcess::Running);
         QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), instalada + "1.3.0.81\n");
         p.kill();

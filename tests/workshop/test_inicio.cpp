@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <memory>
+#include <sys/stat.h>
 
 class TestInicio : public QObject {
     Q_OBJECT
@@ -174,19 +175,40 @@ private slots:
         QVERIFY2(prompts.errors().first().contains("KVO.XML"), qPrintable(prompts.errors().first()));
     }
 
-    void malformedSettingsEndTheStart()
+    // A settings file that cannot be read ends the start with the reader's
+    // message, in Spanish; one that is a FIFO does so at once instead of
+    // waiting for a writer forever.
+    void unreadableSettingsEndTheStart_data()
     {
+        QTest::addColumn<QByteArray>("text"); // null: a FIFO
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("malformed") << QByteArray("<Varendal PATHBD=\"x\" <") << "el texto no es XML bien formado";
+        QTest::newRow("FIFO") << QByteArray() << "no es un archivo común sino una tubería (FIFO)";
+        QTest::newRow("external entity")
+            << QByteArray("<!DOCTYPE Varendal [<!ENTITY x SYSTEM \"/etc/hostname\">]><Varendal PATHBD=\"&x;\"/>")
+            << "un atributo se refiere a una entidad externa, que no se lee";
+    }
+    void unreadableSettingsEndTheStart()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, reason);
         TestDatabase db;
-        QFile f(db.path("KVO.XML"));
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write("<Varendal PATHBD=\"x\" <");
-        f.close();
+        if (text.isNull()) {
+            QFile::remove(db.path("KVO.XML"));
+            QCOMPARE(::mkfifo(QFile::encodeName(db.path("KVO.XML")).constData(), 0644), 0);
+        } else {
+            QFile f(db.path("KVO.XML"));
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(text);
+        }
         ScriptedPrompts& prompts = ScriptedPrompts::install();
         QCOMPARE(EjecutarQuimbral(), 1);
         QCOMPARE(prompts.errors().size(), 1);
         QVERIFY2(prompts.errors().first().contains("KVO.XML"), qPrintable(prompts.errors().first()));
+        QVERIFY2(prompts.errors().first().contains(reason), qPrintable(prompts.errors().first()));
         QVERIFY(prompts.shown("openFile").isEmpty());
-        QCOMPARE(readFile(db.path("KVO.XML")), QString("<Varendal PATHBD=\"x\" <")); // left as it was
+        if (!text.isNull())
+            QCOMPARE(readFile(db.path("KVO.XML")).toUtf8(), text); // left as it was
     }
 };
 

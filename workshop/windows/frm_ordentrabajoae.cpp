@@ -12,10 +12,10 @@
 #include "imagelist.h"
 #include "pictures.h"
 #include "ui_frm_ordentrabajoae.h"
+#include "wholefile.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <iterator>
 
 namespace {
@@ -415,8 +415,5 @@ void TfrmOrdenDeTrabajoAE::btnExportarImgClick()
             QStringLiteral("El archivo \"%1\" ya existe. ¿Desea reemplazarlo?").arg(QFileInfo(archivo).fileName()),
             Prompts::Icon::Warning, true))
         return;
-    QSaveFile salida(archivo);
-    const QByteArray datos = *guardada;
-    if (!salida.open(QIODevice::WriteOnly) || salida.write(datos) != datos.size() || !salida.commit())
-        throw Error(QStringLiteral("No se pudo escribir el archivo \"%1\": %2").arg(archivo, salida.errorString()));
+    wholefile::write(archivo, *guardada);
 }

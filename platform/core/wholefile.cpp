@@ -1,0 +1,251 @@
+#include "wholefile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace wholefile {
+
+Descriptor::~Descriptor()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+int Descriptor::close()
+{
+    const int fd = std::exchange(m_fd, -1);
+    return ::close(fd) == 0 ? 0 : errno;
+}
+
+int injected(Step step)
+{
+    return beforeStep ? beforeStep(step, 0, nullptr) : 0;
+}
+
+QString reasonOf(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("no queda espacio en el disco");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("no hay permiso para escribirlo");
+    case EROFS:
+        return QStringLiteral("el disco es de solo lectura");
+    case EIO:
+        return QStringLiteral("error de lectura o escritura en el disco");
+    case ENOENT:
+        return QStringLiteral("la carpeta no existe");
+    case EISDIR:
+        return QStringLiteral("es una carpeta");
+    case ENOTDIR:
+        return QStringLiteral("una parte de la ruta no es una carpeta");
+    case ENAMETOOLONG:
+        return QStringLiteral("el nombre es demasiado largo");
+    case ELOOP:
+        return QStringLiteral("la ruta tiene demasiados enlaces simbólicos");
+    case EFBIG:
+        return QStringLiteral("el archivo es demasiado grande");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("el archivo está en uso");
+    case ENOMEM:
+        return QStringLiteral("no hay memoria suficiente");
+    default:
+        return QStringLiteral("error %1 del sistema (%2)").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
+    }
+}
+
+QString failureText(const QString& fileName, int error, OldFile old)
+{
+    QString text = QStringLiteral("No se puede escribir %1: %2.").arg(fileName, reasonOf(error));
+    if (old == OldFile::Kept)
+        text += QStringLiteral(" El archivo quedó como estaba.");
+    return text;
+}
+
+int writeAt(int fd, const char* data, qint64 size, qint64 offset, Step step)
+{
+    while (size > 0) {
+        qint64 length = size;
+        if (beforeStep) {
+            if (const int error = beforeStep(step, offset, &length))
+                return error;
+            length = std::clamp<qint64>(length, 0, size);
+        }
+        const ssize_t written = ::pwrite(fd, data, size_t(length), off_t(offset));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            return errno;
+        if (written == 0 && length > 0)
+            return EIO;
+        data += written;
+        size -= written;
+        offset += written;
+    }
+    return 0;
+}
+
+int sync(int fd)
+{
+    return ::fdatasync(fd) == 0 ? 0 : errno;
+}
+
+QString target(const QString& fileName)
+{
+    QString name = fileName;
+    // A chain of links ends at a file, existing or not; a loop ends the walk.
+    for (int hops = 0; hops < 40; ++hops) {
+        const QFileInfo info(name);
+        if (!info.isSymLink())
+            return name;
+        const QString next = info.symLinkTarget();
+        if (next.isEmpty())
+            return name;
+        name = next;
+    }
+    return name;
+}
+
+namespace {
+
+// What the name of a file being written ends with, before its random part.
+constexpr char kPartial[] = ".parcial-";
+
+// Removes the new files that writers killed before their rename left beside
+// the target: named ones, from file systems without unnamed files. One not
+// written for ten minutes belongs to no live writer, which writes it whole,
+// syncs it and renames it at once.
+void removeStale(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString prefix = info.fileName() + QLatin1String(kPartial);
+    const QDir folder = info.absoluteDir();
+    const QDateTime limit = QDateTime::currentDateTimeUtc().addSecs(-600);
+    for (const QFileInfo& stale : folder.entryInfoList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden)) {
+        const QString rest = stale.fileName().mid(prefix.size());
+        static const QRegularExpression random(QStringLiteral("^[0-9A-Za-z]{1,6}$"));
+        if (random.match(rest).hasMatch() && !stale.isSymLink() && stale.lastModified().toUTC() < limit)
+            QFile::remove(stale.filePath());
+    }
+}
+
+// Gives the unnamed file a name beside the target; the errno value of a failure, else 0.
+int nameUnnamed(int fd, const QByteArray& path, QByteArray& named)
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    for (int tries = 0; tries < 100; ++tries) {
+        named = path + kPartial + QByteArray::number(QRandomGenerator::global()->generate() % 0x1000000, 36);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, named.constData(), AT_SYMLINK_FOLLOW) == 0)
+            return 0;
+        if (errno != EEXIST)
+            return errno;
+    }
+    return EEXIST;
+}
+
+void syncFolder(const QByteArray& folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+int writeFile(const QString& fileName, const QByteArray& bytes, bool refusalReturned)
+{
+    const QByteArray path = QFile::encodeName(target(fileName));
+    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath());
+    struct stat old;
+    const bool exists = ::stat(path.constData(), &old) == 0;
+    // A read-only file is the user's choice: never replaced. The mode is
+    // looked at too, since for root every file counts as writable.
+    if (exists && (!(old.st_mode & S_IWUSR) || ::access(path.constData(), W_OK) != 0))
+        throw WriteError(QStringLiteral("No se puede escribir %1: el archivo es de solo lectura. El archivo quedó como estaba.")
+                             .arg(fileName));
+    const OldFile kept = exists ? OldFile::Kept : OldFile::None;
+    mode_t mode;
+    if (exists) {
+        mode = old.st_mode & 07777; // the new file has the old one's permissions
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask; // as any new file
+    }
+
+    // First an unnamed file, which a kill leaves nowhere: a file system without
+    // them gets a named one, which a kill before the rename would leave behind.
+    for (const bool unnamed : {true, false}) {
+        QByteArray temporary = unnamed ? QByteArray() : path + kPartial + "XXXXXX";
+        const int refused = injected(Step::CreateTemporary);
+        Descriptor fd(refused   ? -1
+                      : unnamed ? ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)
+                                : ::mkstemp(temporary.data()));
+        if (fd.get() < 0) {
+            const int error = refused ? refused : errno;
+            if (unnamed && !refused && (error == EOPNOTSUPP || error == EISDIR || error == EINVAL))
+                continue;
+            if (refusalReturned)
+                return error;
+            throw WriteError(failureText(fileName, error, kept));
+        }
+        if (exists && ::geteuid() == 0)
+            (void)::fchown(fd.get(), old.st_uid, old.st_gid);
+        int error = ::fchmod(fd.get(), mode) == 0 ? 0 : errno;
+        if (!error)
+            error = writeAt(fd.get(), bytes.constData(), bytes.size(), 0, Step::WriteTemporary);
+        if (!error)
+            error = sync(fd.get());
+        if (!error)
+            error = injected(Step::Rename);
+        if (!error && unnamed) {
+            error = nameUnnamed(fd.get(), path, temporary);
+            if (error) {
+                temporary.clear();
+                if (error == ENOENT || error == EPERM || error == EXDEV)
+                    continue; // no /proc to name it through: a named file after all
+            }
+        }
+        if (const int closing = fd.close(); !error)
+            error = closing;
+        if (!error && ::rename(temporary.constData(), path.constData()) != 0)
+            error = errno;
+        if (error) {
+            if (!temporary.isEmpty())
+                ::unlink(temporary.constData());
+            throw WriteError(failureText(fileName, error, kept));
+        }
+        syncFolder(folder);
+        removeStale(QFile::decodeName(path));
+        return 0;
+    }
+    return 0; // not reached: the named file either works or raises
+}
+
+} // namespace
+
+void write(const QString& fileName, const QByteArray& bytes)
+{
+    writeFile(fileName, bytes, false);
+}
+
+int writeUnlessFolderRefuses(const QString& fileName, const QByteArray& bytes)
+{
+    return writeFile(fileName, bytes, true);
+}
+
+} // namespace wholefile

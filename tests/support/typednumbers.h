@@ -7,12 +7,14 @@
 #include <QTest>
 #include <initializer_list>
 
-// A number box of a window: its name, the label shown beside it and the
-// column its value is stored in.
+// A number box of a window: its name, the label shown beside it, the column
+// its value is stored in, and the rule of its field.
 struct NumberBox {
+    enum Rule { Number, Money, Stock };
     const char* control;
     const char* label;
     const char* column;
+    Rule rule = Number;
 };
 
 // The texts a clerk types into number boxes, as the program writes numbers,
@@ -35,11 +37,41 @@ inline void typedNumberRows(std::initializer_list<NumberBox> boxes)
         {"12.34.5", ""},        {"1,2,3", ""},             {"abc", ""},
         {"1.5", ""}, // a "." only groups thousands
     };
-    for (const NumberBox& box : boxes)
+    // Money: cents at most, and no larger than the program keeps and prints whole.
+    static const struct {
+        const char* typed;
+        const char* stored;
+    } money[] = {
+        {"1,234", ""},
+        {"999.999.999.999,99", "999999999999.99"},
+        {"-999.999.999.999,99", "-999999999999.99"},
+        {"1.000.000.000.000", ""},
+        {"1.234.567.890.123.450.000", ""},
+    };
+    // Stock: thousandths at most.
+    static const struct {
+        const char* typed;
+        const char* stored;
+    } stock[] = {
+        {"1,234", "1.23"},
+        {"1.234.567,891", "1234567.89"},
+        {"1,2345", ""},
+    };
+    auto add = [](const NumberBox& box, const char* typed, const char* stored) {
+        QTest::addRow("%s %s", box.control, typed)
+            << QString::fromLatin1(box.control) << QString::fromUtf8(box.label) << QString::fromLatin1(box.column)
+            << QString::fromLatin1(typed) << QString::fromLatin1(stored);
+    };
+    for (const NumberBox& box : boxes) {
         for (const auto& text : texts)
-            QTest::addRow("%s %s", box.control, text.typed)
-                << QString::fromLatin1(box.control) << QString::fromUtf8(box.label) << QString::fromLatin1(box.column)
-                << QString::fromLatin1(text.typed) << QString::fromLatin1(text.stored);
+            add(box, text.typed, text.stored);
+        if (box.rule == NumberBox::Money)
+            for (const auto& text : money)
+                add(box, text.typed, text.stored);
+        if (box.rule == NumberBox::Stock)
+            for (const auto& text : stock)
+                add(box, text.typed, text.stored);
+    }
 }
 
 // In an open editor: types the text into the box with the keys and presses OK,

@@ -116,6 +116,37 @@ private slots:
         QCOMPARE(Settings::read(config(), Settings::NAMEBD), QStringLiteral("taller.db"));
     }
 
+    // Moving on to another box refuses what the order floor cannot hold then,
+    // as every other field does, with the focus back in it; a whole number
+    // beyond the field says so and gives the largest.
+    void theOrderFloorIsRefusedWhenTheFocusMovesOn_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a fraction") << "1.500,5"
+                                    << "\"1.500,5\" no es un número entero válido en el campo \"Ultima Orden Trabajo\".";
+        QTest::newRow("beyond the field") << "12345678901"
+                                          << "\"12345678901\" es demasiado grande en el campo \"Ultima Orden Trabajo\".\n"
+                                             "El mayor es 2.147.483.647";
+    }
+    void theOrderFloorIsRefusedWhenTheFocusMovesOn()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QVERIFY(!open([&](TfrmConfiguracion& w) {
+            auto* piso = driver::child<SpinEdit>(w, "edUltOrdenTrabajo");
+            piso->setFocus();
+            piso->selectAll();
+            QTest::keyClicks(piso, typed);
+            driver::child<QLineEdit>(w, "edNombreBD")->setFocus(Qt::TabFocusReason);
+            QCOMPARE(prompts->errors(), QStringList{message});
+            QVERIFY(piso->hasFocus());
+            QCOMPARE(piso->text(), typed);
+            driver::click(w, "btnCancelar");
+        }));
+        QCOMPARE(prompts->errors().size(), 1);
+    }
+
     void anUpdateSwitchOtherThanOneShowsClearedAndStoresZero()
     {
         Settings::write(config(), Settings::CK_UPD, 5);

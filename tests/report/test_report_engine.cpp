@@ -270,7 +270,7 @@ void TestReportEngine::expressions()
     for (double value : {10.0, 20.0, 30.0}) {
         lineas.append();
         lineas.setValue(0, value);
-        lineas.setValue(1, value == 10.0 ? 1174.875 : value);
+        lineas.setValue(1, value == 10.0 ? 1184.875 : value);
         lineas.post();
     }
 

@@ -124,7 +124,8 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
         QTest::newRow("a fraction") << "1.500,5"
-                                    << "\"1.500,5\" no es un número entero válido en el campo \"Ultima Orden Trabajo\".";
+                                    << "\"1.500,5\" no es un número entero válido en el campo \"Ultima Orden Trabajo\".\n"
+                                       "Se escribe un número entero, sin decimales; los miles pueden separarse con punto: 1.234";
         QTest::newRow("beyond the field") << "12345678901"
                                           << "\"12345678901\" es demasiado grande en el campo \"Ultima Orden Trabajo\".\n"
                                              "El mayor es 2.147.483.647";
@@ -136,6 +137,7 @@ private slots:
         QVERIFY(!open([&](TfrmConfiguracion& w) {
             auto* piso = driver::child<SpinEdit>(w, "edUltOrdenTrabajo");
             piso->setFocus();
+            QTRY_VERIFY(piso->hasFocus());
             piso->selectAll();
             QTest::keyClicks(piso, typed);
             driver::child<QLineEdit>(w, "edNombreBD")->setFocus(Qt::TabFocusReason);

@@ -221,6 +221,8 @@ void TestListings::badLogoOrTemplate_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("logo is not a picture") << QString::fromLatin1(QByteArray("no es una imagen").toBase64())
                                            << QByteArray() << false << QStringLiteral("Formato de imagen desconocido");
+    QTest::newRow("logo beyond 64 megapixels") << QString::fromLatin1(samplepictures::pngClaiming(50000, 50000).toBase64())
+                                               << QByteArray() << false << QStringLiteral("demasiado grande");
     QTest::newRow("LogoPagina is not a picture")
         << samplepictures::pngBase64(30, 10)
         << QByteArray("<report><band kind=\"ReportTitle\" height=\"9\"><text name=\"LogoPagina\" x=\"0\" y=\"0\" w=\"9\" h=\"9\">x</text></band></report>")

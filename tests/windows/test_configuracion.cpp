@@ -70,6 +70,8 @@ private slots:
             QVERIFY(!driver::child<QCheckBox>(w, "ckUpd")->isChecked());
             QCOMPARE(shownSize(w, "ImagenLogo"), QSize(30, 10));
             QCOMPARE(shownSize(w, "ImagenFondo"), QSize());
+            // The two picture boxes side by side, equally tall.
+            QCOMPARE(driver::child<QLabel>(w, "ImagenFondo")->height(), driver::child<QLabel>(w, "ImagenLogo")->height());
             driver::click(w, "btnOK");
         }));
         QVERIFY(!config().isModified());

@@ -28,50 +28,40 @@ inline void typedNumberRows(std::initializer_list<NumberBox> boxes)
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");
+    // Rows for every box (rule Number), and those for money or stock boxes only.
     static const struct {
+        NumberBox::Rule rule;
         const char* typed;
         const char* stored;
     } texts[] = {
-        {"1.234,5", "1234.50"}, {"42.032,69", "42032.69"}, {"1.000.000", "1000000.00"},
-        {"1234,5", "1234.50"},  {"0,5", "0.50"},           {"-1.000", "-1000.00"},
-        {"12.34.5", ""},        {"1,2,3", ""},             {"abc", ""},
-        {"1.5", ""}, // a "." only groups thousands
+        {NumberBox::Number, "1.234,5", "1234.50"},
+        {NumberBox::Number, "42.032,69", "42032.69"},
+        {NumberBox::Number, "1.000.000", "1000000.00"},
+        {NumberBox::Number, "1234,5", "1234.50"},
+        {NumberBox::Number, "0,5", "0.50"},
+        {NumberBox::Number, "-1.000", "-1000.00"},
+        {NumberBox::Number, "12.34.5", ""},
+        {NumberBox::Number, "1,2,3", ""},
+        {NumberBox::Number, "abc", ""},
+        {NumberBox::Number, "1.5", ""}, // a "." only groups thousands
+        // Money: cents at most, and no larger than the program keeps and prints whole.
+        {NumberBox::Money, "1,234", ""},
+        {NumberBox::Money, "999.999.999.999,99", "999999999999.99"},
+        {NumberBox::Money, "-999.999.999.999,99", "-999999999999.99"},
+        {NumberBox::Money, "1.000.000.000.000", ""},
+        {NumberBox::Money, "1.234.567.890.123.450.000", ""},
+        // Stock: thousandths at most.
+        {NumberBox::Stock, "1,234", "1.23"},
+        {NumberBox::Stock, "1.234.567,891", "1234567.89"},
+        {NumberBox::Stock, "1,2345", ""},
     };
-    // Money: cents at most, and no larger than the program keeps and prints whole.
-    static const struct {
-        const char* typed;
-        const char* stored;
-    } money[] = {
-        {"1,234", ""},
-        {"999.999.999.999,99", "999999999999.99"},
-        {"-999.999.999.999,99", "-999999999999.99"},
-        {"1.000.000.000.000", ""},
-        {"1.234.567.890.123.450.000", ""},
-    };
-    // Stock: thousandths at most.
-    static const struct {
-        const char* typed;
-        const char* stored;
-    } stock[] = {
-        {"1,234", "1.23"},
-        {"1.234.567,891", "1234567.89"},
-        {"1,2345", ""},
-    };
-    auto add = [](const NumberBox& box, const char* typed, const char* stored) {
-        QTest::addRow("%s %s", box.control, typed)
-            << QString::fromLatin1(box.control) << QString::fromUtf8(box.label) << QString::fromLatin1(box.column)
-            << QString::fromLatin1(typed) << QString::fromLatin1(stored);
-    };
-    for (const NumberBox& box : boxes) {
+    for (const NumberBox& box : boxes)
         for (const auto& text : texts)
-            add(box, text.typed, text.stored);
-        if (box.rule == NumberBox::Money)
-            for (const auto& text : money)
-                add(box, text.typed, text.stored);
-        if (box.rule == NumberBox::Stock)
-            for (const auto& text : stock)
-                add(box, text.typed, text.stored);
-    }
+            if (text.rule == NumberBox::Number || text.rule == box.rule)
+                QTest::addRow("%s %s", box.control, text.typed)
+                    << QString::fromLatin1(box.control) << QString::fromUtf8(box.label)
+                    << QString::fromLatin1(box.column) << QString::fromLatin1(text.typed)
+                    << QString::fromLatin1(text.stored);
 }
 
 // In an open editor: types the text into the box with the keys and presses OK,

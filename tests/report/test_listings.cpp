@@ -26,7 +26,7 @@ public:
     {
         exec(QStringLiteral(
             "INSERT INTO Articulos (idArticulo, codigo, descripcion, stockActual, stockMinimo, costo, bvisible, preciopublico) VALUES "
-            "(1, 'A-01', 'Filtro de aceite', 1.234, 1234567.891, 100, 1, 150)," // below its minimum; stock in thousandths
+            "(1, 'A-01', 'Filtro de aceite', 1.234, 1234567.891, 100, 1, 150)," // below its minimum, in thousandths
             "(2, 'A-02', 'Bujía', 5, 5, 50, 1, 80),"                   // at its minimum
             "(3, 'A-03', 'Sin stock cargado', NULL, 5, 10, 1, 20),"     // no stock: never below
             "(4, 'A-04', 'Borrado', 1, 3, 10, 0, 20),"                  // deleted

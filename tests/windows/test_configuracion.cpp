@@ -71,7 +71,8 @@ private slots:
             QCOMPARE(shownSize(w, "ImagenLogo"), QSize(30, 10));
             QCOMPARE(shownSize(w, "ImagenFondo"), QSize());
             // The two picture boxes side by side, equally tall.
-            QCOMPARE(driver::child<QLabel>(w, "ImagenFondo")->height(), driver::child<QLabel>(w, "ImagenLogo")->height());
+            QCOMPARE(driver::child<QLabel>(w, "ImagenFondo")->height(),
+                     driver::child<QLabel>(w, "ImagenLogo")->height());
             driver::click(w, "btnOK");
         }));
         QVERIFY(!config().isModified());
@@ -125,12 +126,13 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
-        QTest::newRow("a fraction") << "1.500,5"
-                                    << "\"1.500,5\" no es un número entero válido en el campo \"Ultima Orden Trabajo\".\n"
-                                       "Se escribe un número entero, sin decimales; los miles pueden separarse con punto: 1.234";
-        QTest::newRow("beyond the field") << "12345678901"
-                                          << "\"12345678901\" es demasiado grande en el campo \"Ultima Orden Trabajo\".\n"
-                                             "El mayor es 2.147.483.647";
+        QTest::newRow("a fraction")
+            << "1.500,5"
+            << "\"1.500,5\" no es un número entero válido en el campo \"Ultima Orden Trabajo\".\n"
+               "Se escribe un número entero, sin decimales; los miles pueden separarse con punto: 1.234";
+        QTest::newRow("beyond the field")
+            << "12345678901"
+            << "\"12345678901\" es demasiado grande en el campo \"Ultima Orden Trabajo\".\nEl mayor es 2.147.483.647";
     }
     void theOrderFloorIsRefusedWhenTheFocusMovesOn()
     {

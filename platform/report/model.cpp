@@ -196,7 +196,7 @@ void PictureObject::loadFromStream(QIODevice& device)
     QString reason;
     QImage image = pictures::tryDecode(device.readAll(), &reason);
     if (image.isNull())
-        throw ReportError(QStringLiteral("Formato de imagen desconocido (objeto \"%1\"): %2").arg(name, reason));
+        throw ReportError(QStringLiteral("No se puede leer la imagen del objeto \"%1\": %2").arg(name, reason));
     picture = std::move(image);
 }
 

@@ -220,7 +220,7 @@ void TestListings::badLogoOrTemplate_data()
     QTest::addColumn<bool>("removeTemplate");
     QTest::addColumn<QString>("message");
     QTest::newRow("logo is not a picture") << QString::fromLatin1(QByteArray("no es una imagen").toBase64())
-                                           << QByteArray() << false << QStringLiteral("Formato de imagen desconocido");
+                                           << QByteArray() << false << QStringLiteral("no es una imagen en un formato conocido");
     QTest::newRow("logo beyond 64 megapixels") << QString::fromLatin1(samplepictures::pngClaiming(50000, 50000).toBase64())
                                                << QByteArray() << false << QStringLiteral("demasiado grande");
     QTest::newRow("LogoPagina is not a picture")

@@ -479,8 +479,13 @@ QVariant MemTable::convert(int field, const QVariant& v) const
             const QString text = fieldText(v).trimmed();
             if (text.isEmpty())
                 return QVariant();
-            if (!readWholeNumber(text, &n))
+            if (!readWholeNumber(text, &n) || n < std::numeric_limits<int>::min()
+                || n > std::numeric_limits<int>::max()) {
+                if (wholeNumberTooLarge(text, std::numeric_limits<int>::max()))
+                    throw FieldError(tooLargeProblem(text), def.name,
+                                     largestHint(writeNumber(std::numeric_limits<int>::max(), 0, false, true)));
                 throw refuse(QStringLiteral("un número entero válido"), wholeNumberHint());
+            }
         }
         if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
             throw refuse(QStringLiteral("un número entero de 32 bits"));
@@ -493,8 +498,28 @@ QVariant MemTable::convert(int field, const QVariant& v) const
         if (text.isEmpty())
             return QVariant();
         double d = 0;
-        if (!readNumber(text, &d))
+        if (def.currency) {
+            // Money is typed as it is shown: cents at most, and no larger than
+            // the program keeps and prints whole, whatever edit shows it.
+            switch (readAmount(text, &d)) {
+            case AmountText::Valid:
+                return QVariant(d);
+            case AmountText::TooLarge:
+                throw FieldError(tooLargeProblem(text), def.name, largestHint(formatAmount(kLargestAmount)));
+            case AmountText::Invalid:
+                break;
+            }
+            throw refuse(QStringLiteral("un importe válido"), amountHint());
+        }
+        int decimals = 0;
+        if (!readNumber(text, &d, &decimals))
             throw refuse(QStringLiteral("un número válido"), numberHint());
+        // No more decimals than the display format shows ("###.###": three), so
+        // what is typed is what is shown and stored.
+        const qsizetype point = def.displayFormat.indexOf(QLatin1Char('.'));
+        const int allowed = point < 0 ? -1 : int(def.displayFormat.size() - point - 1);
+        if (allowed >= 0 && decimals > allowed)
+            throw refuse(QStringLiteral("un número válido"), decimalsHint(allowed));
         return QVariant(d);
     }
     case FieldKind::Date: {
@@ -522,7 +547,7 @@ QVariant MemTable::convert(int field, const QVariant& v) const
             return QVariant();
         const QTime t = parseTime(text);
         if (!t.isValid())
-            throw refuse(QStringLiteral("una hora válida (hh:mm:ss)"));
+            throw refuse(QStringLiteral("una hora válida (hh:mm)"));
         return QVariant(t);
     }
     case FieldKind::FixedText: {

@@ -95,10 +95,42 @@ bool readNumber(const QString& text, double* value, int* decimals)
 bool readWholeNumber(const QString& text, qint64* value)
 {
     double d = 0;
-    if (!readNumber(text, &d) || d != std::floor(d))
+    if (!readNumber(text, &d) || d != std::floor(d) || std::fabs(d) > double(kLargestWholeNumber))
         return false;
-    *value = qint64(d); // 15 digits at most: it fits
+    *value = qint64(d); // 15 digits at most: exact, and within range
     return true;
+}
+
+bool wholeNumberTooLarge(const QString& text, qint64 largest)
+{
+    QStringView t = QStringView(text).trimmed();
+    if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')))
+        t = t.mid(1);
+    if (t.endsWith(QLatin1String(",0")))
+        t.chop(2);
+    QString digits = wholeDigits(t);
+    if (digits.isEmpty() || !std::all_of(digits.cbegin(), digits.cend(), isDigit))
+        return false;
+    const qsizetype from = firstNonZero(digits);
+    if (from < 0)
+        return false;
+    digits = digits.mid(from);
+    const QString limit = QString::number(largest < 0 ? -largest : largest);
+    // Compared as digits: the text may be beyond any number a qint64 holds.
+    return digits.size() != limit.size() ? digits.size() > limit.size() : digits > limit;
+}
+
+AmountText readAmount(const QString& text, double* value)
+{
+    double v = 0;
+    int decimals = 0;
+    // Cents at most: a third decimal would be shown, and read back, as another amount.
+    if (!readNumber(text, &v, &decimals) || decimals > 2)
+        return AmountText::Invalid;
+    if (std::fabs(v) > kLargestAmount)
+        return AmountText::TooLarge;
+    *value = v;
+    return AmountText::Valid;
 }
 
 QString writeNumber(double value, int decimals, bool fixedDecimals, bool grouped)
@@ -109,7 +141,17 @@ QString writeNumber(double value, int decimals, bool fixedDecimals, bool grouped
     // binary form, and the text would not read back.
     const int wholeDigits = std::fabs(value) < 1 ? 1 : int(std::floor(std::log10(std::fabs(value)))) + 1;
     const int shown = std::clamp(kSignificantDigits - wholeDigits, 0, decimals);
-    const QString text = QString::number(std::fabs(value), 'f', shown);
+    QString text;
+    if (wholeDigits > kSignificantDigits) {
+        // 15 digits rounded, then zeros: "1.23456789012345e+18" is 1234567890123450000.
+        const QString e = QString::number(std::fabs(value), 'e', kSignificantDigits - 1);
+        const qsizetype mark = e.indexOf(QLatin1Char('e'));
+        text = e.left(mark).remove(QLatin1Char('.'));
+        const int places = e.mid(mark + 1).toInt() + 1;
+        text += QString(qMax(0, places - int(text.size())), QLatin1Char('0'));
+    } else {
+        text = QString::number(std::fabs(value), 'f', shown);
+    }
     const qsizetype point = text.indexOf(QLatin1Char('.'));
     QString whole = point < 0 ? text : text.left(point);
     QString fraction = point < 0 ? QString() : text.mid(point + 1);
@@ -167,6 +209,24 @@ QString numberHint()
 QString wholeNumberHint()
 {
     return QStringLiteral("Se escribe un número entero, sin decimales; los miles pueden separarse con punto: 1.234");
+}
+
+QString decimalsHint(int decimals)
+{
+    return QStringLiteral("Los números se escriben con coma decimal, hasta %1 decimales, y si se quiere punto de "
+                          "miles: %2")
+        .arg(decimals)
+        .arg(writeNumber(1234.56789, decimals, true, true));
+}
+
+QString tooLargeProblem(const QString& text)
+{
+    return QStringLiteral("\"%1\" es demasiado grande").arg(text.trimmed());
+}
+
+QString largestHint(const QString& largest)
+{
+    return QStringLiteral("El mayor es %1").arg(largest);
 }
 
 QString amountHint()

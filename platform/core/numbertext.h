@@ -16,11 +16,25 @@
 // be stored as another one). On success, decimals (when given) receives the
 // number of digits written after the ",".
 bool readNumber(const QString& text, double* value, int* decimals = nullptr);
-// The same for a whole number ("1.500", "-12", "7,0"); false for a fraction.
+// The same for a whole number ("1.500", "-12", "7,0"); false for a fraction,
+// and for one beyond kLargestWholeNumber either way (a double, which reads it,
+// would keep another number).
 bool readWholeNumber(const QString& text, qint64* value);
+constexpr qint64 kLargestWholeNumber = 999'999'999'999'999;
+// The text is a whole number written as above, larger than largest either way
+// ("12345678901" for a 32-bit field): it says so rather than "no number".
+bool wholeNumberTooLarge(const QString& text, qint64 largest);
+
+// An amount of money: a number with two decimals at most, no larger either
+// way than the largest amount the program keeps and prints whole.
+constexpr double kLargestAmount = 999'999'999'999.99;
+enum class AmountText { Valid, Invalid, TooLarge };
+AmountText readAmount(const QString& text, double* value);
 
 // The value with `decimals` decimals (rounded); trailing zeros dropped unless
-// fixedDecimals; thousands grouped with "." when grouped. Never "-0".
+// fixedDecimals; thousands grouped with "." when grouped. Never "-0". No more
+// than the 15 significant digits a double holds: beyond them, whole digits are
+// written as 0 ("1.234.567.890.123.450.000"), so the text reads back.
 QString writeNumber(double value, int decimals, bool fixedDecimals, bool grouped);
 
 // By a display format such as "###.##" (up to 2 decimals) or "0.00" (always 2);
@@ -39,3 +53,8 @@ QString formatCurrency(double value);
 QString numberHint();      // how a number is written
 QString wholeNumberHint(); // how a whole number is written
 QString amountHint();      // how an amount of money is written
+QString decimalsHint(int decimals); // how a number with at most that many decimals is written
+// A number too large for its field: the problem ("\"text\" es demasiado
+// grande") and the hint that gives the largest ("El mayor es 2.147.483.647").
+QString tooLargeProblem(const QString& text);
+QString largestHint(const QString& largest);

@@ -21,13 +21,7 @@ QString CurrencyEdit::format(double value)
 
 bool CurrencyEdit::parse(const QString& text, double* value)
 {
-    // Cents at most: a third decimal would be shown, and read back, as another amount.
-    int decimals = 0;
-    double v = 0;
-    if (!readNumber(text, &v, &decimals) || decimals > 2)
-        return false;
-    *value = v;
-    return true;
+    return readAmount(text, value) == AmountText::Valid;
 }
 
 QSize CurrencyEdit::minimumSizeHint() const

@@ -10,7 +10,6 @@
 #include "timeedit.h"
 #include "typing.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -139,7 +138,7 @@ bool FieldBinder::eventFilter(QObject* watched, QEvent* event)
         if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
             return QObject::eventFilter(watched, event);
         m_leaving = true;
-        if (!m_control->isVisible() || qobject_cast<QAbstractButton*>(QApplication::focusWidget())) {
+        if (!m_control->isVisible() || isWindowAction(QApplication::focusWidget())) {
             // Towards a button, or away with its page: a value that is refused
             // waits, as typed, for the window's action to hand it over ("OK" does,
             // says why it cannot, and brings the page back); "Cancelar" must not
@@ -350,15 +349,12 @@ protected:
     }
     void store(MemTable& table, int field) override
     {
+        // The money field's own conversion judges the text.
         Field f = table.field(field);
-        double amount = 0;
         if (m_edit->isEmpty())
             f.clear();
-        else if (CurrencyEdit::parse(m_edit->text(), &amount))
-            f.setValue(amount);
         else
-            throw FieldError(QStringLiteral("\"%1\" no es un importe válido").arg(m_edit->text().trimmed()), f.name(),
-                             amountHint());
+            f.setAsString(m_edit->text().trimmed());
     }
 
 private:

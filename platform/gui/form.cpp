@@ -1,9 +1,11 @@
 #include "form.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableView>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QtMath>
@@ -48,21 +50,29 @@ QMargins frameAllowance(const QWidget& window)
     return QMargins(4, 30, 4, 4);
 }
 
+constexpr int kBorder = 1;
+
+// Styles draw a framed control's border as a thin line that its contents (a
+// memo's text area, a grid's rows, a picture) partly cover on a screen scaled
+// by a fraction (144 dpi is 1.5 times 96), leaving edges unseen; a border of
+// its own is filled whole. Kept beside the control's own rules.
+void ownBorder(QWidget& control, const char* type)
+{
+    const QString rule =
+        QStringLiteral("%1 { border: %2px solid palette(mid); }").arg(QLatin1String(type)).arg(kBorder);
+    if (!control.styleSheet().contains(rule))
+        control.setStyleSheet(control.styleSheet() + QLatin1Char('\n') + rule);
+}
+
 // Tab moves on; the border shows on every side; "minimumLines" lines fit.
 template <class Memo>
 void prepareMemo(Memo& memo, const char* type)
 {
     memo.setTabChangesFocus(true);
-    // Styles draw a memo's border as a thin line that the text area partly covers
-    // on a screen scaled by a fraction (144 dpi is 1.5 times 96), leaving edges
-    // unseen; a border of its own is filled whole. Kept beside the memo's own rules.
-    constexpr int border = 1;
-    const QString rule = QStringLiteral("%1 { border: %2px solid palette(mid); }").arg(QLatin1String(type)).arg(border);
-    if (!memo.styleSheet().contains(rule))
-        memo.setStyleSheet(memo.styleSheet() + QLatin1Char('\n') + rule);
+    ownBorder(memo, type);
     const int lines = memo.property("minimumLines").toInt();
     if (lines > 0) {
-        const int around = 2 * border + 2 * qCeil(memo.document()->documentMargin());
+        const int around = 2 * kBorder + 2 * qCeil(memo.document()->documentMargin());
         memo.setMinimumHeight(lines * memo.fontMetrics().lineSpacing() + around);
     }
 }
@@ -84,6 +94,11 @@ void prepareControls(QWidget& window)
         prepareMemo(*memo, "QPlainTextEdit");
     for (QTextEdit* memo : window.findChildren<QTextEdit*>())
         prepareMemo(*memo, "QTextEdit");
+    for (QTableView* grid : window.findChildren<QTableView*>())
+        ownBorder(*grid, "QTableView");
+    for (QLabel* picture : window.findChildren<QLabel*>())
+        if (picture->frameShape() != QFrame::NoFrame)
+            ownBorder(*picture, "QLabel");
 }
 
 void fitToScreen(QWidget& window, bool centre)

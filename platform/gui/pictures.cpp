@@ -100,6 +100,15 @@ bool jpegComplete(QByteArrayView data)
 
 QImage decode(const QByteArray& bytes, const QString& failure, const QSize& fitWithin)
 {
+    QString reason;
+    QImage image = tryDecode(bytes, &reason, fitWithin);
+    if (image.isNull())
+        throw Error(failure);
+    return image;
+}
+
+QImage tryDecode(const QByteArray& bytes, QString* reason, const QSize& fitWithin)
+{
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -110,8 +119,7 @@ QImage decode(const QByteArray& bytes, const QString& failure, const QSize& fitW
             reader.setScaledSize(size.scaled(fitWithin, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     }
     QImage image;
-    if (!read(reader, image).isEmpty())
-        throw Error(failure);
+    *reason = read(reader, image);
     return image;
 }
 

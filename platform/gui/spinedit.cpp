@@ -1,10 +1,11 @@
 #include "spinedit.h"
 
 #include "errors.h"
+#include "guard.h"
 #include "numbertext.h"
 #include "typing.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <limits>
@@ -52,11 +53,15 @@ int SpinEdit::readValue()
     int v = 0;
     if (isEmpty() || readWhole(cleanText(), &v))
         return v;
-    const QString label = labelOf(this);
+    QString label = labelOf(this);
+    if (label.isEmpty())
+        label = objectName();
     const QString text = cleanText();
     bringBack(this);
-    throw FieldError(QStringLiteral("\"%1\" no es un número entero válido").arg(text),
-                     label.isEmpty() ? objectName() : label, wholeNumberHint());
+    if (wholeNumberTooLarge(text, std::numeric_limits<int>::max()))
+        throw FieldError(tooLargeProblem(text), label,
+                         largestHint(writeNumber(std::numeric_limits<int>::max(), 0, false, true)));
+    throw FieldError(QStringLiteral("\"%1\" no es un número entero válido").arg(text), label, wholeNumberHint());
 }
 
 void SpinEdit::stepBy(int steps)
@@ -111,4 +116,14 @@ void SpinEdit::focusOutEvent(QFocusEvent* event)
     // The spin box would put its last number back: the text stays, to be refused when read.
     QCoreApplication::sendEvent(lineEdit(), event);
     QWidget::focusOutEvent(event);
+    // Moving on to another box of the window refuses it now, as a bound box's
+    // field does; towards the window's buttons, or another window or a popup,
+    // it waits for the action that reads it ("Cancelar" reads nothing).
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason || !isVisible())
+        return;
+    QWidget* next = QApplication::focusWidget();
+    if (!next || next->window() != window() || isWindowAction(next))
+        return;
+    guarded(window(), [this] { readValue(); });
 }

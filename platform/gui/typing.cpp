@@ -1,8 +1,11 @@
 #include "typing.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
 
@@ -38,7 +41,15 @@ QString labelOf(const QWidget* control)
             text.chop(1);
         return text.trimmed();
     }
-    return QString();
+    // A box with no label of its own (a date beside its time) carries the name
+    // the clerk knows it by.
+    return control->accessibleName();
+}
+
+bool isWindowAction(const QWidget* widget)
+{
+    return qobject_cast<const QAbstractButton*>(widget) && !qobject_cast<const QCheckBox*>(widget)
+           && !qobject_cast<const QRadioButton*>(widget);
 }
 
 void bringBack(QWidget* control)

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QTime>
+#include <algorithm>
 #include <cmath>
 
 namespace report {
@@ -148,7 +149,7 @@ QString formatNumber(double value, const QString& pattern)
         }
     }
     if (first < 0)
-        return pattern + QString::number(value, 'g', 12);
+        return pattern + formatFloat(value, QString());
     // A separator right after the digits belongs to them ("0." is still "0").
     const QString prefix = pattern.left(first);
     const QString core = pattern.mid(first, last - first + 1);
@@ -162,42 +163,28 @@ QString formatNumber(double value, const QString& pattern)
     const int maxDec = int(fracPart.count(QLatin1Char('0')) + fracPart.count(QLatin1Char('#')));
     const int minDec = int(fracPart.count(QLatin1Char('0')));
 
-    QString digits = QString::number(std::fabs(value), 'f', maxDec);
-    bool negative = value < 0;
-    QString whole = digits;
-    QString frac;
-    const int point = int(digits.indexOf(QLatin1Char('.')));
-    if (point >= 0) {
-        whole = digits.left(point);
-        frac = digits.mid(point + 1);
-    }
-    while (frac.size() > minDec && frac.endsWith(QLatin1Char('0')))
-        frac.chop(1);
+    // Written as everywhere else in the program, then shaped by the pattern's
+    // leading zeros and fixed decimals.
+    QString number = writeNumber(value, maxDec, false, grouping);
+    const bool negative = number.startsWith(QLatin1Char('-'));
+    if (negative)
+        number.remove(0, 1);
+    const qsizetype comma = number.indexOf(QLatin1Char(','));
+    QString whole = comma < 0 ? number : number.left(comma);
+    QString frac = comma < 0 ? QString() : number.mid(comma + 1);
+    frac = frac.leftJustified(minDec, QLatin1Char('0'));
     if (whole == QLatin1String("0") && minInt == 0 && !frac.isEmpty())
         whole.clear();
-    while (whole.size() < minInt)
-        whole.prepend(QLatin1Char('0'));
-    if (grouping) {
-        for (int k = int(whole.size()) - 3; k > 0; k -= 3)
-            whole.insert(k, QLatin1Char('.'));
-    }
-    QString number = whole;
-    if (!frac.isEmpty())
-        number += QLatin1Char(',') + frac;
+    whole = whole.rightJustified(minInt, QLatin1Char('0'));
+    number = frac.isEmpty() ? whole : whole + QLatin1Char(',') + frac;
     if (number.isEmpty())
         number = QStringLiteral("0");
-    // No "-0.00".
-    bool allZero = true;
-    for (QChar c : number)
-        if (c.isDigit() && c != QLatin1Char('0'))
-            allZero = false;
-    if (allZero) {
-        // Only optional digits ("#", "#,###"): zero is no figure at all, so
-        // nothing prints, not even the text around it.
-        if (minInt == 0 && minDec == 0)
-            return QString();
-        negative = false;
-    }
+    // Only optional digits ("#", "#,###"): zero is no figure at all, so
+    // nothing prints, not even the text around it.
+    if (!negative && minInt == 0 && minDec == 0 && std::none_of(number.cbegin(), number.cend(), [](QChar c) {
+            return c >= QLatin1Char('1') && c <= QLatin1Char('9');
+        }))
+        return QString();
     return prefix + (negative ? QStringLiteral("-") : QString()) + number + suffix;
 }
 
@@ -236,7 +223,7 @@ QString formatValue(const QVariant& value, const QString& rawFormat)
                          || type == QMetaType::ULongLong || type == QMetaType::Double || type == QMetaType::Float;
     if (format.isEmpty()) {
         if (type == QMetaType::Double || type == QMetaType::Float)
-            return QString::number(value.toDouble(), 'g', 15);
+            return formatFloat(value.toDouble(), QString());
         return value.toString();
     }
     if (numeric)

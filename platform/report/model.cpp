@@ -1,10 +1,11 @@
 #include "model.h"
 
+#include "pictures.h"
 #include "wholefile.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QImageReader>
+#include <QLocale>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <algorithm>
@@ -191,12 +192,11 @@ void Borders::setSides(const QString& sides)
 
 void PictureObject::loadFromStream(QIODevice& device)
 {
-    QImageReader reader(&device);
-    reader.setDecideFormatFromContent(true);
-    QImage image = reader.read();
+    // The program's picture reader: a picture too large to hold is refused before it is decoded.
+    QString reason;
+    QImage image = pictures::tryDecode(device.readAll(), &reason);
     if (image.isNull())
-        throw ReportError(QStringLiteral("Formato de imagen desconocido (objeto \"%1\"): %2")
-                              .arg(name, reader.errorString()));
+        throw ReportError(QStringLiteral("No se puede leer la imagen del objeto \"%1\": %2").arg(name, reason));
     picture = std::move(image);
 }
 

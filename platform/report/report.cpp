@@ -434,9 +434,7 @@ QString Preparer::sumText(int dataset, int field, const QString& format)
     const FieldDef& def = table->fieldDef(field);
     if (def.currency)
         return formatCurrency(total);
-    if (!def.displayFormat.isEmpty())
-        return formatFloat(total, def.displayFormat);
-    return QString::number(total, 'g', 15);
+    return formatFloat(total, def.displayFormat); // no format: as many decimals as it has
 }
 
 QString Preparer::evaluate(const CompiledText& text)

@@ -90,6 +90,13 @@ void TestNumberText::wholeNumbers_data()
     QTest::newRow("no decimals after the comma") << "7,0" << true << qint64(7);
     QTest::newRow("a fraction") << "1,5" << false << qint64(0);
     QTest::newRow("a dot as decimal mark") << "2.5" << false << qint64(0);
+    QTest::newRow("fifteen digits") << "999.999.999.999.999" << true << qint64(999999999999999);
+    QTest::newRow("fifteen digits, negative") << "-999.999.999.999.999" << true << qint64(-999999999999999);
+    QTest::newRow("sixteen digits") << "1.000.000.000.000.000" << false << qint64(0);
+    QTest::newRow("read as another number") << "1.234.567.890.123.450.000" << false << qint64(0);
+    QTest::newRow("two to the 63rd") << "9.223.372.036.854.775.808" << false << qint64(0);
+    QTest::newRow("below the 64-bit range") << "-10.000.000.000.000.000.000" << false << qint64(0);
+    QTest::newRow("far beyond, ungrouped") << "100000000000000000000000" << false << qint64(0);
 }
 
 void TestNumberText::wholeNumbers()
@@ -121,6 +128,10 @@ void TestNumberText::writes_data()
     QTest::newRow("float, no format") << formatFloat(0.1, QString()) << "0,1";
     QTest::newRow("float, negative zero") << formatFloat(-0.0, QString()) << "0";
     QTest::newRow("grouped, no decimals") << writeNumber(1234567, 0, false, true) << "1.234.567";
+    QTest::newRow("beyond fifteen digits, zeros") << formatAmount(1234567890123450000.0)
+                                                  << "1.234.567.890.123.450.000,00";
+    QTest::newRow("beyond fifteen digits, rounded") << writeNumber(-98765432109876543210.0, 2, false, false)
+                                                    << "-98765432109876500000";
 }
 
 void TestNumberText::writes()
@@ -135,7 +146,8 @@ void TestNumberText::whatIsWrittenReadsBack_data()
 {
     QTest::addColumn<double>("value");
     for (const double v : {0.0, 0.5, -0.5, 1.0, 12.25, 999.995, 1000.0, 1234.5, 42032.69, 48001.13, -1000.0,
-                           123456789.5, 1499999999.985, 999999999999.99, -999999999999.99, 1.0 / 3.0})
+                           123456789.5, 1499999999.985, 999999999999.99, -999999999999.99, 1.0 / 3.0,
+                           1234567890123450000.0, -1e22})
         QTest::addRow("%.17g", v) << v;
 }
 

@@ -274,8 +274,6 @@ void TestDataSource::editReachesTheFieldWhenFocusLeaves_data()
                                       << "42.032,69";
     QTest::newRow("money in an edit") << "edit" << "precioPublico" << "1234567,8" << QVariant(1234567.8)
                                       << "1.234.567,80";
-    QTest::newRow("money in an edit keeps its decimals") << "edit" << "precioPublico" << "0,125" << QVariant(0.125)
-                                                         << "0,125";
     QTest::newRow("grouped spin") << "spin" << "cantidad" << "1.500" << QVariant(1500) << "1500";
     QTest::newRow("spin") << "spin" << "cantidad" << "-12" << QVariant(-12) << "-12";
     QTest::newRow("emptied spin is 0") << "spin" << "cantidad" << "<del>" << QVariant(0) << "0";
@@ -356,6 +354,10 @@ void TestDataSource::refusedValueKeepsItsTextAndNamesTheLabel_data()
                                                 << "Precio al Público";
     QTest::newRow("a third decimal in an amount") << "currency" << "precioPublico" << "1,255" << "Precio"
                                                   << "Precio";
+    QTest::newRow("a third decimal in money in a plain edit") << "edit" << "precioPublico" << "0,125" << "Precio"
+                                                              << "Precio";
+    QTest::newRow("money beyond the largest amount") << "edit" << "precioPublico" << "1.000.000.000.000" << "Precio"
+                                                     << "Precio";
     QTest::newRow("fraction in a spin edit") << "spin" << "cantidad" << "2,5" << "Cantidad" << "Cantidad";
     QTest::newRow("no such date") << "date" << "fechaCosto" << "31022024" << "Carga de costo" << "Carga de costo";
     QTest::newRow("half a date") << "date" << "fechaCosto" << "0503" << "Carga de costo" << "Carga de costo";

@@ -26,7 +26,7 @@ public:
     {
         exec(QStringLiteral(
             "INSERT INTO Articulos (idArticulo, codigo, descripcion, stockActual, stockMinimo, costo, bvisible, preciopublico) VALUES "
-            "(1, 'A-01', 'Filtro de aceite', 2, 5, 100, 1, 150),"      // below its minimum
+            "(1, 'A-01', 'Filtro de aceite', 1.234, 1234567.891, 100, 1, 150)," // below its minimum, in thousandths
             "(2, 'A-02', 'Bujía', 5, 5, 50, 1, 80),"                   // at its minimum
             "(3, 'A-03', 'Sin stock cargado', NULL, 5, 10, 1, 20),"     // no stock: never below
             "(4, 'A-04', 'Borrado', 1, 3, 10, 0, 20),"                  // deleted
@@ -137,9 +137,11 @@ void TestListings::pdfFile_data()
     QTest::addColumn<int>("listing");
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<QStringList>("absent");
-    QTest::newRow("below minimum") << 0 << QStringList{"Artículos por debajo del stock mínimo", "A-01", "B-01"}
+    QTest::newRow("below minimum") << 0 << QStringList{"Artículos por debajo del stock mínimo", "A-01", "B-01", "1,234",
+                                                       "1.234.567,891"}
                                    << QStringList{"A-02", "A-03", "A-04"};
-    QTest::newRow("all") << 1 << QStringList{"Listado de artículos", "A-03", "$ 450,00", "Cantidad de artículos: 4"}
+    QTest::newRow("all") << 1 << QStringList{"Listado de artículos", "A-03", "$ 450,00", "Cantidad de artículos: 4",
+                                             "1,234", "1.234.567,891"}
                          << QStringList{"A-04"};
     QTest::newRow("public prices") << 2 << QStringList{"Lista de precios al público", "$ 80,00"} << QStringList{"$ 50,00"};
     QTest::newRow("used in orders") << 3 << QStringList{"01/03/2024 - 31/03/2024", "A-02", "Líneas listadas: 4"}
@@ -218,7 +220,9 @@ void TestListings::badLogoOrTemplate_data()
     QTest::addColumn<bool>("removeTemplate");
     QTest::addColumn<QString>("message");
     QTest::newRow("logo is not a picture") << QString::fromLatin1(QByteArray("no es una imagen").toBase64())
-                                           << QByteArray() << false << QStringLiteral("Formato de imagen desconocido");
+                                           << QByteArray() << false << QStringLiteral("no es una imagen en un formato conocido");
+    QTest::newRow("logo beyond 64 megapixels") << QString::fromLatin1(samplepictures::pngClaiming(50000, 50000).toBase64())
+                                               << QByteArray() << false << QStringLiteral("demasiado grande");
     QTest::newRow("LogoPagina is not a picture")
         << samplepictures::pngBase64(30, 10)
         << QByteArray("<report><band kind=\"ReportTitle\" height=\"9\"><text name=\"LogoPagina\" x=\"0\" y=\"0\" w=\"9\" h=\"9\">x</text></band></report>")

@@ -230,6 +230,7 @@ void TestReportEngine::expressions_data()
     QTest::newRow("time pattern") << "[d.\"hora\" | HH:mm]" << "14:30";
     QTest::newRow("sum of a dataset") << "[SUM(lineas.\"total\") | currency]" << "$ 60,00";
     QTest::newRow("sum as displayed") << "[SUM(lineas.total)]" << "$ 60,00";
+    QTest::newRow("sum without a format") << "[SUM(lineas.peso)]" << "1234,875";
     QTest::newRow("count") << "[COUNT(lineas)] líneas" << "3 líneas";
     QTest::newRow("variable") << "Período: [Periodo]" << "Período: 01/03/2024 - 31/03/2024";
     QTest::newRow("variable any case") << "[PERIODO]" << "01/03/2024 - 31/03/2024";
@@ -269,9 +270,11 @@ void TestReportEngine::expressions()
     d.post();
     MemTable lineas(QStringLiteral("lineas"));
     lineas.addField(QStringLiteral("total"), FieldKind::Float).currency = true;
+    lineas.addField(QStringLiteral("peso"), FieldKind::Float);
     for (double value : {10.0, 20.0, 30.0}) {
         lineas.append();
         lineas.setValue(0, value);
+        lineas.setValue(1, value == 10.0 ? 1184.875 : value);
         lineas.post();
     }
 

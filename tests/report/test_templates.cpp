@@ -15,12 +15,14 @@ namespace {
 
 // The widest values the templates' fields can be given:
 //  - money: 999.999.999.999,99 either way;
-//  - stock and quantities: five whole digits, two decimals, a sign;
+//  - stock: seven whole digits, three decimals, a sign;
+//  - quantities: five whole digits, two decimals, a sign;
 //  - order numbers: the largest 32-bit number; model years: four digits;
 //    mileage: seven digits;
 //  - text fields: as many of the widest letter as the field holds; memos: a
 //    long text of words.
 constexpr double kMoney = 999999999999.99;
+constexpr double kStock = 9999999.999;
 constexpr double kQuantity = 99999.99;
 constexpr int kOrderNumber = 2147483647;
 
@@ -123,8 +125,8 @@ void TestTemplates::widestValuesPrintWhole()
             "INSERT INTO OrdenesDeTrabajo (idOrdenDeTrabajo, nroOrden, ingFecha, bvisible) VALUES (1, %7, '2024-12-28', 1);"
             "INSERT INTO OrdenesDeTrabajoMontos (refOT, refArticulo, codigo, cantidad, bvisible) VALUES (1, 1, 'A', 1, 1), (1, 2, 'B', 1, 1);")
                                           .arg(widest(500), widest(2000))
-                                          .arg(-kQuantity, 0, 'f', 2)
-                                          .arg(-kQuantity + 0.01, 0, 'f', 2)
+                                          .arg(-kStock, 0, 'f', 3)
+                                          .arg(-kStock + 0.001, 0, 'f', 3)
                                           .arg(kMoney, 0, 'f', 2)
                                           .arg(-kMoney, 0, 'f', 2)
                                           .arg(kOrderNumber));

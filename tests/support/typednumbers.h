@@ -7,12 +7,14 @@
 #include <QTest>
 #include <initializer_list>
 
-// A number box of a window: its name, the label shown beside it and the
-// column its value is stored in.
+// A number box of a window: its name, the label shown beside it, the column
+// its value is stored in, and the rule of its field.
 struct NumberBox {
+    enum Rule { Number, Money, Stock };
     const char* control;
     const char* label;
     const char* column;
+    Rule rule = Number;
 };
 
 // The texts a clerk types into number boxes, as the program writes numbers,
@@ -26,20 +28,40 @@ inline void typedNumberRows(std::initializer_list<NumberBox> boxes)
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");
+    // Rows for every box (rule Number), and those for money or stock boxes only.
     static const struct {
+        NumberBox::Rule rule;
         const char* typed;
         const char* stored;
     } texts[] = {
-        {"1.234,5", "1234.50"}, {"42.032,69", "42032.69"}, {"1.000.000", "1000000.00"},
-        {"1234,5", "1234.50"},  {"0,5", "0.50"},           {"-1.000", "-1000.00"},
-        {"12.34.5", ""},        {"1,2,3", ""},             {"abc", ""},
-        {"1.5", ""}, // a "." only groups thousands
+        {NumberBox::Number, "1.234,5", "1234.50"},
+        {NumberBox::Number, "42.032,69", "42032.69"},
+        {NumberBox::Number, "1.000.000", "1000000.00"},
+        {NumberBox::Number, "1234,5", "1234.50"},
+        {NumberBox::Number, "0,5", "0.50"},
+        {NumberBox::Number, "-1.000", "-1000.00"},
+        {NumberBox::Number, "12.34.5", ""},
+        {NumberBox::Number, "1,2,3", ""},
+        {NumberBox::Number, "abc", ""},
+        {NumberBox::Number, "1.5", ""}, // a "." only groups thousands
+        // Money: cents at most, and no larger than the program keeps and prints whole.
+        {NumberBox::Money, "1,234", ""},
+        {NumberBox::Money, "999.999.999.999,99", "999999999999.99"},
+        {NumberBox::Money, "-999.999.999.999,99", "-999999999999.99"},
+        {NumberBox::Money, "1.000.000.000.000", ""},
+        {NumberBox::Money, "1.234.567.890.123.450.000", ""},
+        // Stock: thousandths at most.
+        {NumberBox::Stock, "1,234", "1.23"},
+        {NumberBox::Stock, "1.234.567,891", "1234567.89"},
+        {NumberBox::Stock, "1,2345", ""},
     };
     for (const NumberBox& box : boxes)
         for (const auto& text : texts)
-            QTest::addRow("%s %s", box.control, text.typed)
-                << QString::fromLatin1(box.control) << QString::fromUtf8(box.label) << QString::fromLatin1(box.column)
-                << QString::fromLatin1(text.typed) << QString::fromLatin1(text.stored);
+            if (text.rule == NumberBox::Number || text.rule == box.rule)
+                QTest::addRow("%s %s", box.control, text.typed)
+                    << QString::fromLatin1(box.control) << QString::fromUtf8(box.label)
+                    << QString::fromLatin1(box.column) << QString::fromLatin1(text.typed)
+                    << QString::fromLatin1(text.stored);
 }
 
 // In an open editor: types the text into the box with the keys and presses OK,

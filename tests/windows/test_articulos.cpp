@@ -617,9 +617,10 @@ private slots:
     // of the article changes.
     void editorStoresTypedNumbersAsTheProgramWritesThem_data()
     {
-        typedNumberRows({{"dbPrecioPublico", "Precio al Público", "precioPublico"},
-                         {"dbCosto", "Costo", "costo"},
-                         {"dbStockActual", "Stock actual", "stockActual"}});
+        typedNumberRows({{"dbPrecioPublico", "Precio al Público", "precioPublico", NumberBox::Money},
+                         {"dbCosto", "Costo", "costo", NumberBox::Money},
+                         {"dbStockActual", "Stock actual", "stockActual", NumberBox::Stock},
+                         {"dbStockMinimo", "Stock mínimo", "stockMinimo", NumberBox::Stock}});
     }
     void editorStoresTypedNumbersAsTheProgramWritesThem()
     {

@@ -70,6 +70,9 @@ private slots:
             QVERIFY(!driver::child<QCheckBox>(w, "ckUpd")->isChecked());
             QCOMPARE(shownSize(w, "ImagenLogo"), QSize(30, 10));
             QCOMPARE(shownSize(w, "ImagenFondo"), QSize());
+            // The two picture boxes side by side, equally tall.
+            QCOMPARE(driver::child<QLabel>(w, "ImagenFondo")->height(),
+                     driver::child<QLabel>(w, "ImagenLogo")->height());
             driver::click(w, "btnOK");
         }));
         QVERIFY(!config().isModified());
@@ -114,6 +117,40 @@ private slots:
         }));
         QCOMPARE(Settings::read(config(), Settings::ULTIMAORDENTRABAJO), 1500);
         QCOMPARE(Settings::read(config(), Settings::NAMEBD), QStringLiteral("taller.db"));
+    }
+
+    // Moving on to another box refuses what the order floor cannot hold then,
+    // as every other field does, with the focus back in it; a whole number
+    // beyond the field says so and gives the largest.
+    void theOrderFloorIsRefusedWhenTheFocusMovesOn_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a fraction")
+            << "1.500,5"
+            << "\"1.500,5\" no es un número entero válido en el campo \"Ultima Orden Trabajo\".\n"
+               "Se escribe un número entero, sin decimales; los miles pueden separarse con punto: 1.234";
+        QTest::newRow("beyond the field")
+            << "12345678901"
+            << "\"12345678901\" es demasiado grande en el campo \"Ultima Orden Trabajo\".\nEl mayor es 2.147.483.647";
+    }
+    void theOrderFloorIsRefusedWhenTheFocusMovesOn()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QVERIFY(!open([&](TfrmConfiguracion& w) {
+            auto* piso = driver::child<SpinEdit>(w, "edUltOrdenTrabajo");
+            piso->setFocus();
+            QTRY_VERIFY(piso->hasFocus());
+            piso->selectAll();
+            QTest::keyClicks(piso, typed);
+            driver::child<QLineEdit>(w, "edNombreBD")->setFocus(Qt::TabFocusReason);
+            QCOMPARE(prompts->errors(), QStringList{message});
+            QVERIFY(piso->hasFocus());
+            QCOMPARE(piso->text(), typed);
+            driver::click(w, "btnCancelar");
+        }));
+        QCOMPARE(prompts->errors().size(), 1);
     }
 
     void anUpdateSwitchOtherThanOneShowsClearedAndStoresZero()

@@ -4,6 +4,8 @@
 #include "dbgrid.h"
 #include "dmfixture.h"
 #include "frm_clienteae.h"
+#include "frm_configuracion.h"
+#include "frm_ordentrabajoae.h"
 #include "scriptedprompts.h"
 #include "scrollpanel.h"
 #include "windowdriver.h"
@@ -12,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QWindow>
 #include <QtTest>
 
@@ -110,28 +113,87 @@ private slots:
         QVERIFY(!TfrmClientesAE::Modificar(nullptr, 7));
     }
 
-    // Read back from the screen: the four edges of the notes' border are drawn alike.
-    void memosDrawTheirWholeBorder()
+    // Read back from the screen: the four edges of a framed control's border
+    // are drawn alike, whatever the control draws inside it.
+    void framesAreDrawnWhole_data()
     {
-        driver::whenShown<TfrmClientesAE>([](TfrmClientesAE& w) {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("control");
+        QTest::newRow("customer notes") << "TfrmClientesAE" << "DBMemo1";
+        QTest::newRow("empty background picture") << "TfrmConfiguracion" << "ImagenFondo";
+        QTest::newRow("amount lines") << "TfrmOrdenDeTrabajoAE" << "grdMontos";
+    }
+    void framesAreDrawnWhole()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, control);
+        const auto check = [&](QWidget& w) {
             QTRY_VERIFY(w.windowHandle() && w.windowHandle()->isExposed());
-            auto* notas = driver::child<QPlainTextEdit>(w, "DBMemo1");
-            const QPoint corner = notas->mapToGlobal(QPoint());
-            QImage shot;
-            QTRY_VERIFY((shot = w.screen()
-                                    ->grabWindow(0, corner.x(), corner.y(), notas->width(), notas->height())
-                                    .toImage())
-                            .pixel(shot.width() / 2, shot.height() / 2)
-                        == qRgb(255, 255, 255));
+            auto* framed = driver::child<QWidget>(w, qPrintable(control));
+            showPageOf(framed);
+            QTest::qWait(200); // painted
+            const QPoint corner = framed->mapToGlobal(QPoint());
+            const QImage shot =
+                w.screen()->grabWindow(0, corner.x(), corner.y(), framed->width(), framed->height()).toImage();
             const int top = edgeDarkness(shot, Qt::TopEdge), bottom = edgeDarkness(shot, Qt::BottomEdge);
             const int left = edgeDarkness(shot, Qt::LeftEdge), right = edgeDarkness(shot, Qt::RightEdge);
-            const QString edges = QStringLiteral("top %1 bottom %2 left %3 right %4").arg(top).arg(bottom).arg(left).arg(right);
+            const QString edges =
+                QStringLiteral("top %1 bottom %2 left %3 right %4").arg(top).arg(bottom).arg(left).arg(right);
             QVERIFY2(bottom < 230, qPrintable(edges));
             QVERIFY2(qAbs(top - bottom) <= 16 && qAbs(left - bottom) <= 16 && qAbs(right - bottom) <= 16,
                      qPrintable(edges));
             driver::click(w, "btnCancelar");
+        };
+        if (window == QLatin1String("TfrmClientesAE")) {
+            driver::whenShown<TfrmClientesAE>(check);
+            TfrmClientesAE::Modificar(nullptr, 7);
+        } else if (window == QLatin1String("TfrmConfiguracion")) {
+            driver::whenShown<TfrmConfiguracion>(check);
+            TfrmConfiguracion::Editar(nullptr);
+        } else {
+            seedOrder();
+            driver::whenShown<TfrmOrdenDeTrabajoAE>(check);
+            TfrmOrdenDeTrabajoAE::Editar(nullptr, 30);
+        }
+    }
+
+    // The work-order editor fits the screen and keeps room for five amount
+    // lines, however long their descriptions.
+    void workOrderEditorShowsFiveAmountLines()
+    {
+        seedOrder();
+        driver::whenShown<TfrmOrdenDeTrabajoAE>([](TfrmOrdenDeTrabajoAE& w) {
+            QTRY_VERIFY(w.windowHandle() && w.windowHandle()->isExposed() && w.frameGeometry() != w.geometry());
+            QVERIFY(w.screen()->availableGeometry().contains(w.frameGeometry()));
+            auto* grid = driver::child<DBGrid>(w, "grdMontos");
+            showPageOf(grid);
+            const int row = grid->verticalHeader()->defaultSectionSize();
+            QVERIFY2(grid->viewport()->height() >= 5 * row,
+                     qPrintable(QStringLiteral("%1 px for rows of %2").arg(grid->viewport()->height()).arg(row)));
+            driver::click(w, "btnCancelar");
         });
-        TfrmClientesAE::Modificar(nullptr, 7);
+        QVERIFY(!TfrmOrdenDeTrabajoAE::Editar(nullptr, 30));
+    }
+
+private:
+    // The page of a tab widget that holds the control, brought to the front.
+    static void showPageOf(QWidget* control)
+    {
+        for (QWidget* page = control; page && !page->isWindow(); page = page->parentWidget())
+            if (auto* tabs = qobject_cast<QTabWidget*>(page->parentWidget() ? page->parentWidget()->parentWidget()
+                                                                            : nullptr))
+                tabs->setCurrentWidget(page);
+    }
+    // An order of the customer with amount lines whose descriptions wrap.
+    void seedOrder()
+    {
+        fx->exec("INSERT INTO OrdenesDeTrabajo (idOrdenDeTrabajo, nroOrden, refVehiculo, refCliente, ingFecha,"
+                 " bVisible) VALUES (30, 900, 20, 7, '2024-03-04', 1);"
+                 "INSERT INTO OrdenesDeTrabajoMontos (refOT, codigo, descripcion, cantidad, precioPublico,"
+                 " precioCosto, precioTotal, precioCostoTotal, bVisible) VALUES"
+                 " (30, 'K-1', 'Juego completo de pastillas de freno delanteras cerámicas', 1, 1, 1, 1, 1, 1),"
+                 " (30, 'K-2', 'Juego completo de pastillas de freno traseras cerámicas', 1, 1, 1, 1, 1, 1),"
+                 " (30, 'MO', 'Mano de obra', 1, 1, 1, 1, 1, 1)");
     }
 };
 

@@ -491,6 +491,48 @@ private slots:
         QCOMPARE(order(10, QStringLiteral("ingKm")), QStringLiteral("123456.5"));
     }
 
+    // Leaving a box for another box of its page, a check box included,
+    // refuses a text the field cannot take there and then: the message names
+    // the box as the clerk sees it, and the focus goes back to it.
+    void leavingARefusedBoxNamesItAsTheClerkSeesIt_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("mileage towards a check box")
+            << "tabIngreso" << "ingKm" << "ingAndando" << "12.5"
+            << "\"12.5\" no es un número válido en el campo \"Kilometros\"";
+        QTest::newRow("intake date") << "tabIngreso" << "ingFecha" << "ingKm" << "31/02/2024"
+                                     << "no es una fecha válida (dd/mm/aaaa) en el campo \"Fecha de ingreso\"";
+        QTest::newRow("intake time") << "tabIngreso" << "ingHora" << "ingKm" << "25:99"
+                                     << "\"25:99\" no es una hora válida (hh:mm) en el campo \"Hora de ingreso\"";
+        QTest::newRow("exit date") << "tabInformeTecnico" << "egresoFecha" << "InformeTecnico" << "31/02/2024"
+                                   << "no es una fecha válida (dd/mm/aaaa) en el campo \"Fecha de egreso\"";
+    }
+    void leavingARefusedBoxNamesItAsTheClerkSeesIt()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, control);
+        QFETCH(QString, next);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QVERIFY(!edit(10, [&](TfrmOrdenDeTrabajoAE& w) {
+            QTRY_COMPARE(QApplication::focusWidget(), at(w, "dbNotasTrabajo"));
+            showPage(w, qPrintable(page));
+            auto* box = at<QLineEdit>(w, qPrintable(control));
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, typed);
+            at(w, qPrintable(next))->setFocus(Qt::TabFocusReason);
+            QCOMPARE(prompts->errors().size(), 1);
+            QVERIFY2(prompts->errors().first().contains(message), qPrintable(prompts->errors().first()));
+            QCOMPARE(QApplication::focusWidget(), box);
+            driver::click(w, "btnCancelar");
+        }));
+    }
+
     void aStoredOrderOpensOnItsNotesWithItsCustomerVehicleAndTotals()
     {
         QVERIFY(!edit(10, [](TfrmOrdenDeTrabajoAE& w) {

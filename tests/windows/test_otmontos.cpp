@@ -329,8 +329,8 @@ private slots:
     void lineStoresTypedNumbersAsTheProgramWritesThem_data()
     {
         typedNumberRows({{"dbCantidad", "Cantidad", "cantidad"},
-                         {"dbPrecioPublico", "Precio Público Unitario", "precioPublico"},
-                         {"DBEdit5", "Costo Unitario", "precioCosto"}});
+                         {"dbPrecioPublico", "Precio Público Unitario", "precioPublico", NumberBox::Money},
+                         {"DBEdit5", "Costo Unitario", "precioCosto", NumberBox::Money}});
     }
     void lineStoresTypedNumbersAsTheProgramWritesThem()
     {

@@ -43,8 +43,10 @@ void TDM_RptArticulos::DataModuleCreate()
 {
     tbListArticulos.addField(QStringLiteral("codigo"), FieldKind::FixedText, 200);
     tbListArticulos.addField(QStringLiteral("Descripcion"), FieldKind::FixedText, 2000);
-    tbListArticulos.addField(QStringLiteral("StockActual"), FieldKind::Float);
-    tbListArticulos.addField(QStringLiteral("StockMinimo"), FieldKind::Float);
+    // Stock as the article module shows it, up to three decimals, also where a template gives no format.
+    for (const char* stock : {"StockActual", "StockMinimo"})
+        tbListArticulos.addField(QLatin1String(stock), FieldKind::Float).displayFormat =
+            QStringLiteral("#############.###");
     tbListArticulos.addField(QStringLiteral("PrecioPublico"), FieldKind::Float).currency = true;
     tbListArticulos.addField(QStringLiteral("Costo"), FieldKind::Float).currency = true;
     tbListArticulos.addField(QStringLiteral("OT"), FieldKind::Integer);

@@ -35,6 +35,11 @@ TfrmConfiguracion::TfrmConfiguracion(QWidget* parent) : Form(parent), ui(std::ma
     ui->btnOK->setIcon(DM_General->imgChica->icon(Motif::Ok));
     ui->btnCancelar->setIcon(DM_General->imgChica->icon(Motif::Cancel));
     ui->btnEditarRPT->setIcon(DM_General->imgGrande->icon(Motif::Settings));
+    // The buttons under both pictures as tall as the one with the large icon,
+    // so the two picture boxes get the same height at any font size.
+    const int botones = ui->btnEditarRPT->sizeHint().height();
+    ui->btnImagenFondo->setMinimumHeight(botones);
+    ui->btnImagenLogo->setMinimumHeight(botones);
     // The folder edit: its button opens a folder chooser.
     QAction* carpeta = ui->edRutaBD->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
     carpeta->setObjectName(QStringLiteral("btnRutaBD"));

@@ -61,6 +61,10 @@ TfrmOrdenDeTrabajoAE::TfrmOrdenDeTrabajoAE(QWidget* parent)
     ui->btnCancelar->setIcon(chica.icon(Motif::Cancel));
     ui->ingFecha->setDialogTitle(QStringLiteral("Seleccionar Fecha"));
     ui->egresoFecha->setDialogTitle(QStringLiteral("Seleccionar Fecha"));
+    // No label of their own: the group and the tab say what they are.
+    ui->ingFecha->setAccessibleName(QStringLiteral("Fecha de ingreso"));
+    ui->ingHora->setAccessibleName(QStringLiteral("Hora de ingreso"));
+    ui->egresoFecha->setAccessibleName(QStringLiteral("Fecha de egreso"));
 
     dsOt->bind(ui->nroOrden, QStringLiteral("nroOrden"));
     dsOt->bind(ui->ingFecha, QStringLiteral("ingFecha"));

@@ -1,5 +1,8 @@
 #include "form.h"
 
+#include "radiogroup.h"
+
+#include <QButtonGroup>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -84,6 +87,8 @@ void prepareControls(QWidget& window)
         prepareMemo(*memo, "QPlainTextEdit");
     for (QTextEdit* memo : window.findChildren<QTextEdit*>())
         prepareMemo(*memo, "QTextEdit");
+    for (QButtonGroup* group : window.findChildren<QButtonGroup*>())
+        optionkeys::attach(group);
 }
 
 void fitToScreen(QWidget& window, bool centre)

@@ -20,6 +20,11 @@ constexpr qint64 kMaxPixels = 64'000'000;
 // A valid fitWithin gives a larger picture scaled down to fit, keeping its
 // proportions (a JPEG is then decoded at the smaller size, for display).
 QImage decode(const QByteArray& bytes, const QString& failure, const QSize& fitWithin = QSize());
+// The failure of a picture kept in the settings that does not decode.
+inline QString unknownFormat()
+{
+    return QStringLiteral("Unknown picture format");
+}
 
 // A picture file, its format chosen by the extension, else by the content.
 // upright: turned as the file's orientation tag says (photos from phones).

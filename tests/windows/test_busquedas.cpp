@@ -37,14 +37,6 @@ void seed(DmFixture& fx)
             " (14, 104, 3, 3, '2023-12-24', NULL, 1)");
 }
 
-// The keys of the grid's rows, sorted.
-QList<int> shownKeys(DBGrid* grid, const QString& key)
-{
-    QList<int> keys = driver::keysShown(grid, key);
-    std::sort(keys.begin(), keys.end());
-    return keys;
-}
-
 } // namespace
 
 class TestBusquedas : public QObject {
@@ -66,7 +58,7 @@ private slots:
         driver::whenShown<TfrmBuscarCliente>([](TfrmBuscarCliente& w) {
             QCOMPARE(w.windowTitle(), QStringLiteral("Buscar cliente"));
             QCOMPARE(driver::child<RadioGroup>(w, "rgCriterio")->itemIndex(), 0);
-            QCOMPARE(shownKeys(driver::child<DBGrid>(w, "RxDBGrid1"), "idCliente"), (QList<int>{1, 2, 5}));
+            QCOMPARE(driver::keysListed(driver::child<DBGrid>(w, "RxDBGrid1"), "idCliente"), (QList<int>{1, 2, 5}));
             driver::click(w, "btnCancelar");
         });
         QCOMPARE(TfrmBuscarCliente::Elegir(nullptr), -1);
@@ -97,7 +89,7 @@ private slots:
             auto* edBuscar = driver::child<QLineEdit>(w, "edBuscar");
             driver::type(edBuscar, text);
             driver::pressEnter(edBuscar);
-            QCOMPARE(shownKeys(driver::child<DBGrid>(w, "RxDBGrid1"), "idCliente"), expected);
+            QCOMPARE(driver::keysListed(driver::child<DBGrid>(w, "RxDBGrid1"), "idCliente"), expected);
             QVERIFY(w.isVisible()); // Enter searched, it did not choose
             driver::click(w, "btnCancelar");
         });
@@ -137,15 +129,15 @@ private slots:
             QCOMPARE(rg->itemIndex(), 0);
             driver::type(dato, QStringLiteral(" volks "));
             driver::pressEnter(dato);
-            QCOMPARE(shownKeys(grid, "idVehiculo"), QList<int>{2}); // the deleted Gol stays out
+            QCOMPARE(driver::keysListed(grid, "idVehiculo"), QList<int>{2}); // the deleted Gol stays out
             rg->button(3)->click();
             driver::type(dato, QStringLiteral("pérez"));
             driver::click(w, "btnCliente");
-            QCOMPARE(shownKeys(grid, "idVehiculo"), QList<int>{1});
+            QCOMPARE(driver::keysListed(grid, "idVehiculo"), QList<int>{1});
             rg->button(2)->click();
             driver::type(dato, QString());
             driver::click(w, "btnCliente");
-            QCOMPARE(shownKeys(grid, "idVehiculo"), (QList<int>{1, 2}));
+            QCOMPARE(driver::keysListed(grid, "idVehiculo"), (QList<int>{1, 2}));
             driver::type(dato, QStringLiteral("XY9"));
             driver::pressEnter(dato);
             driver::click(w, "btnOK");
@@ -188,7 +180,7 @@ private slots:
             auto* dato = driver::child<QLineEdit>(w, "edDato");
             driver::type(dato, text);
             driver::pressEnter(dato);
-            QCOMPARE(shownKeys(driver::child<DBGrid>(w, "RxDBGrid1"), "idVehiculo"), expected);
+            QCOMPARE(driver::keysListed(driver::child<DBGrid>(w, "RxDBGrid1"), "idVehiculo"), expected);
             QVERIFY(w.isVisible()); // Enter searched, it did not choose
             driver::click(w, "btnCancelar");
         });
@@ -204,7 +196,7 @@ private slots:
             auto* grid = driver::child<DBGrid>(w, "RxDBGrid1");
             auto* dato = driver::child<QLineEdit>(w, "edDato");
             driver::pressEnter(dato);
-            QCOMPARE(shownKeys(grid, "idVehiculo"), (QList<int>{1, 2}));
+            QCOMPARE(driver::keysListed(grid, "idVehiculo"), (QList<int>{1, 2}));
             fx->exec("ALTER TABLE Clientes RENAME TO ClientesAparte");
             driver::pressEnter(dato);
             QCOMPARE(prompts->errors().size(), 1);
@@ -213,7 +205,7 @@ private slots:
             QVERIFY(w.isVisible());
             fx->exec("ALTER TABLE ClientesAparte RENAME TO Clientes");
             driver::click(w, "btnCliente");
-            QCOMPARE(shownKeys(grid, "idVehiculo"), (QList<int>{1, 2}));
+            QCOMPARE(driver::keysListed(grid, "idVehiculo"), (QList<int>{1, 2}));
             driver::click(w, "btnCancelar");
         });
         QCOMPARE(TfrmBuscarVehiculo::Elegir(nullptr), -1);
@@ -226,7 +218,7 @@ private slots:
             QCOMPARE(driver::child<RadioGroup>(w, "rgCriterio")->itemIndex(), 5);
             QCOMPARE(driver::child<QStackedWidget>(w, "pcBusqueda")->currentWidget()->objectName(),
                      QStringLiteral("tabBlanco"));
-            QCOMPARE(shownKeys(driver::child<DBGrid>(w, "RxDBGrid1"), "idOrdenDeTrabajo"), (QList<int>{10, 12, 14}));
+            QCOMPARE(driver::keysListed(driver::child<DBGrid>(w, "RxDBGrid1"), "idOrdenDeTrabajo"), (QList<int>{10, 12, 14}));
             driver::click(w, "btnCancelar");
         });
         QCOMPARE(TfrmOrdenTrabajoBuscar::Elegir(nullptr), -1);
@@ -240,13 +232,13 @@ private slots:
             rg->button(0)->click();
             QCOMPARE(driver::child<QStackedWidget>(w, "pcBusqueda")->currentWidget()->objectName(),
                      QStringLiteral("TabNroOrden"));
-            QCOMPARE(shownKeys(grid, "idOrdenDeTrabajo"), (QList<int>{10, 12, 14})); // choosing alone keeps the rows
+            QCOMPARE(driver::keysListed(grid, "idOrdenDeTrabajo"), (QList<int>{10, 12, 14})); // choosing alone keeps the rows
             auto* numero = driver::child<QLineEdit>(w, "edCritOT");
             driver::type(numero, QStringLiteral("1o4")); // digits only
             QCOMPARE(numero->text(), QStringLiteral("14"));
             driver::type(numero, QStringLiteral("104"));
             driver::pressEnter(numero);
-            QCOMPARE(shownKeys(grid, "idOrdenDeTrabajo"), QList<int>{14}); // a deleted customer's order, by number
+            QCOMPARE(driver::keysListed(grid, "idOrdenDeTrabajo"), QList<int>{14}); // a deleted customer's order, by number
             driver::type(numero, QString());
             driver::click(w, "btnBuscar");
             QCOMPARE(grid->visibleRowCount(), 0); // empty searches for number 0
@@ -258,11 +250,11 @@ private slots:
             QCOMPARE(hasta->date(), QDate(2024, 3, 5));
             desde->setDate(QDate(2024, 3, 5));
             driver::click(w, "btnBuscarFechas");
-            QCOMPARE(shownKeys(grid, "idOrdenDeTrabajo"), QList<int>{12}); // one day, the deleted order left out
+            QCOMPARE(driver::keysListed(grid, "idOrdenDeTrabajo"), QList<int>{12}); // one day, the deleted order left out
             rg->button(4)->click(); // the range starts again
             QCOMPARE(desde->date(), QDate(2024, 2, 4));
             driver::click(w, "btnBuscarFechas");
-            QCOMPARE(shownKeys(grid, "idOrdenDeTrabajo"), QList<int>{11});
+            QCOMPARE(driver::keysListed(grid, "idOrdenDeTrabajo"), QList<int>{11});
             rg->button(0)->click(); // a criterion chosen without searching: OK takes the last result's row
             driver::click(w, "btnOK");
         });
@@ -277,7 +269,7 @@ private slots:
             rg->button(1)->click();
             driver::whenShown<TfrmBuscarCliente>([](TfrmBuscarCliente& c) { driver::click(c, "btnCancelar"); });
             driver::click(w, "btnCliente");
-            QCOMPARE(shownKeys(grid, "idOrdenDeTrabajo"), (QList<int>{10, 12, 14})); // a cancelled pick changes nothing
+            QCOMPARE(driver::keysListed(grid, "idOrdenDeTrabajo"), (QList<int>{10, 12, 14})); // a cancelled pick changes nothing
 
             driver::whenShown<TfrmBuscarCliente>([](TfrmBuscarCliente& c) {
                 driver::type(driver::child<QLineEdit>(c, "edBuscar"), QStringLiteral("José"));
@@ -287,7 +279,7 @@ private slots:
             driver::click(w, "btnCliente");
             QCOMPARE(driver::child<QLabel>(w, "nombre")->text(), QStringLiteral("José Pérez"));
             QCOMPARE(driver::child<QLabel>(w, "cuit")->text(), QStringLiteral("20-12345678-9"));
-            QCOMPARE(shownKeys(grid, "idOrdenDeTrabajo"), (QList<int>{10, 11}));
+            QCOMPARE(driver::keysListed(grid, "idOrdenDeTrabajo"), (QList<int>{10, 11}));
 
             rg->button(2)->click();
             driver::whenShown<TfrmBuscarVehiculo>([](TfrmBuscarVehiculo& v) {
@@ -299,7 +291,7 @@ private slots:
             driver::click(w, "btnBusVehiculo");
             QCOMPARE(driver::child<QLabel>(w, "Patente")->text(), QStringLiteral("XY987ZW"));
             QCOMPARE(driver::child<QLabel>(w, "Marca")->text(), QStringLiteral("Volkswagen"));
-            QCOMPARE(shownKeys(grid, "idOrdenDeTrabajo"), QList<int>{12});
+            QCOMPARE(driver::keysListed(grid, "idOrdenDeTrabajo"), QList<int>{12});
             driver::doubleClickRow(grid, 0);
         });
         QCOMPARE(TfrmOrdenTrabajoBuscar::Elegir(nullptr), 12);

@@ -162,8 +162,8 @@ QString nameOf(const QWidget* control)
     return control ? control->objectName() : QStringLiteral("(none)");
 }
 
-// From the first control, Tab alone until OK and Cancelar have had the focus.
-// Memos get a word typed on the way; no control gets a tab character.
+// From the first control, Tab alone once round the window, back to the first
+// control. Memos get a word typed on the way; no control gets a tab character.
 void walk(QWidget& w, const Ventana& v)
 {
     w.activateWindow();
@@ -173,16 +173,24 @@ void walk(QWidget& w, const Ventana& v)
         first->setFocus(Qt::TabFocusReason);
         QTRY_COMPARE(focused(), first);
     }
+    const QWidget* first = focused();
+    {
+        QStringList chain;
+        for (QWidget* c = w.nextInFocusChain(); c != &w; c = c->nextInFocusChain())
+            if (c->focusPolicy() != Qt::NoFocus && !c->objectName().isEmpty())
+                chain << c->objectName() + (c->focusProxy() ? QStringLiteral("(p)") : QString());
+        qWarning("CHAIN %s", qPrintable(chain.join(QLatin1Char(' '))));
+    }
     QStringList seen;
-    const auto done = [&] { return seen.contains(v.ok) && (v.cancel.isEmpty() || seen.contains(v.cancel)); };
-    for (int step = 0; step < 60 && !done(); ++step) {
+    for (int step = 0; step < 60 && (step == 0 || focused() != first); ++step) {
         QWidget* now = focused();
         seen << nameOf(now);
         if (auto* memo = qobject_cast<QPlainTextEdit*>(now); memo && !memo->isReadOnly())
             QTest::keyClicks(memo, QStringLiteral("nota"));
         QTest::keyClick(now, Qt::Key_Tab);
     }
-    if (!done())
+    qWarning("ORDER %s", qPrintable(seen.join(QLatin1String("\", \""))));
+    if (!seen.contains(v.ok) || !(v.cancel.isEmpty() || seen.contains(v.cancel)))
         QTest::qFail(qPrintable(QStringLiteral("Tab never reached %1 and %2: %3")
                                     .arg(v.ok, v.cancel, seen.join(QLatin1Char(' ')))),
                      __FILE__, __LINE__);

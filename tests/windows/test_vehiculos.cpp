@@ -40,9 +40,7 @@ QList<int> vehiclesShown(const QWidget& picker)
 
 QList<int> vehiclesListed(const QWidget& picker)
 {
-    QList<int> keys = vehiclesShown(picker);
-    std::sort(keys.begin(), keys.end());
-    return keys;
+    return driver::keysListed(driver::child<DBGrid>(picker, "RxDBGrid1"), QStringLiteral("idVehiculo"));
 }
 
 } // namespace

@@ -29,10 +29,7 @@ const QString kFiltroImagenes = QStringLiteral(
 constexpr int kCalidadJpeg = 85;
 
 // The sheets in the order of the "Imprimir" choice.
-using Hoja = void (TDM_rptOrdenesDeTrabajo::*)(int idOT, ReportModule::Salida salida);
-const Hoja kHojas[] = {&TDM_rptOrdenesDeTrabajo::ImprimirIngreso, &TDM_rptOrdenesDeTrabajo::ImprimirUsoInterno,
-                       &TDM_rptOrdenesDeTrabajo::ImprimirSoloMontos,
-                       &TDM_rptOrdenesDeTrabajo::ImprimirEgresoSinMontos, &TDM_rptOrdenesDeTrabajo::ImprimirEgreso};
+enum class Hoja { Ninguna = -1, Ingreso, UsoInterno, SoloMontos, EgresoSinMontos, Egreso };
 
 } // namespace
 
@@ -316,11 +313,27 @@ void TfrmOrdenDeTrabajoAE::BtnImprimirClick()
     // typed and may repeat, so the number could name another order.
     if (!GrabarYRecargarOT())
         return;
-    const int hoja = ui->rgInforme->itemIndex();
-    if (hoja < 0 || hoja >= int(std::size(kHojas)))
-        return;
+    const auto salida = ui->rgSalida->chosen(ReportModule::Salida::SinEmitir);
     TDM_rptOrdenesDeTrabajo impresion(this);
-    (impresion.*kHojas[hoja])(idOT, ReportModule::salidaElegida(ui->rgSalida->itemIndex()));
+    switch (ui->rgInforme->chosen(Hoja::Ninguna)) {
+    case Hoja::Ingreso:
+        impresion.ImprimirIngreso(idOT, salida);
+        break;
+    case Hoja::UsoInterno:
+        impresion.ImprimirUsoInterno(idOT, salida);
+        break;
+    case Hoja::SoloMontos:
+        impresion.ImprimirSoloMontos(idOT, salida);
+        break;
+    case Hoja::EgresoSinMontos:
+        impresion.ImprimirEgresoSinMontos(idOT, salida);
+        break;
+    case Hoja::Egreso:
+        impresion.ImprimirEgreso(idOT, salida);
+        break;
+    case Hoja::Ninguna:
+        break;
+    }
 }
 
 // ---- Pictures ------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTextEdit>
 #include <QToolButton>
@@ -132,8 +133,11 @@ void Form::keyPressEvent(QKeyEvent* event)
                            || (event->modifiers() == Qt::KeypadModifier && key == Qt::Key_Enter));
     if (enter) {
         // Tool buttons, and push buttons that are not default ones, leave Enter
-        // to the dialog, which would press its default button instead.
+        // to the dialog, which would press its default button instead. An option
+        // button has been chosen by it (its group's keys) and presses nothing.
         QWidget* focused = focusWidget();
+        if (qobject_cast<QRadioButton*>(focused))
+            return;
         auto* button = qobject_cast<QAbstractButton*>(focused);
         if (button && (qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button))
             && button->isEnabled() && button->isVisible()) {

@@ -1,5 +1,6 @@
 #include "radiogroup.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -24,8 +25,7 @@ void settleTabStop(const QButtonGroup* group)
         option->setFocusPolicy(option == stop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
-// The keys of one group's options; the key goes no further once handled, so the
-// dialog never sees an Enter meant for an option.
+// The keys of one group's options.
 class OptionKeys : public QObject {
 public:
     explicit OptionKeys(QButtonGroup* group) : QObject(group), m_group(group) {}
@@ -43,8 +43,11 @@ protected:
         switch (key->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
+            // Chosen. Unless choosing moved the focus on, the key goes on to the
+            // group, which may give Enter a meaning of its own (a Form never lets
+            // it press its default button).
             option->click();
-            return true;
+            return QApplication::focusWidget() != option;
         case Qt::Key_Up:
         case Qt::Key_Left:
             step(option, -1);

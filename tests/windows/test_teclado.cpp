@@ -313,6 +313,138 @@ private slots:
             QCOMPARE(v.probe(), before);
     }
 
+    // Option groups: Enter and the arrow keys choose (and run what choosing runs
+    // there) without closing the window; Tab comes into a group on its choice.
+    void optionKeysChoose_data()
+    {
+        QTest::addColumn<QString>("ventana");
+        QTest::addColumn<QString>("option"); // focused first
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("chosen");  // then chosen
+        QTest::addColumn<QString>("focus");   // and focused
+        QTest::addColumn<QString>("outside"); // a control before the group
+        const int enter = Qt::Key_Return;
+        QTest::newRow("article list, Enter") << "article list" << "rbcodigo" << enter << "rbcodigo" << "edFiltro" << "";
+        QTest::newRow("article list, Left") << "article list" << "rbSinFiltro" << int(Qt::Key_Left) << "rbDescripcion"
+                                            << "edFiltro" << "";
+        QTest::newRow("work-order search, Enter")
+            << "work-order search" << "rgCriterio_1" << enter << "rgCriterio_1" << "rgCriterio_1" << "btnCliente";
+        QTest::newRow("work-order search, Up")
+            << "work-order search" << "rgCriterio_5" << int(Qt::Key_Up) << "rgCriterio_4" << "rgCriterio_4" << "btnBuscarFechas";
+        QTest::newRow("work-order search, Up to Nro Orden")
+            << "work-order search" << "rgCriterio_1" << int(Qt::Key_Up) << "rgCriterio_0" << "edCritOT" << "";
+        QTest::newRow("article listings, Enter")
+            << "article listings" << "rgTipoListado_3" << enter << "rgTipoListado_3" << "rgTipoListado_3" << "";
+        QTest::newRow("article listings, Down")
+            << "article listings" << "rgSalida_0" << int(Qt::Key_Down) << "rgSalida_1" << "rgSalida_1" << "rgTipoListado_0";
+        QTest::newRow("make and model list, Enter")
+            << "make and model list" << "rgFiltro_1" << enter << "rgFiltro_1" << "rgFiltro_1" << "btnBuscar";
+        QTest::newRow("make and model list, Up")
+            << "make and model list" << "rgFiltro_3" << int(Qt::Key_Up) << "rgFiltro_2" << "rgFiltro_2" << "btnBuscar";
+        QTest::newRow("customer search, Down")
+            << "customer search" << "rgCriterio_0" << int(Qt::Key_Down) << "rgCriterio_1" << "rgCriterio_1" << "";
+        QTest::newRow("printing, Down") << "work-order editor, Impresiones" << "rgInforme_0" << int(Qt::Key_Down)
+                                        << "rgInforme_1" << "rgInforme_1" << "qt_tabwidget_tabbar";
+    }
+    void optionKeysChoose()
+    {
+        QFETCH(QString, ventana);
+        QFETCH(QString, option);
+        QFETCH(int, key);
+        QFETCH(QString, chosen);
+        QFETCH(QString, focus);
+        QFETCH(QString, outside);
+        const Ventana& v = ventanas()[ventana];
+        driver::whenShown<Form>([&](Form& w) {
+            if (v.prepare)
+                v.prepare(w);
+            w.activateWindow();
+            auto* first = driver::child<QAbstractButton>(w, option);
+            first->setFocus(Qt::TabFocusReason);
+            QTRY_COMPARE(focused(), first);
+            QTest::keyClick(first, Qt::Key(key));
+            QVERIFY2(w.isVisible(), "the key closed the window");
+            QVERIFY(driver::child<QAbstractButton>(w, chosen)->isChecked());
+            QCOMPARE(nameOf(focused()), focus);
+            if (!outside.isEmpty()) {
+                // Back into the group from the control before it: on the choice.
+                driver::child<QWidget>(w, outside)->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(focused(), Qt::Key_Tab);
+                QCOMPARE(nameOf(focused()), chosen);
+            }
+            QTest::keyClick(focused(), Qt::Key_Escape);
+        });
+        QCOMPARE(v.open(), v.cancelled);
+    }
+
+    // The work-order search by number from the keyboard alone: the arrow keys
+    // up to "Nro Orden", which takes the focus to the number, then the digits.
+    void orderNumberByArrowsThenDigits()
+    {
+        fx->exec("INSERT INTO OrdenesDeTrabajo (idOrdenDeTrabajo, nroOrden, refVehiculo, refCliente, ingFecha, egresoFecha,"
+                 " bVisible) VALUES (31, 502, 21, 7, '2024-03-05', '2024-03-06', 1)");
+        driver::whenShown<Form>([](Form& w) {
+            w.activateWindow();
+            QTRY_COMPARE(nameOf(focused()), QStringLiteral("rgCriterio_5"));
+            for (int step = 0; step < 5; ++step)
+                QTest::keyClick(focused(), Qt::Key_Up);
+            QCOMPARE(nameOf(focused()), QStringLiteral("edCritOT"));
+            QTest::keyClicks(focused(), QStringLiteral("502"));
+            QTest::keyClick(focused(), Qt::Key_Return);
+            QCOMPARE(driver::keysShown(driver::child<DBGrid>(w, "RxDBGrid1"), QStringLiteral("idOrdenDeTrabajo")),
+                     QList<int>{31});
+            QVERIFY(w.isVisible());
+            QTest::keyClick(focused(), Qt::Key_Escape);
+        });
+        QCOMPARE(TfrmOrdenTrabajoBuscar::Elegir(nullptr), -1);
+    }
+
+    // What is typed as soon as an editor opens lands in its first field.
+    void typedAtOnce_data()
+    {
+        QTest::addColumn<QString>("ventana");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("vehicle editor") << "vehicle editor" << "dbPatente";
+        QTest::newRow("make editor") << "make editor" << "DBEdit1";
+        QTest::newRow("customer editor") << "customer editor" << "DBEdit1";
+    }
+    void typedAtOnce()
+    {
+        QFETCH(QString, ventana);
+        QFETCH(QString, field);
+        const Ventana& v = ventanas()[ventana];
+        driver::whenShown<Form>([&](Form& w) {
+            w.activateWindow();
+            QTRY_VERIFY(focused() && focused()->window() == &w);
+            QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier); // over a loaded value
+            QTest::keyClicks(focused(), QStringLiteral("ZZ999"));
+            QCOMPARE(driver::text(w, field), QStringLiteral("ZZ999"));
+            QTest::keyClick(focused(), Qt::Key_Escape);
+        });
+        QCOMPARE(v.open(), v.cancelled);
+    }
+
+    // Opened from the menu, Enter on a row of the make/model list changes its
+    // model, as "Modificar" does, and the list stays open.
+    void makeModelListFromTheMenuChangesTheRow()
+    {
+        bool edited = false;
+        driver::whenShown<TfrmListadoMarcasModelos>([&edited](TfrmListadoMarcasModelos& w) {
+            auto* grid = driver::child<DBGrid>(w, "RxDBGrid1");
+            driver::clickRow(grid, 0);
+            driver::whenShown<TfrmMarcaModeloVehiculo>([&edited](TfrmMarcaModeloVehiculo& editor) {
+                edited = true;
+                driver::click(editor, "btnCancelar");
+            });
+            driver::pressEnter(grid);
+            QVERIFY(edited);
+            QVERIFY2(w.isVisible(), "Enter on the row closed the list");
+            driver::click(w, "btnCancelar");
+        });
+        TfrmListadoMarcasModelos::Mostrar(nullptr);
+        QVERIFY(edited);
+    }
+
     // Enter on a search's result chooses that row, as a double click does; Enter
     // in the search text still searches and chooses nothing.
     void enterOnAResultReturnsItsKey_data()

@@ -46,8 +46,11 @@ protected:
             // Chosen. Unless choosing moved the focus on, the key goes on to the
             // group, which may give Enter a meaning of its own (a Form never lets
             // it press its default button).
-            option->click();
-            return QApplication::focusWidget() != option;
+            {
+                const QWidget* before = QApplication::focusWidget();
+                option->click();
+                return QApplication::focusWidget() != before;
+            }
         case Qt::Key_Up:
         case Qt::Key_Left:
             step(option, -1);

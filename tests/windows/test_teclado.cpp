@@ -110,9 +110,9 @@ const QMap<QString, Ventana>& ventanas()
          {[] { return int(TfrmClientesAE::Modificar(nullptr, 7)); }, [](QWidget& w) { typeInto(w, "DBEdit4", "Colón 1"); },
           [] { return sql("SELECT domicilio, notas FROM Clientes WHERE idCliente = 7"); }, "Colón 1|nota", 1, 0,
           "DBEdit1",
-          {"DBEdit1", "DBEdit3", "DBEdit4", "RxDBGrid2", "btnAddContacto", "btnEditContacto", "btnDelContacto", "DBEdit2",
-           "RxDBLookupCombo2", "DBMemo1", "RxDBGrid1", "btnAddVehiculo", "btnEditVehiculo", "btnDelVehiculo", "btnOK",
-           "btnCancelar"}}},
+          {"DBEdit1", "DBEdit3", "DBEdit4", "RxDBGrid2", "btnAddContacto", "btnEditContacto", "btnDelContacto",
+           "DBEdit2", "RxDBLookupCombo2", "DBMemo1", "RxDBGrid1", "btnAddVehiculo", "btnEditVehiculo", "btnDelVehiculo",
+           "btnOK", "btnCancelar"}}},
         {"fiscal conditions",
          {[] { return int(TfrmCondicionesFiscales::Editar(nullptr)); }, {},
           [] { return sql("SELECT group_concat(condicionIVA) FROM CondicionIVA WHERE bVisible = 1"); },
@@ -138,7 +138,8 @@ const QMap<QString, Ventana>& ventanas()
          {[] { return int(TfrmListasPreciosABM::Editar(nullptr)); }, {},
           [] { return sql("SELECT group_concat(nombreLista) FROM ListasPrecios WHERE bVisible = 1"); },
           "Lista general,Mayorista,Talleres amigos", 1, 0, {},
-          {"dbGrilla", "btnNueva", "btnModificar", "btnEliminar", "btnSubir", "btnBajar", "btnOK", "Memo1"}, "btnOK", {}}},
+          {"dbGrilla", "btnNueva", "btnModificar", "btnEliminar", "btnSubir", "btnBajar", "btnOK", "Memo1"}, "btnOK",
+          {}}},
         {"model editor",
          {[] { return int(TfrmMarcaModeloVehiculo::Editar(nullptr, -1)); },
           [](QWidget& w) { typeInto(w, "DBEdit1", "Modelo nuevo"); },
@@ -330,13 +331,15 @@ private slots:
         QTest::newRow("work-order search, Enter")
             << "work-order search" << "rgCriterio_1" << enter << "rgCriterio_1" << "rgCriterio_1" << "btnCliente";
         QTest::newRow("work-order search, Up")
-            << "work-order search" << "rgCriterio_5" << int(Qt::Key_Up) << "rgCriterio_4" << "rgCriterio_4" << "btnBuscarFechas";
+            << "work-order search" << "rgCriterio_5" << int(Qt::Key_Up) << "rgCriterio_4" << "rgCriterio_4"
+            << "btnBuscarFechas";
         QTest::newRow("work-order search, Up to Nro Orden")
             << "work-order search" << "rgCriterio_1" << int(Qt::Key_Up) << "rgCriterio_0" << "edCritOT" << "";
         QTest::newRow("article listings, Enter")
             << "article listings" << "rgTipoListado_3" << enter << "rgTipoListado_3" << "rgTipoListado_3" << "";
         QTest::newRow("article listings, Down")
-            << "article listings" << "rgSalida_0" << int(Qt::Key_Down) << "rgSalida_1" << "rgSalida_1" << "rgTipoListado_0";
+            << "article listings" << "rgSalida_0" << int(Qt::Key_Down) << "rgSalida_1" << "rgSalida_1"
+            << "rgTipoListado_0";
         QTest::newRow("make and model list, Enter")
             << "make and model list" << "rgFiltro_1" << enter << "rgFiltro_1" << "rgFiltro_1" << "btnBuscar";
         QTest::newRow("make and model list, Up")
@@ -381,8 +384,8 @@ private slots:
     // up to "Nro Orden", which takes the focus to the number, then the digits.
     void orderNumberByArrowsThenDigits()
     {
-        fx->exec("INSERT INTO OrdenesDeTrabajo (idOrdenDeTrabajo, nroOrden, refVehiculo, refCliente, ingFecha, egresoFecha,"
-                 " bVisible) VALUES (31, 502, 21, 7, '2024-03-05', '2024-03-06', 1)");
+        fx->exec("INSERT INTO OrdenesDeTrabajo (idOrdenDeTrabajo, nroOrden, refVehiculo, refCliente, ingFecha,"
+                 " egresoFecha, bVisible) VALUES (31, 502, 21, 7, '2024-03-05', '2024-03-06', 1)");
         driver::whenShown<Form>([](Form& w) {
             w.activateWindow();
             QTRY_COMPARE(nameOf(focused()), QStringLiteral("rgCriterio_5"));

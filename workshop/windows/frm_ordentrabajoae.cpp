@@ -81,15 +81,17 @@ TfrmOrdenDeTrabajoAE::TfrmOrdenDeTrabajoAE(QWidget* parent)
     dsMarcas->bind(ui->cilindrada, QStringLiteral("cilindrada"));
 
     ui->grdMontos->setDataSource(dsMontos);
-    ui->grdMontos->setColumns({{QStringLiteral("codigo"), QStringLiteral("Código"), 95},
-                               {QStringLiteral("descripcion"), QStringLiteral("Descripción"), 230, {}, true},
-                               {QStringLiteral("cantidad"), QStringLiteral("Cantidad"), 60},
-                               {QStringLiteral("precioPublico"), QStringLiteral("P.U.Público"), 115},
-                               {QStringLiteral("precioTotal"), QStringLiteral("Total Público"), 115},
-                               {QStringLiteral("precioCostoTotal"), QStringLiteral("Total Costo"), 115}});
+    ui->grdMontos->setColumns({{QStringLiteral("codigo"), QStringLiteral("Código"), designScaled(143)},
+                               {QStringLiteral("descripcion"), QStringLiteral("Descripción"), designScaled(345), {},
+                                true},
+                               {QStringLiteral("cantidad"), QStringLiteral("Cantidad"), designScaled(90)},
+                               {QStringLiteral("precioPublico"), QStringLiteral("P.U.Público"), designScaled(173)},
+                               {QStringLiteral("precioTotal"), QStringLiteral("Total Público"), designScaled(173)},
+                               {QStringLiteral("precioCostoTotal"), QStringLiteral("Total Costo"), designScaled(173)}});
     ui->grdMontos->setAutoFillColumns(true);
     ui->grdImagenes->setDataSource(dsImagenes);
-    ui->grdImagenes->setColumns({{QStringLiteral("texto"), QStringLiteral("Texto de la imagen"), 200, {}, true}});
+    ui->grdImagenes->setColumns(
+        {{QStringLiteral("texto"), QStringLiteral("Texto de la imagen"), designScaled(300), {}, true}});
     ui->grdImagenes->setAutoFillColumns(true);
     dsImagenes->bind(ui->dbImagen, QStringLiteral("imagen"));
     ui->splImagenes->setSizes({designScaled(900), designScaled(380)});

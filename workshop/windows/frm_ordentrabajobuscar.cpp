@@ -31,13 +31,13 @@ TfrmOrdenTrabajoBuscar::TfrmOrdenTrabajoBuscar(QWidget* parent)
 
     const Qt::Alignment centred = Qt::AlignCenter;
     setUpResults(ui->RxDBGrid1, DMBOT.tbOT,
-                 {{QStringLiteral("nroOrden"), QStringLiteral("Orden"), 70, centred},
-                  {QStringLiteral("marca"), QStringLiteral("Marca"), 120},
-                  {QStringLiteral("modelo"), QStringLiteral("Modelo"), 130},
-                  {QStringLiteral("patente"), QStringLiteral("Patente"), 100},
-                  {QStringLiteral("Propietario"), QStringLiteral("Propietario"), 220},
-                  {QStringLiteral("ingFecha"), QStringLiteral("Ingreso"), 90, centred},
-                  {QStringLiteral("egresoFecha"), QStringLiteral("Egreso"), 90, centred}},
+                 {{QStringLiteral("nroOrden"), QStringLiteral("Orden"), designScaled(105), centred},
+                  {QStringLiteral("marca"), QStringLiteral("Marca"), designScaled(180)},
+                  {QStringLiteral("modelo"), QStringLiteral("Modelo"), designScaled(195)},
+                  {QStringLiteral("patente"), QStringLiteral("Patente"), designScaled(150)},
+                  {QStringLiteral("Propietario"), QStringLiteral("Propietario"), designScaled(330)},
+                  {QStringLiteral("ingFecha"), QStringLiteral("Ingreso"), designScaled(135), centred},
+                  {QStringLiteral("egresoFecha"), QStringLiteral("Egreso"), designScaled(135), centred}},
                  &TfrmOrdenTrabajoBuscar::btnOKClick);
     ui->RxDBGrid1->setAutoFillColumns(true);
 

@@ -70,7 +70,7 @@ int TfrmOrdenTrabajoBuscar::Elegir(QWidget* parent)
 void TfrmOrdenTrabajoBuscar::FormShow()
 {
     // Opens on the orders still without exit date, the focus on that criterion
-    // so the arrow keys choose another at once ("Nro Orden" takes it on).
+    // so the arrow keys choose another at once.
     ui->rgCriterio->setFocus();
     ConfigurarCriterio();
     Buscar();

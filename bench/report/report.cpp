@@ -127,7 +127,7 @@ int run(int& argc, char** argv)
     const auto started = std::chrono::steady_clock::now();
     {
         TDM_RptArticulos dm;
-        dm.ListarTodos(TDM_RptArticulos::ArchivoPDF);
+        dm.ListarTodos(TDM_RptArticulos::Salida::ArchivoPDF);
         memoryRows = dm.tbListArticulos.recordCount();
         memoryPages = dm.elReporte.pageCount();
     }
@@ -142,7 +142,7 @@ int run(int& argc, char** argv)
     listing.setup = [&] { QFile::remove(pdf); };
     listing.body = [&] {
         TDM_RptArticulos dm;
-        dm.ListarTodos(TDM_RptArticulos::ArchivoPDF);
+        dm.ListarTodos(TDM_RptArticulos::Salida::ArchivoPDF);
         pages = dm.elReporte.pageCount();
         rows = dm.tbListArticulos.recordCount();
     };
@@ -155,7 +155,7 @@ int run(int& argc, char** argv)
 
     // The engine's two steps, on the listing already loaded.
     TDM_RptArticulos dm;
-    dm.ListarTodos(TDM_RptArticulos::SinEmitir); // loads without emitting
+    dm.ListarTodos(TDM_RptArticulos::Salida::SinEmitir); // loads without emitting
     bench::Side prepare;
     prepare.body = [&] { dm.elReporte.prepareReport(); };
     bench::Side exportPdf;

@@ -356,7 +356,7 @@ bool ordenDeTrabajo(const bench::RawDatabase& db, int runs)
         int pages = 0;
         const bench::Side sheet{[&] { QFile::remove(answers.pdf); }, [&] {
                                     TDM_rptOrdenesDeTrabajo impresion;
-                                    impresion.ImprimirEgreso(idOT, ReportModule::ArchivoPDF);
+                                    impresion.ImprimirEgreso(idOT, ReportModule::Salida::ArchivoPDF);
                                     pages = impresion.elReporte.pageCount();
                                 }};
         RawOpening raw(db, idOT);

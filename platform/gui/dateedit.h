@@ -24,7 +24,6 @@ public:
     QString dateText() const;
 
     void setDialogTitle(const QString& title);
-    QString dialogTitle() const { return m_dialogTitle; }
 
     // Opens the calendar on the typed date (today when empty).
     void showCalendar();

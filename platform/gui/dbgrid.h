@@ -38,7 +38,6 @@ public:
     // wrapping ones share the rest. Whether or not they fill the grid, number
     // columns are never narrower than the widest value they show.
     void setAutoFillColumns(bool on);
-    bool autoFillColumns() const { return m_autoFill; }
     // The grid is never made shorter than the titles and this many rows (0: Qt's own minimum).
     int minimumRows() const { return m_minimumRows; }
     void setMinimumRows(int rows);

@@ -1,9 +1,13 @@
 #include "form.h"
 
+#include "radiogroup.h"
+
+#include <QButtonGroup>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTableView>
 #include <QTextEdit>
@@ -99,6 +103,8 @@ void prepareControls(QWidget& window)
     for (QLabel* picture : window.findChildren<QLabel*>())
         if (picture->frameShape() != QFrame::NoFrame)
             ownBorder(*picture, "QLabel");
+    for (QButtonGroup* group : window.findChildren<QButtonGroup*>())
+        optionkeys::attach(group);
 }
 
 void fitToScreen(QWidget& window, bool centre)
@@ -142,8 +148,11 @@ void Form::keyPressEvent(QKeyEvent* event)
                            || (event->modifiers() == Qt::KeypadModifier && key == Qt::Key_Enter));
     if (enter) {
         // Tool buttons, and push buttons that are not default ones, leave Enter
-        // to the dialog, which would press its default button instead.
+        // to the dialog, which would press its default button instead. An option
+        // button has been chosen by it (its group's keys) and presses nothing.
         QWidget* focused = focusWidget();
+        if (qobject_cast<QRadioButton*>(focused))
+            return;
         auto* button = qobject_cast<QAbstractButton*>(focused);
         if (button && (qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button))
             && button->isEnabled() && button->isVisible()) {

@@ -32,7 +32,8 @@ void fitToScreen(QWidget& window, bool centre);
 void onEnterKey(QWidget* control, std::function<void()> handler);
 // Before the first show: every memo of the window hands Tab on to the next
 // control, draws its whole border, and is as many lines high as its
-// "minimumLines" property asks.
+// "minimumLines" property asks; every exclusive group of option buttons takes
+// the keys of a RadioGroup.
 void prepareControls(QWidget& window);
 } // namespace formdetail
 
@@ -43,7 +44,8 @@ void prepareControls(QWidget& window);
 //  - handlers are wired with on(), which runs them inside the error guard, so an
 //    exception shows the default error dialog and the window stays as it was;
 //  - the window first opens within the available screen area;
-//  - Tab leaves memos (and grids, which move by rows only).
+//  - Tab leaves memos (and grids, which move by rows only), and comes into an
+//    option group on its chosen option.
 template <class Base>
 class FormOf : public Base {
 public:

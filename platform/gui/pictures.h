@@ -23,6 +23,11 @@ QImage decode(const QByteArray& bytes, const QString& failure, const QSize& fitW
 // The same without raising: a null picture, and reason says why ("la imagen
 // es demasiado grande (…)").
 QImage tryDecode(const QByteArray& bytes, QString* reason, const QSize& fitWithin = QSize());
+// The failure of a picture kept in the settings that does not decode.
+inline QString unknownFormat()
+{
+    return QStringLiteral("Unknown picture format");
+}
 
 // A picture file, its format chosen by the extension, else by the content.
 // upright: turned as the file's orientation tag says (photos from phones).

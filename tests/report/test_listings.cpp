@@ -4,12 +4,12 @@
 #include "frm_seleccionlistadoarticulos.h"
 #include "pdftools.h"
 #include "previewwindow.h"
+#include "radiogroup.h"
 #include "samplepictures.h"
 #include "scriptedprompts.h"
 #include "windowdriver.h"
 
 #include <QPushButton>
-#include <QRadioButton>
 #include <QStackedWidget>
 #include <QtTest>
 #include <memory>
@@ -43,7 +43,7 @@ public:
     }
 };
 
-constexpr auto kNada = ReportModule::SinEmitir; // no output: the table is left filled
+constexpr auto kNada = ReportModule::Salida::SinEmitir; // no output: the table is left filled
 
 } // namespace
 
@@ -158,10 +158,10 @@ void TestListings::pdfFile()
     TDM_RptArticulos dm;
     m_prompts->answerFile(fx.path(QStringLiteral("listado"))); // typed without extension
     switch (listing) {
-    case 0: dm.ListarDebajoMinimo(TDM_RptArticulos::ArchivoPDF); break;
-    case 1: dm.ListarTodos(TDM_RptArticulos::ArchivoPDF); break;
-    case 2: dm.ListarTodosPrecioPublico(TDM_RptArticulos::ArchivoPDF); break;
-    default: dm.ListarUsadosEnOT(QDate(2024, 3, 1), QDate(2024, 3, 31), TDM_RptArticulos::ArchivoPDF); break;
+    case 0: dm.ListarDebajoMinimo(TDM_RptArticulos::Salida::ArchivoPDF); break;
+    case 1: dm.ListarTodos(TDM_RptArticulos::Salida::ArchivoPDF); break;
+    case 2: dm.ListarTodosPrecioPublico(TDM_RptArticulos::Salida::ArchivoPDF); break;
+    default: dm.ListarUsadosEnOT(QDate(2024, 3, 1), QDate(2024, 3, 31), TDM_RptArticulos::Salida::ArchivoPDF); break;
     }
     const auto asked = m_prompts->shown(QStringLiteral("saveFile"));
     QCOMPARE(asked.size(), 1);
@@ -183,7 +183,7 @@ void TestListings::pdfCancelled()
     fx.catalogue();
     TDM_RptArticulos dm;
     m_prompts->answerCancel();
-    dm.ListarTodos(TDM_RptArticulos::ArchivoPDF);
+    dm.ListarTodos(TDM_RptArticulos::Salida::ArchivoPDF);
     QCOMPARE(dm.elReporte.pageCount(), 0); // not even prepared
     QVERIFY(QDir(fx.path(QString())).entryList({QStringLiteral("*.pdf")}).isEmpty());
 }
@@ -251,7 +251,7 @@ void TestListings::badLogoOrTemplate()
     }
     TDM_RptArticulos dm;
     try {
-        dm.ListarTodos(TDM_RptArticulos::VistaPreliminar);
+        dm.ListarTodos(TDM_RptArticulos::Salida::VistaPreliminar);
         QFAIL("the listing went on");
     } catch (const Error& e) {
         QVERIFY2(e.message().contains(message), qPrintable(e.message()));
@@ -271,7 +271,7 @@ void TestListings::threePagesOnThePrinter()
         sql += QStringLiteral("%1('P-%2', 'Artículo %2', 1, 2, 10, 1, 15)").arg(i > 1 ? "," : "").arg(i, 3, 10, QLatin1Char('0'));
     fx.exec(sql);
     TDM_RptArticulos dm;
-    dm.ListarTodos(TDM_RptArticulos::Impresora);
+    dm.ListarTodos(TDM_RptArticulos::Salida::Impresora);
     QCOMPARE(dm.elReporte.pageCount(), 3);
 
     QString printed;
@@ -297,15 +297,15 @@ void TestListings::windowChoices()
     w.show();
     QCOMPARE(w.windowTitle(), QStringLiteral("Listados de Artículos"));
     QCOMPARE(w.tipoListado(), 0);
-    QCOMPARE(w.salida(), 0);
+    QCOMPARE(w.salida(), ReportModule::Salida::VistaPreliminar);
     QCOMPARE(w.findChild<DateEdit*>(QStringLiteral("edFechaIni"))->date(), QDate(2024, 2, 4)); // thirty days back
     QCOMPARE(w.findChild<DateEdit*>(QStringLiteral("edFechaFin"))->date(), QDate(2024, 3, 5));
     auto* pages = w.findChild<QStackedWidget*>(QStringLiteral("PC_Parametros"));
     QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("tsVacio"));
-    w.findChild<QRadioButton*>(QStringLiteral("rbUsadosEnOT"))->click();
+    w.findChild<RadioGroup*>(QStringLiteral("rgTipoListado"))->button(3)->click();
     QCOMPARE(w.tipoListado(), 3);
     QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("tsPeriodo"));
-    w.findChild<QRadioButton*>(QStringLiteral("rbTodos"))->click();
+    w.findChild<RadioGroup*>(QStringLiteral("rgTipoListado"))->button(1)->click();
     QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("tsVacio"));
     w.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
     QCOMPARE(w.result(), int(QDialog::Accepted));
@@ -330,8 +330,8 @@ void TestListings::windowProducesListingsInARow()
     QVERIFY(previewed);
 
     // Then the period listing to a file, twice.
-    w.findChild<QRadioButton*>(QStringLiteral("rbUsadosEnOT"))->click();
-    w.findChild<QRadioButton*>(QStringLiteral("rbArchivoPDF"))->click();
+    w.findChild<RadioGroup*>(QStringLiteral("rgTipoListado"))->button(3)->click();
+    w.findChild<RadioGroup*>(QStringLiteral("rgSalida"))->button(2)->click();
     w.findChild<DateEdit*>(QStringLiteral("edFechaIni"))->setDate(QDate(2024, 3, 1));
     w.findChild<DateEdit*>(QStringLiteral("edFechaFin"))->setDate(QDate(2024, 3, 31));
     m_prompts->answerFile(fx.path(QStringLiteral("uno.pdf")));

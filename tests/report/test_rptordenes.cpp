@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr auto kNada = ReportModule::SinEmitir; // no output: the tables are left filled
+constexpr auto kNada = ReportModule::Salida::SinEmitir; // no output: the tables are left filled
 
 // Order 1 (number 501): a full order of customer 1 with vehicle 1 (Ford
 // Fiesta), three lines of which one is deleted; order 2 (502): no vehicle, no
@@ -171,7 +171,7 @@ private slots:
         const QString pdf = QDir::current().filePath(QStringLiteral("hoja.pdf"));
         prompts->answerFile(pdf);
         TDM_rptOrdenesDeTrabajo dm;
-        (dm.*print)(1, ReportModule::ArchivoPDF);
+        (dm.*print)(1, ReportModule::Salida::ArchivoPDF);
 
         const auto asked = prompts->shown(QStringLiteral("saveFile"));
         QCOMPARE(asked.size(), 1);
@@ -193,7 +193,7 @@ private slots:
         const QString pdf = QDir::current().filePath(QStringLiteral("hoja.pdf"));
         prompts->answerFile(pdf);
         TDM_rptOrdenesDeTrabajo dm;
-        (dm.*print)(2, ReportModule::ArchivoPDF);
+        (dm.*print)(2, ReportModule::Salida::ArchivoPDF);
         const QString text = pdftools::text(pdf);
         QVERIFY2(text.contains(QStringLiteral("502")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("Año")), qPrintable(text));
@@ -204,7 +204,7 @@ private slots:
     {
         prompts->answerCancel();
         TDM_rptOrdenesDeTrabajo dm;
-        dm.ImprimirEgreso(1, ReportModule::ArchivoPDF);
+        dm.ImprimirEgreso(1, ReportModule::Salida::ArchivoPDF);
         QCOMPARE(dm.elReporte.pageCount(), 0);
         QVERIFY(QDir::current().entryList({QStringLiteral("*.pdf")}).isEmpty());
     }
@@ -217,7 +217,7 @@ private slots:
             driver::click(preview, "btnClose");
         });
         TDM_rptOrdenesDeTrabajo dm;
-        dm.ImprimirIngreso(1, ReportModule::VistaPreliminar);
+        dm.ImprimirIngreso(1, ReportModule::Salida::VistaPreliminar);
         QVERIFY(seen);
     }
 
@@ -232,7 +232,7 @@ private slots:
         // other sheets of orders meanwhile: only this sheet's title counts.
         const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
         TDM_rptOrdenesDeTrabajo dm;
-        dm.ImprimirEgreso(1, ReportModule::Impresora);
+        dm.ImprimirEgreso(1, ReportModule::Salida::Impresora);
         QCOMPARE(dm.elReporte.pageCount(), 1);
         // The queue's PDF keeps the page but not the text (its fonts lose their
         // character map), so the sheet is recognised by its page count. The check

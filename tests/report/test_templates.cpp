@@ -80,7 +80,7 @@ QString describe(const std::vector<TextOverflow>& overflows)
     return lines.join(QLatin1Char('\n'));
 }
 
-constexpr auto kNada = ReportModule::SinEmitir; // no output: the report is left loaded
+constexpr auto kNada = ReportModule::Salida::SinEmitir; // no output: the report is left loaded
 
 } // namespace
 

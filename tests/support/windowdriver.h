@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -28,6 +29,12 @@ T* child(const QWidget& window, const QString& name)
     if (!found)
         QTest::qFail(qPrintable(QStringLiteral("%1 has no %2").arg(window.objectName(), name)), __FILE__, __LINE__);
     return found;
+}
+
+template <class T = QWidget>
+T* at(const QWidget& window, const char* name)
+{
+    return child<T>(window, QString::fromLatin1(name));
 }
 
 // The visible top-level window of that type, or null.
@@ -172,6 +179,14 @@ inline QList<int> keysShown(const DBGrid* grid, const QString& field)
     const int index = grid->table()->fieldIndex(field);
     for (int row : grid->visibleRecords())
         keys << grid->table()->valueAt(row, index).toInt();
+    return keys;
+}
+
+// The same keys in ascending order, for lists whose order is not the point.
+inline QList<int> keysListed(const DBGrid* grid, const QString& field)
+{
+    QList<int> keys = keysShown(grid, field);
+    std::sort(keys.begin(), keys.end());
     return keys;
 }
 

@@ -18,7 +18,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
-#include <algorithm>
 
 namespace {
 
@@ -28,10 +27,10 @@ QList<int> shownIds(const QWidget& w)
     return driver::keysShown(driver::child<DBGrid>(w, "RxDBGrid1"), QStringLiteral("idArticulo"));
 }
 
-QList<int> sorted(QList<int> ids)
+// The same in ascending order.
+QList<int> listedIds(const QWidget& w)
 {
-    std::sort(ids.begin(), ids.end());
-    return ids;
+    return driver::keysListed(driver::child<DBGrid>(w, "RxDBGrid1"), QStringLiteral("idArticulo"));
 }
 
 // The key of the list's current row; 0 when there is none.
@@ -176,7 +175,7 @@ private slots:
             QCOMPARE(driver::child<QLineEdit>(w, "edFiltro")->text(), edit);
             if (modo == 0 || modo == 1)
                 QTRY_COMPARE(QApplication::focusWidget(), driver::child<QWidget>(w, "edFiltro"));
-            QCOMPARE(sorted(shownIds(w)), ids);
+            QCOMPARE(listedIds(w), ids);
             first = shownIds(w).first();
             QCOMPARE(currentId(w), first);
             driver::click(w, "btnOK");
@@ -212,7 +211,7 @@ private slots:
         driver::whenShown<TfrmListadoArticulos>([&](TfrmListadoArticulos& w) {
             filter(w, option, text, byEnter);
             QVERIFY(w.isVisible()); // Enter filters; it does not close the list
-            QCOMPARE(sorted(shownIds(w)), ids);
+            QCOMPARE(listedIds(w), ids);
             if (option == QLatin1String("rbSinFiltro"))
                 QVERIFY(driver::child<QLineEdit>(w, "edFiltro")->text().isEmpty());
             driver::click(w, "btnCancelar");
@@ -452,7 +451,7 @@ private slots:
                 driver::type(value->lineEdit(), QStringLiteral("de"));
                 driver::click(d, "btnOK");
             });
-            QCOMPARE(sorted(shownIds(w)), QList<int>({1, 2, 6}));
+            QCOMPARE(listedIds(w), QList<int>({1, 2, 6}));
 
             inGridDialog<GridSortDialog>(grid, route, "actOrdenar", [](GridSortDialog& d) {
                 // It opens on the current cell's column, or the first one shown when that one is hidden.

@@ -23,6 +23,8 @@
 
 namespace {
 
+using driver::keysListed;
+
 void seed(DmFixture& fx)
 {
     fx.exec("INSERT INTO Clientes (idCliente, nombre, cuit, documento, bvisible) VALUES"
@@ -162,14 +164,6 @@ void closeIfOpen(QDialog& w)
         w.reject();
 }
 
-// The keys of the grid's rows, sorted.
-QList<int> shownKeys(DBGrid* grid, const QString& key)
-{
-    QList<int> keys = driver::keysShown(grid, key);
-    std::sort(keys.begin(), keys.end());
-    return keys;
-}
-
 } // namespace
 
 class TestBusquedas : public QObject {
@@ -278,7 +272,7 @@ private slots:
         driver::whenShown<TfrmBuscarCliente>([](TfrmBuscarCliente& w) {
             QCOMPARE(w.windowTitle(), QStringLiteral("Buscar cliente"));
             QCOMPARE(driver::child<RadioGroup>(w, "rgCriterio")->itemIndex(), 0);
-            QCOMPARE(shownKeys(driver::child<DBGrid>(w, "RxDBGrid1"), "idCliente"), (QList<int>{1, 2, 5}));
+            QCOMPARE(keysListed(driver::child<DBGrid>(w, "RxDBGrid1"), "idCliente"), (QList<int>{1, 2, 5}));
             driver::click(w, "btnCancelar");
         });
         QCOMPARE(TfrmBuscarCliente::Elegir(nullptr), -1);
@@ -309,7 +303,7 @@ private slots:
             auto* edBuscar = driver::child<QLineEdit>(w, "edBuscar");
             driver::type(edBuscar, text);
             driver::pressEnter(edBuscar);
-            QCOMPARE(shownKeys(driver::child<DBGrid>(w, "RxDBGrid1"), "idCliente"), expected);
+            QCOMPARE(keysListed(driver::child<DBGrid>(w, "RxDBGrid1"), "idCliente"), expected);
             QVERIFY(w.isVisible()); // Enter searched, it did not choose
             driver::click(w, "btnCancelar");
         });
@@ -349,15 +343,15 @@ private slots:
             QCOMPARE(rg->itemIndex(), 0);
             driver::type(dato, QStringLiteral(" volks "));
             driver::pressEnter(dato);
-            QCOMPARE(shownKeys(grid, "idVehiculo"), QList<int>{2}); // the deleted Gol stays out
+            QCOMPARE(keysListed(grid, "idVehiculo"), QList<int>{2}); // the deleted Gol stays out
             rg->button(3)->click();
             driver::type(dato, QStringLiteral("pérez"));
             driver::click(w, "btnCliente");
-            QCOMPARE(shownKeys(grid, "idVehiculo"), QList<int>{1});
+            QCOMPARE(keysListed(grid, "idVehiculo"), QList<int>{1});
             rg->button(2)->click();
             driver::type(dato, QString());
             driver::click(w, "btnCliente");
-            QCOMPARE(shownKeys(grid, "idVehiculo"), (QList<int>{1, 2}));
+            QCOMPARE(keysListed(grid, "idVehiculo"), (QList<int>{1, 2}));
             driver::type(dato, QStringLiteral("XY9"));
             driver::pressEnter(dato);
             driver::click(w, "btnOK");
@@ -400,7 +394,7 @@ private slots:
             auto* dato = driver::child<QLineEdit>(w, "edDato");
             driver::type(dato, text);
             driver::pressEnter(dato);
-            QCOMPARE(shownKeys(driver::child<DBGrid>(w, "RxDBGrid1"), "idVehiculo"), expected);
+            QCOMPARE(keysListed(driver::child<DBGrid>(w, "RxDBGrid1"), "idVehiculo"), expected);
             QVERIFY(w.isVisible()); // Enter searched, it did not choose
             driver::click(w, "btnCancelar");
         });
@@ -416,7 +410,7 @@ private slots:
             auto* grid = driver::child<DBGrid>(w, "RxDBGrid1");
             auto* dato = driver::child<QLineEdit>(w, "edDato");
             driver::pressEnter(dato);
-            QCOMPARE(shownKeys(grid, "idVehiculo"), (QList<int>{1, 2}));
+            QCOMPARE(keysListed(grid, "idVehiculo"), (QList<int>{1, 2}));
             fx->exec("ALTER TABLE Clientes RENAME TO ClientesAparte");
             driver::pressEnter(dato);
             QCOMPARE(prompts->errors().size(), 1);
@@ -425,7 +419,7 @@ private slots:
             QVERIFY(w.isVisible());
             fx->exec("ALTER TABLE ClientesAparte RENAME TO Clientes");
             driver::click(w, "btnCliente");
-            QCOMPARE(shownKeys(grid, "idVehiculo"), (QList<int>{1, 2}));
+            QCOMPARE(keysListed(grid, "idVehiculo"), (QList<int>{1, 2}));
             driver::click(w, "btnCancelar");
         });
         QCOMPARE(TfrmBuscarVehiculo::Elegir(nullptr), -1);
@@ -438,7 +432,7 @@ private slots:
             QCOMPARE(driver::child<RadioGroup>(w, "rgCriterio")->itemIndex(), 5);
             QCOMPARE(driver::child<QStackedWidget>(w, "pcBusqueda")->currentWidget()->objectName(),
                      QStringLiteral("tabBlanco"));
-            QCOMPARE(shownKeys(driver::child<DBGrid>(w, "RxDBGrid1"), "idOrdenDeTrabajo"), (QList<int>{10, 12, 14}));
+            QCOMPARE(keysListed(driver::child<DBGrid>(w, "RxDBGrid1"), "idOrdenDeTrabajo"), (QList<int>{10, 12, 14}));
             driver::click(w, "btnCancelar");
         });
         QCOMPARE(TfrmOrdenTrabajoBuscar::Elegir(nullptr), -1);
@@ -452,13 +446,13 @@ private slots:
             rg->button(0)->click();
             QCOMPARE(driver::child<QStackedWidget>(w, "pcBusqueda")->currentWidget()->objectName(),
                      QStringLiteral("TabNroOrden"));
-            QCOMPARE(shownKeys(grid, "idOrdenDeTrabajo"), (QList<int>{10, 12, 14})); // choosing alone keeps the rows
+            QCOMPARE(keysListed(grid, "idOrdenDeTrabajo"), (QList<int>{10, 12, 14})); // choosing alone keeps the rows
             auto* numero = driver::child<QLineEdit>(w, "edCritOT");
             driver::type(numero, QStringLiteral("1o4")); // digits only
             QCOMPARE(numero->text(), QStringLiteral("14"));
             driver::type(numero, QStringLiteral("104"));
             driver::pressEnter(numero);
-            QCOMPARE(shownKeys(grid, "idOrdenDeTrabajo"), QList<int>{14}); // a deleted customer's order, by number
+            QCOMPARE(keysListed(grid, "idOrdenDeTrabajo"), QList<int>{14}); // a deleted customer's order, by number
             driver::type(numero, QString());
             driver::click(w, "btnBuscar");
             QCOMPARE(grid->visibleRowCount(), 0); // empty searches for number 0
@@ -470,11 +464,11 @@ private slots:
             QCOMPARE(hasta->date(), QDate(2024, 3, 5));
             desde->setDate(QDate(2024, 3, 5));
             driver::click(w, "btnBuscarFechas");
-            QCOMPARE(shownKeys(grid, "idOrdenDeTrabajo"), QList<int>{12}); // one day, the deleted order left out
+            QCOMPARE(keysListed(grid, "idOrdenDeTrabajo"), QList<int>{12}); // one day, the deleted order left out
             rg->button(4)->click(); // the range starts again
             QCOMPARE(desde->date(), QDate(2024, 2, 4));
             driver::click(w, "btnBuscarFechas");
-            QCOMPARE(shownKeys(grid, "idOrdenDeTrabajo"), QList<int>{11});
+            QCOMPARE(keysListed(grid, "idOrdenDeTrabajo"), QList<int>{11});
             rg->button(0)->click(); // a criterion chosen without searching: OK takes the last result's row
             driver::click(w, "btnOK");
         });
@@ -489,7 +483,8 @@ private slots:
             rg->button(1)->click();
             driver::whenShown<TfrmBuscarCliente>([](TfrmBuscarCliente& c) { driver::click(c, "btnCancelar"); });
             driver::click(w, "btnCliente");
-            QCOMPARE(shownKeys(grid, "idOrdenDeTrabajo"), (QList<int>{10, 12, 14})); // a cancelled pick changes nothing
+            // A cancelled pick changes nothing.
+            QCOMPARE(keysListed(grid, "idOrdenDeTrabajo"), (QList<int>{10, 12, 14}));
 
             driver::whenShown<TfrmBuscarCliente>([](TfrmBuscarCliente& c) {
                 driver::type(driver::child<QLineEdit>(c, "edBuscar"), QStringLiteral("José"));
@@ -499,7 +494,7 @@ private slots:
             driver::click(w, "btnCliente");
             QCOMPARE(driver::child<QLabel>(w, "nombre")->text(), QStringLiteral("José Pérez"));
             QCOMPARE(driver::child<QLabel>(w, "cuit")->text(), QStringLiteral("20-12345678-9"));
-            QCOMPARE(shownKeys(grid, "idOrdenDeTrabajo"), (QList<int>{10, 11}));
+            QCOMPARE(keysListed(grid, "idOrdenDeTrabajo"), (QList<int>{10, 11}));
 
             rg->button(2)->click();
             driver::whenShown<TfrmBuscarVehiculo>([](TfrmBuscarVehiculo& v) {
@@ -511,7 +506,7 @@ private slots:
             driver::click(w, "btnBusVehiculo");
             QCOMPARE(driver::child<QLabel>(w, "Patente")->text(), QStringLiteral("XY987ZW"));
             QCOMPARE(driver::child<QLabel>(w, "Marca")->text(), QStringLiteral("Volkswagen"));
-            QCOMPARE(shownKeys(grid, "idOrdenDeTrabajo"), QList<int>{12});
+            QCOMPARE(keysListed(grid, "idOrdenDeTrabajo"), QList<int>{12});
             driver::doubleClickRow(grid, 0);
         });
         QCOMPARE(TfrmOrdenTrabajoBuscar::Elegir(nullptr), 12);

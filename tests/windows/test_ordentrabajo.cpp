@@ -71,11 +71,7 @@ void seed(DmFixture& fx)
             " (102, 10, 'X', 'Línea borrada', 1, 99, 0, 99, 0, 0, NULL)");
 }
 
-template <class T = QWidget>
-T* at(const QWidget& w, const char* name)
-{
-    return driver::child<T>(w, QString::fromLatin1(name));
-}
+using driver::at;
 
 using driver::text;
 

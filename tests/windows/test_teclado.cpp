@@ -31,6 +31,7 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QtTest>
 #include <functional>
 
@@ -59,7 +60,7 @@ struct Ventana {
     int accepted = 1;                           // what the entry point gives after OK
     int cancelled = 0;                          // and after Escape
     QString start = {};                         // the first control; empty: where the window puts the focus
-    QStringList via = {};                       // memos and grids the walk must pass through
+    QStringList order = {};                     // the controls Tab visits from the first one, once round
     QString ok = QStringLiteral("btnOK");
     QString cancel = QStringLiteral("btnCancelar"); // empty: the window has none
 };
@@ -83,71 +84,125 @@ void typeInto(QWidget& w, const char* edit, const QString& text)
     driver::type(driver::child<QLineEdit>(w, edit), text);
 }
 
+// Shows a page of the work-order editor before the walk.
+std::function<void(QWidget&)> onPage(int page)
+{
+    return [page](QWidget& w) { driver::child<QTabWidget>(w, "PC_Estadios")->setCurrentIndex(page); };
+}
+
 const QMap<QString, Ventana>& ventanas()
 {
     static const QMap<QString, Ventana> all{
         {"article editor",
          {[] { return int(TfrmArticuloAE::Editar(nullptr, -1)); }, [](QWidget& w) { typeInto(w, "dbCodigo", "TAB-1"); },
           [] { return sql("SELECT codigo, notas FROM Articulos WHERE idArticulo > 7"); }, "TAB-1|nota", 1, 0,
-          "dbCodigo", {"dbNotas"}}},
+          "dbCodigo",
+          {"dbCodigo", "dbDescripcion", "dbStockActual", "dbStockMinimo", "dbCosto", "dbFechaCosto", "dbPrecioPublico",
+           "dbNotas", "btnOK", "btnCancelar"}}},
         {"customer search",
-         {[] { return TfrmBuscarCliente::Elegir(nullptr); }, {}, {}, {}, 7, -1, {}, {"RxDBGrid1"}}},
+         {[] { return TfrmBuscarCliente::Elegir(nullptr); }, {}, {}, {}, 7, -1, {},
+          {"rgCriterio_0", "edBuscar", "btnBuscar", "RxDBGrid1", "btnOK", "btnCancelar"}}},
         {"vehicle search",
          {[] { return TfrmBuscarVehiculo::Elegir(nullptr); },
           [](QWidget& w) { driver::pressEnter(driver::child<QLineEdit>(w, "edDato")); }, {}, {}, 20, -1, "rgCriterio_0",
-          {"RxDBGrid1"}}},
+          {"rgCriterio_0", "edDato", "btnCliente", "RxDBGrid1", "btnOK", "btnCancelar"}}},
         {"customer editor",
          {[] { return int(TfrmClientesAE::Modificar(nullptr, 7)); }, [](QWidget& w) { typeInto(w, "DBEdit4", "Colón 1"); },
           [] { return sql("SELECT domicilio, notas FROM Clientes WHERE idCliente = 7"); }, "Colón 1|nota", 1, 0,
-          "DBEdit1", {"RxDBGrid2", "DBMemo1", "RxDBGrid1"}}},
+          "DBEdit1",
+          {"DBEdit1", "DBEdit3", "DBEdit4", "RxDBGrid2", "btnAddContacto", "btnEditContacto", "btnDelContacto",
+           "DBEdit2", "RxDBLookupCombo2", "DBMemo1", "RxDBGrid1", "btnAddVehiculo", "btnEditVehiculo", "btnDelVehiculo",
+           "btnOK", "btnCancelar"}}},
         {"fiscal conditions",
          {[] { return int(TfrmCondicionesFiscales::Editar(nullptr)); }, {},
           [] { return sql("SELECT group_concat(condicionIVA) FROM CondicionIVA WHERE bVisible = 1"); },
-          "Consumidor Final,Responsable Inscripto,Monotributista,Exento", 1, 0, {}, {"RxDBGrid1"}, "btnOK", {}}},
+          "Consumidor Final,Responsable Inscripto,Monotributista,Exento", 1, 0, {},
+          {"RxDBGrid1", "btnivaNuevo", "btnivaEdit", "btnivaBorrar", "btnOK"}, "btnOK", {}}},
         {"settings",
          {[] { return int(TfrmConfiguracion::Editar(nullptr)); }, [](QWidget& w) { typeInto(w, "edNombreBD", "otra.db"); },
-          [] { return Settings::read(DM_General->configXML, Settings::NAMEBD); }, "otra.db", 1, 0, "edRutaBD"}},
+          [] { return Settings::read(DM_General->configXML, Settings::NAMEBD); }, "otra.db", 1, 0, "edRutaBD",
+          {"edRutaBD", "edNombreBD", "edUltOrdenTrabajo", "edNombreLib", "ckUpd", "btnImagenFondo", "btnImagenLogo",
+           "btnEditarRPT", "btnOK", "btnCancelar"}}},
         {"contact editor",
          {[] { return int(TfrmContactoAM::Editar(nullptr, 7, -1)); }, [](QWidget& w) { typeInto(w, "DBEdit1", "351-2"); },
-          [] { return sql("SELECT group_concat(contacto) FROM Contactos WHERE refCliente = 7"); }, "351-1,351-2"}},
+          [] { return sql("SELECT group_concat(contacto) FROM Contactos WHERE refCliente = 7"); }, "351-1,351-2", 1, 0,
+          {}, {"RxDBLookupCombo1", "DBEdit1", "btnOK", "btnCancelar"}}},
         {"make and model list",
-         {[] { return TfrmListadoMarcasModelos::Elegir(nullptr); }, {}, {}, {}, 4, -1, "edCriterio", {"RxDBGrid1"}}},
+         {[] { return TfrmListadoMarcasModelos::Elegir(nullptr); }, {}, {}, {}, 4, -1, "edCriterio",
+          {"edCriterio", "btnBuscar", "rgFiltro_3", "btnAddVehiculo", "btnEditVehiculo", "btnDelVehiculo", "RxDBGrid1",
+           "btnOK", "btnCancelar"}}},
         {"article list",
-         {[] { return TfrmListadoArticulos::Elegir(nullptr); }, {}, {}, {}, 4, -1, "rbSinFiltro", {"RxDBGrid1"}}},
+         {[] { return TfrmListadoArticulos::Elegir(nullptr); }, {}, {}, {}, 4, -1, "rbSinFiltro",
+          {"rbSinFiltro", "edFiltro", "BitBtn1", "RxDBGrid1", "btnOK", "btnCancelar"}}},
         {"price lists",
          {[] { return int(TfrmListasPreciosABM::Editar(nullptr)); }, {},
           [] { return sql("SELECT group_concat(nombreLista) FROM ListasPrecios WHERE bVisible = 1"); },
-          "Lista general,Mayorista,Talleres amigos", 1, 0, "Memo1", {"Memo1", "dbGrilla"}, "btnOK", {}}},
+          "Lista general,Mayorista,Talleres amigos", 1, 0, {},
+          {"dbGrilla", "btnNueva", "btnModificar", "btnEliminar", "btnSubir", "btnBajar", "btnOK", "Memo1"}, "btnOK",
+          {}}},
         {"model editor",
          {[] { return int(TfrmMarcaModeloVehiculo::Editar(nullptr, -1)); },
           [](QWidget& w) { typeInto(w, "DBEdit1", "Modelo nuevo"); },
-          [] { return sql("SELECT count(*) FROM ModelosVehiculos WHERE modelo = 'Modelo nuevo'"); }, "1", 1, 0}},
+          [] { return sql("SELECT count(*) FROM ModelosVehiculos WHERE modelo = 'Modelo nuevo'"); }, "1", 1, 0, {},
+          {"RxDBLookupCombo1", "btnAddMarca", "btnEditMarca", "btnDelMarca", "DBEdit1", "DBEdit2", "btnOK",
+           "btnCancelar"}}},
         {"make editor",
          {[] { return int(TfrmMarcaVehiculoAE::Editar(nullptr, -1)); }, [](QWidget& w) { typeInto(w, "DBEdit1", "Zanella"); },
-          [] { return sql("SELECT count(*) FROM MarcasVehiculos WHERE marca = 'Zanella'"); }, "1", 1, 0, "DBEdit1"}},
+          [] { return sql("SELECT count(*) FROM MarcasVehiculos WHERE marca = 'Zanella'"); }, "1", 1, 0, "DBEdit1",
+          {"DBEdit1", "btnOK", "btnCancelar"}}},
         {"work-order editor",
          {[] { return int(TfrmOrdenDeTrabajoAE::Editar(nullptr, 30)); }, {},
           [] { return sql("SELECT detallesTrabajo FROM OrdenesDeTrabajo WHERE idOrdenDeTrabajo = 30"); }, "nota", 1, 0,
-          {}, {"dbNotasTrabajo"}}},
+          {}, {"dbNotasTrabajo", "btnOK", "btnCancelar", "nroOrden", "btnClienteAlta", "btnClienteAM",
+               "btnCambiarVehiculo", "qt_tabwidget_tabbar"}}},
+        {"work-order editor, Ingreso",
+         {[] { return int(TfrmOrdenDeTrabajoAE::Editar(nullptr, 30)); }, onPage(0), {}, {}, 1, 0, "nroOrden",
+          {"nroOrden", "btnClienteAlta", "btnClienteAM", "btnCambiarVehiculo", "qt_tabwidget_tabbar", "ingFecha",
+           "ingHora", "ingKm", "ingAndando", "ingGrua", "entregaDocumentacion", "entregaLlaves", "entregaCasco",
+           "entregaOtro", "solicitudServicio", "btnOK", "btnCancelar"}}},
+        {"work-order editor, Imagenes",
+         {[] { return int(TfrmOrdenDeTrabajoAE::Editar(nullptr, 30)); }, onPage(2), {}, {}, 1, 0, "nroOrden",
+          {"nroOrden", "btnClienteAlta", "btnClienteAM", "btnCambiarVehiculo", "qt_tabwidget_tabbar", "grdImagenes",
+           "btnAgregarImg", "btnModificarImg", "btnEliminarImg", "btnExportarImg", "btnOK", "btnCancelar"}}},
+        {"work-order editor, Montos",
+         {[] { return int(TfrmOrdenDeTrabajoAE::Editar(nullptr, 30)); }, onPage(3), {}, {}, 1, 0, "nroOrden",
+          {"nroOrden", "btnClienteAlta", "btnClienteAM", "btnCambiarVehiculo", "qt_tabwidget_tabbar", "grdMontos",
+           "btnMontoNuevo", "btnMontoEdit", "btnMontoBorrar", "edTotalCostos", "edTotalACobrar", "btnOK",
+           "btnCancelar"}}},
+        {"work-order editor, Egreso",
+         {[] { return int(TfrmOrdenDeTrabajoAE::Editar(nullptr, 30)); }, onPage(4), {}, {}, 1, 0, "nroOrden",
+          {"nroOrden", "btnClienteAlta", "btnClienteAM", "btnCambiarVehiculo", "qt_tabwidget_tabbar", "egresoFecha",
+           "InformeTecnico", "btnOK", "btnCancelar"}}},
+        {"work-order editor, Impresiones",
+         {[] { return int(TfrmOrdenDeTrabajoAE::Editar(nullptr, 30)); }, onPage(5), {}, {}, 1, 0, "nroOrden",
+          {"nroOrden", "btnClienteAlta", "btnClienteAM", "btnCambiarVehiculo", "qt_tabwidget_tabbar", "rgInforme_0",
+           "rgSalida_0", "BtnImprimir", "btnOK", "btnCancelar"}}},
         {"work-order search",
-         {[] { return TfrmOrdenTrabajoBuscar::Elegir(nullptr); }, {}, {}, {}, 30, -1, "btnBuscarBlanco", {"RxDBGrid1"}}},
+         {[] { return TfrmOrdenTrabajoBuscar::Elegir(nullptr); }, {}, {}, {}, 30, -1, {},
+          {"rgCriterio_5", "RxDBGrid1", "btnOK", "btnCancelar", "btnBuscarBlanco"}}},
         {"amount-line editor",
          {[] { return int(TfrmOTMontos_AM::Editar(nullptr, 30, -1)); },
           [](QWidget& w) { typeInto(w, "dbDescripcion", "Mano de obra"); },
           [] { return sql("SELECT descripcion, cantidad FROM OrdenesDeTrabajoMontos WHERE refOT = 30"); },
-          "Mano de obra|1", 1, 0, "dbCodigo"}},
-        {"article listings", {execLocal<TfrmSeleccionListadoArticulos>, {}, {}, {}, 1, 0, {}, {}, "btnOK", {}}},
-        {"change list", {execLocal<TfrmTextoNovedades>, {}, {}, {}, 1, 0, {}, {"lxTexto"}, "btnSalir", {}}},
+          "Mano de obra|1", 1, 0, "dbCodigo",
+          {"dbCodigo", "dbDescripcion", "dbCantidad", "dbPrecioPublico", "DBEdit5", "btnOK", "btnCancelar"}}},
+        {"article listings",
+         {execLocal<TfrmSeleccionListadoArticulos>, {}, {}, {}, 1, 0, {},
+          {"rgTipoListado_0", "rgSalida_0", "BtnImprimir", "btnOK"}, "btnOK", {}}},
+        {"change list", {execLocal<TfrmTextoNovedades>, {}, {}, {}, 1, 0, {}, {"lxTexto", "btnSalir"}, "btnSalir", {}}},
         {"contact types",
          {[] { return int(TfrmTiposContactoABM::Editar(nullptr)); }, {},
           [] { return sql("SELECT group_concat(tipoContacto) FROM TiposContactos WHERE bVisible = 1"); },
-          "TELEFONO,EMAIL,CELULAR,WHATSAPP", 1, 0, {}, {"RxDBGrid1"}}},
+          "TELEFONO,EMAIL,CELULAR,WHATSAPP", 1, 0, {},
+          {"RxDBGrid1", "btnMontoNuevo", "btnMontoEdit", "btnMontoBorrar", "btnOK", "btnCancelar"}}},
         {"vehicle editor",
          {[] { return int(TfrmVehiculosAE::Editar(nullptr, 7, 20)); }, [](QWidget& w) { typeInto(w, "dbColor", "Gris"); },
-          [] { return sql("SELECT color, notas FROM Vehiculos WHERE idVehiculo = 20"); }, "Gris|nota", 1, 0,
-          "btnMarcaModelo", {"dbNotas"}}},
+          [] { return sql("SELECT color, notas FROM Vehiculos WHERE idVehiculo = 20"); }, "Gris|nota", 1, 0, {},
+          {"dbPatente", "dbAno", "dbColor", "dbChasis", "dbMotor", "dbNotas", "btnOK", "btnCancelar",
+           "btnMarcaModelo"}}},
         {"customer's vehicle picker",
-         {[] { return TfrmVehiculosCliente::Elegir(nullptr, 7); }, {}, {}, {}, 20, -1, {}, {"RxDBGrid1"}}},
+         {[] { return TfrmVehiculosCliente::Elegir(nullptr, 7); }, {}, {}, {}, 20, -1, {},
+          {"RxDBGrid1", "btnOK", "btnNuevo", "btnCancelar"}}},
     };
     return all;
 }
@@ -162,8 +217,8 @@ QString nameOf(const QWidget* control)
     return control ? control->objectName() : QStringLiteral("(none)");
 }
 
-// From the first control, Tab alone until OK and Cancelar have had the focus.
-// Memos get a word typed on the way; no control gets a tab character.
+// From the first control, Tab alone once round the window, back to the first
+// control. Memos get a word typed on the way; no control gets a tab character.
 void walk(QWidget& w, const Ventana& v)
 {
     w.activateWindow();
@@ -173,23 +228,17 @@ void walk(QWidget& w, const Ventana& v)
         first->setFocus(Qt::TabFocusReason);
         QTRY_COMPARE(focused(), first);
     }
+    const QWidget* first = focused();
     QStringList seen;
-    const auto done = [&] { return seen.contains(v.ok) && (v.cancel.isEmpty() || seen.contains(v.cancel)); };
-    for (int step = 0; step < 60 && !done(); ++step) {
+    for (int step = 0; step < 60 && (step == 0 || focused() != first); ++step) {
         QWidget* now = focused();
         seen << nameOf(now);
         if (auto* memo = qobject_cast<QPlainTextEdit*>(now); memo && !memo->isReadOnly())
             QTest::keyClicks(memo, QStringLiteral("nota"));
         QTest::keyClick(now, Qt::Key_Tab);
     }
-    if (!done())
-        QTest::qFail(qPrintable(QStringLiteral("Tab never reached %1 and %2: %3")
-                                    .arg(v.ok, v.cancel, seen.join(QLatin1Char(' ')))),
-                     __FILE__, __LINE__);
-    for (const QString& control : v.via)
-        if (!seen.contains(control))
-            QTest::qFail(qPrintable(QStringLiteral("Tab passed by %1: %2").arg(control, seen.join(QLatin1Char(' ')))),
-                         __FILE__, __LINE__);
+    if (seen != v.order)
+        QTest::qFail(qPrintable(QStringLiteral("Tab order %1").arg(seen.join(QLatin1Char(' ')))), __FILE__, __LINE__);
     for (const QPlainTextEdit* memo : w.findChildren<QPlainTextEdit*>())
         if (memo->toPlainText().contains(QLatin1Char('\t')))
             QTest::qFail(qPrintable(memo->objectName() + QStringLiteral(" holds a tab")), __FILE__, __LINE__);
@@ -263,6 +312,140 @@ private slots:
         QCOMPARE(v.open(), v.cancelled);
         if (v.probe)
             QCOMPARE(v.probe(), before);
+    }
+
+    // Option groups: Enter and the arrow keys choose (and run what choosing runs
+    // there) without closing the window; Tab comes into a group on its choice.
+    void optionKeysChoose_data()
+    {
+        QTest::addColumn<QString>("ventana");
+        QTest::addColumn<QString>("option"); // focused first
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("chosen");  // then chosen
+        QTest::addColumn<QString>("focus");   // and focused
+        QTest::addColumn<QString>("outside"); // a control before the group
+        const int enter = Qt::Key_Return;
+        QTest::newRow("article list, Enter") << "article list" << "rbcodigo" << enter << "rbcodigo" << "edFiltro" << "";
+        QTest::newRow("article list, Left") << "article list" << "rbSinFiltro" << int(Qt::Key_Left) << "rbDescripcion"
+                                            << "edFiltro" << "";
+        QTest::newRow("work-order search, Enter")
+            << "work-order search" << "rgCriterio_1" << enter << "rgCriterio_1" << "rgCriterio_1" << "btnCliente";
+        QTest::newRow("work-order search, Up")
+            << "work-order search" << "rgCriterio_5" << int(Qt::Key_Up) << "rgCriterio_4" << "rgCriterio_4"
+            << "btnBuscarFechas";
+        QTest::newRow("work-order search, Up to Nro Orden")
+            << "work-order search" << "rgCriterio_1" << int(Qt::Key_Up) << "rgCriterio_0" << "edCritOT" << "";
+        QTest::newRow("article listings, Enter")
+            << "article listings" << "rgTipoListado_3" << enter << "rgTipoListado_3" << "rgTipoListado_3" << "";
+        QTest::newRow("article listings, Down")
+            << "article listings" << "rgSalida_0" << int(Qt::Key_Down) << "rgSalida_1" << "rgSalida_1"
+            << "rgTipoListado_0";
+        QTest::newRow("make and model list, Enter")
+            << "make and model list" << "rgFiltro_1" << enter << "rgFiltro_1" << "rgFiltro_1" << "btnBuscar";
+        QTest::newRow("make and model list, Up")
+            << "make and model list" << "rgFiltro_3" << int(Qt::Key_Up) << "rgFiltro_2" << "rgFiltro_2" << "btnBuscar";
+        QTest::newRow("customer search, Down")
+            << "customer search" << "rgCriterio_0" << int(Qt::Key_Down) << "rgCriterio_1" << "rgCriterio_1" << "";
+        QTest::newRow("printing, Down") << "work-order editor, Impresiones" << "rgInforme_0" << int(Qt::Key_Down)
+                                        << "rgInforme_1" << "rgInforme_1" << "qt_tabwidget_tabbar";
+    }
+    void optionKeysChoose()
+    {
+        QFETCH(QString, ventana);
+        QFETCH(QString, option);
+        QFETCH(int, key);
+        QFETCH(QString, chosen);
+        QFETCH(QString, focus);
+        QFETCH(QString, outside);
+        const Ventana& v = ventanas()[ventana];
+        driver::whenShown<Form>([&](Form& w) {
+            if (v.prepare)
+                v.prepare(w);
+            w.activateWindow();
+            auto* first = driver::child<QAbstractButton>(w, option);
+            first->setFocus(Qt::TabFocusReason);
+            QTRY_COMPARE(focused(), first);
+            QTest::keyClick(first, Qt::Key(key));
+            QVERIFY2(w.isVisible(), "the key closed the window");
+            QVERIFY(driver::child<QAbstractButton>(w, chosen)->isChecked());
+            QCOMPARE(nameOf(focused()), focus);
+            if (!outside.isEmpty()) {
+                // Back into the group from the control before it: on the choice.
+                driver::child<QWidget>(w, outside)->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(focused(), Qt::Key_Tab);
+                QCOMPARE(nameOf(focused()), chosen);
+            }
+            QTest::keyClick(focused(), Qt::Key_Escape);
+        });
+        QCOMPARE(v.open(), v.cancelled);
+    }
+
+    // The work-order search by number from the keyboard alone: the arrow keys
+    // up to "Nro Orden", which takes the focus to the number, then the digits.
+    void orderNumberByArrowsThenDigits()
+    {
+        fx->exec("INSERT INTO OrdenesDeTrabajo (idOrdenDeTrabajo, nroOrden, refVehiculo, refCliente, ingFecha,"
+                 " egresoFecha, bVisible) VALUES (31, 502, 21, 7, '2024-03-05', '2024-03-06', 1)");
+        driver::whenShown<Form>([](Form& w) {
+            w.activateWindow();
+            QTRY_COMPARE(nameOf(focused()), QStringLiteral("rgCriterio_5"));
+            for (int step = 0; step < 5; ++step)
+                QTest::keyClick(focused(), Qt::Key_Up);
+            QCOMPARE(nameOf(focused()), QStringLiteral("edCritOT"));
+            QTest::keyClicks(focused(), QStringLiteral("502"));
+            QTest::keyClick(focused(), Qt::Key_Return);
+            QCOMPARE(driver::keysShown(driver::child<DBGrid>(w, "RxDBGrid1"), QStringLiteral("idOrdenDeTrabajo")),
+                     QList<int>{31});
+            QVERIFY(w.isVisible());
+            QTest::keyClick(focused(), Qt::Key_Escape);
+        });
+        QCOMPARE(TfrmOrdenTrabajoBuscar::Elegir(nullptr), -1);
+    }
+
+    // What is typed as soon as an editor opens lands in its first field.
+    void typedAtOnce_data()
+    {
+        QTest::addColumn<QString>("ventana");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("vehicle editor") << "vehicle editor" << "dbPatente";
+        QTest::newRow("make editor") << "make editor" << "DBEdit1";
+        QTest::newRow("customer editor") << "customer editor" << "DBEdit1";
+    }
+    void typedAtOnce()
+    {
+        QFETCH(QString, ventana);
+        QFETCH(QString, field);
+        const Ventana& v = ventanas()[ventana];
+        driver::whenShown<Form>([&](Form& w) {
+            w.activateWindow();
+            QTRY_VERIFY(focused() && focused()->window() == &w);
+            QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier); // over a loaded value
+            QTest::keyClicks(focused(), QStringLiteral("ZZ999"));
+            QCOMPARE(driver::text(w, field), QStringLiteral("ZZ999"));
+            QTest::keyClick(focused(), Qt::Key_Escape);
+        });
+        QCOMPARE(v.open(), v.cancelled);
+    }
+
+    // Opened from the menu, Enter on a row of the make/model list changes its
+    // model, as "Modificar" does, and the list stays open.
+    void makeModelListFromTheMenuChangesTheRow()
+    {
+        bool edited = false;
+        driver::whenShown<TfrmListadoMarcasModelos>([&edited](TfrmListadoMarcasModelos& w) {
+            auto* grid = driver::child<DBGrid>(w, "RxDBGrid1");
+            driver::clickRow(grid, 0);
+            driver::whenShown<TfrmMarcaModeloVehiculo>([&edited](TfrmMarcaModeloVehiculo& editor) {
+                edited = true;
+                driver::click(editor, "btnCancelar");
+            });
+            driver::pressEnter(grid);
+            QVERIFY(edited);
+            QVERIFY2(w.isVisible(), "Enter on the row closed the list");
+            driver::click(w, "btnCancelar");
+        });
+        TfrmListadoMarcasModelos::Mostrar(nullptr);
+        QVERIFY(edited);
     }
 
     // Enter on a search's result chooses that row, as a double click does; Enter

@@ -40,9 +40,7 @@ QList<int> vehiclesShown(const QWidget& picker)
 
 QList<int> vehiclesListed(const QWidget& picker)
 {
-    QList<int> keys = vehiclesShown(picker);
-    std::sort(keys.begin(), keys.end());
-    return keys;
+    return driver::keysListed(driver::child<DBGrid>(picker, "RxDBGrid1"), QStringLiteral("idVehiculo"));
 }
 
 } // namespace
@@ -314,8 +312,9 @@ private slots:
         QVERIFY(!TfrmVehiculosAE::Editar(nullptr, 1, -1));
     }
 
-    // "Nuevo" then "OK" chooses the vehicle just added, wherever the list shows it.
-    void pickerNuevoThenOkChoosesTheNewVehicle()
+    // "Nuevo" (by Enter) then Enter again chooses the vehicle just added,
+    // wherever the list shows it: the focus has left "Nuevo" for the grid.
+    void pickerNuevoThenEnterChoosesTheNewVehicle()
     {
         driver::whenShown<TfrmVehiculosCliente>([](TfrmVehiculosCliente& w) {
             driver::whenShown<TfrmVehiculosAE>([](TfrmVehiculosAE& editor) {
@@ -323,10 +322,17 @@ private slots:
                 driver::type(driver::child<QLineEdit>(editor, "dbPatente"), QStringLiteral("ZZ999ZZ"));
                 driver::click(editor, "btnOK");
             });
-            driver::click(w, "btnNuevo");
+            w.activateWindow();
+            auto* nuevo = driver::child<QWidget>(w, "btnNuevo");
+            nuevo->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), nuevo);
+            QTest::keyClick(nuevo, Qt::Key_Return);
             QCOMPARE(vehiclesListed(w), (QList<int>{11, 12, 15}));
             QVERIFY(vehiclesShown(w).indexOf(15) > 0); // not the first row, where a reload leaves the cursor
-            driver::click(w, "btnOK");
+            // The window's own focus: offscreen, nothing gives it back the activation.
+            QVERIFY(w.focusWidget());
+            QCOMPARE(w.focusWidget()->objectName(), QStringLiteral("RxDBGrid1"));
+            QTest::keyClick(w.focusWidget(), Qt::Key_Return);
         });
         QCOMPARE(TfrmVehiculosCliente::Elegir(nullptr, 3), 15);
     }

@@ -19,6 +19,7 @@
 #include "frm_ordentrabajoae.h"
 #include "frm_ordentrabajobuscar.h"
 #include "frm_otmontos_am.h"
+#include "frm_seleccionlistadoarticulos.h"
 #include "frm_tiposcontactoabm.h"
 #include "frm_vehiculosae.h"
 #include "frm_vehiculoscliente.h"
@@ -56,6 +57,11 @@ const QMap<QString, Opener>& windows()
         {QStringLiteral("TfrmListasPreciosABM"), [](int) { TfrmListasPreciosABM::Editar(nullptr); }},
         // ID: the contact to edit, of customer 1 when new.
         {QStringLiteral("TfrmContactoAM"), [](int id) { TfrmContactoAM::Editar(nullptr, 1, id); }},
+        {QStringLiteral("TfrmSeleccionListadoArticulos"),
+         [](int) {
+             TfrmSeleccionListadoArticulos w;
+             w.exec();
+         }},
         {QStringLiteral("TfrmTiposContactoABM"), [](int) { TfrmTiposContactoABM::Editar(nullptr); }},
         {QStringLiteral("TfrmCondicionesFiscales"), [](int) { TfrmCondicionesFiscales::Editar(nullptr); }},
         // ID: the vehicle to edit, of customer 1 (-1 a new one).

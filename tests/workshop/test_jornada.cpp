@@ -44,11 +44,7 @@ namespace {
 const char* const kDayFolder = "TALLER_JORNADA_DIR";
 const char* const kDayOrder = "TALLER_JORNADA_ORDEN";
 
-template <class T = QWidget>
-T* at(const QWidget& w, const char* name)
-{
-    return driver::child<T>(w, QString::fromLatin1(name));
-}
+using driver::at;
 
 QLineEdit* box(const QWidget& w, const char* name)
 {

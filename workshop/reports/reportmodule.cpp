@@ -18,14 +18,6 @@ QWidget* ReportModule::ownerWindow() const
     return qobject_cast<QWidget*>(parent());
 }
 
-ReportModule::Salida ReportModule::salidaElegida(int itemIndex)
-{
-    for (const Salida salida : {VistaPreliminar, Impresora, ArchivoPDF})
-        if (itemIndex == salida)
-            return salida;
-    return SinEmitir;
-}
-
 void ReportModule::CargarLogo()
 {
     std::optional<QByteArray> logo = Settings::readPicture(TDM_General::configuracion(), Settings::LOGO_IMPRESION);
@@ -40,14 +32,14 @@ void ReportModule::CargarLogo()
 void ReportModule::Emitir(Salida salida)
 {
     switch (salida) {
-    case VistaPreliminar:
+    case Salida::VistaPreliminar:
         elReporte.showReport(ownerWindow());
         break;
-    case Impresora:
+    case Salida::Impresora:
         if (elReporte.prepareReport())
             elReporte.printPreparedReport({}, 1);
         break;
-    case ArchivoPDF: {
+    case Salida::ArchivoPDF: {
         SD.fileName = TDM_General::MarcaTiempo(m_pdfPrefix);
         QString archivo = Prompts::instance().saveFile(ownerWindow(), SD);
         if (archivo.isEmpty())
@@ -58,7 +50,7 @@ void ReportModule::Emitir(Salida salida)
             elReporte.exportToPdf(archivo);
         break;
     }
-    case SinEmitir:
+    case Salida::SinEmitir:
         break;
     }
 }

@@ -10,11 +10,9 @@
 class ReportModule : public QObject {
     Q_OBJECT
 public:
-    // Where a report goes: the item index of the print windows' "Salida"
+    // Where a report goes, in the item order of the print windows' "Salida"
     // choice. SinEmitir, no choice, loads and fills the report and sends it nowhere.
-    enum Salida : int { SinEmitir = -1, VistaPreliminar = 0, Impresora = 1, ArchivoPDF = 2 };
-    // The output of a choice's item index; SinEmitir for any index that names none.
-    static Salida salidaElegida(int itemIndex);
+    enum class Salida { SinEmitir = -1, VistaPreliminar = 0, Impresora = 1, ArchivoPDF = 2 };
 
     // pdfPrefix: the proposed PDF file name is this followed by the date and time.
     ReportModule(const QString& pdfPrefix, QObject* parent);

@@ -12,9 +12,9 @@ TfrmBuscarCliente::TfrmBuscarCliente(QWidget* parent)
     ui->btnOK->setIcon(DM_General->imgChica->icon(Motif::Ok));
     ui->btnCancelar->setIcon(DM_General->imgChica->icon(Motif::Cancel));
     setUpResults(ui->RxDBGrid1, DMC.tbClientes,
-                 {{QStringLiteral("nombre"), QStringLiteral("Nombre"), 360},
-                  {QStringLiteral("cuit"), QStringLiteral("CUIT"), 150},
-                  {QStringLiteral("documento"), QStringLiteral("Documento"), 120}},
+                 {{QStringLiteral("nombre"), QStringLiteral("Nombre"), designScaled(540)},
+                  {QStringLiteral("cuit"), QStringLiteral("CUIT"), designScaled(225)},
+                  {QStringLiteral("documento"), QStringLiteral("Documento"), designScaled(180)}},
                  &TfrmBuscarCliente::btnOKClick);
     ui->RxDBGrid1->setAutoFillColumns(true);
     setUpSearch(ui->edBuscar, ui->btnBuscar, &TfrmBuscarCliente::Buscar);

@@ -13,10 +13,10 @@ TfrmBuscarVehiculo::TfrmBuscarVehiculo(QWidget* parent)
     ui->btnOK->setIcon(DM_General->imgChica->icon(Motif::Ok));
     ui->btnCancelar->setIcon(DM_General->imgChica->icon(Motif::Cancel));
     setUpResults(ui->RxDBGrid1, DMBV.tbBuscarVehiculo,
-                 {{QStringLiteral("Marca"), QStringLiteral("Marca"), 150},
-                  {QStringLiteral("Modelo"), QStringLiteral("Modelo"), 170},
-                  {QStringLiteral("Patente"), QStringLiteral("Patente"), 110},
-                  {QStringLiteral("Propietario"), QStringLiteral("Propietario"), 240}},
+                 {{QStringLiteral("Marca"), QStringLiteral("Marca"), designScaled(225)},
+                  {QStringLiteral("Modelo"), QStringLiteral("Modelo"), designScaled(255)},
+                  {QStringLiteral("Patente"), QStringLiteral("Patente"), designScaled(165)},
+                  {QStringLiteral("Propietario"), QStringLiteral("Propietario"), designScaled(360)}},
                  &TfrmBuscarVehiculo::btnOKClick);
     ui->RxDBGrid1->setAutoFillColumns(true);
     setUpSearch(ui->edDato, ui->btnCliente, &TfrmBuscarVehiculo::Buscar);

@@ -84,7 +84,7 @@ void TfrmConfiguracion::CargarConfiguracion()
     const bool logo = cargarImagen(Settings::LOGO_IMPRESION, m_logo, ui->ImagenLogo);
     const bool fondo = cargarImagen(Settings::IMG_FONDO, m_fondo, ui->ImagenFondo);
     if (!logo || !fondo)
-        throw Error(QStringLiteral("Unknown picture format"));
+        throw Error(pictures::unknownFormat());
 }
 
 bool TfrmConfiguracion::cargarImagen(const PictureSetting& clave, std::optional<QByteArray>& imagen, QLabel* caja)
@@ -93,7 +93,7 @@ bool TfrmConfiguracion::cargarImagen(const PictureSetting& clave, std::optional<
     if (!imagen)
         return true; // the box keeps whatever it shows
     try {
-        caja->setPixmap(QPixmap::fromImage(pictures::decode(*imagen, QStringLiteral("Unknown picture format"))));
+        caja->setPixmap(QPixmap::fromImage(pictures::decode(*imagen, pictures::unknownFormat())));
     } catch (const Error&) {
         return false;
     }

@@ -33,7 +33,7 @@ TfrmListadoMarcasModelos::TfrmListadoMarcasModelos(QWidget* parent)
                  {{QStringLiteral("Marca"), QStringLiteral("Marca"), designScaled(330)},
                   {QStringLiteral("modelo"), QStringLiteral("Modelo"), designScaled(420)},
                   {QStringLiteral("cilindrada"), QStringLiteral("Cilindrada"), designScaled(160), Qt::AlignCenter}},
-                 &TfrmListadoMarcasModelos::btnOKClick);
+                 &TfrmListadoMarcasModelos::filaActivada);
     ui->RxDBGrid1->setAutoFillColumns(true);
     // Enter in the criterion or in the option group, and the search button, filter;
     // choosing another option alone does not.
@@ -59,6 +59,13 @@ int TfrmListadoMarcasModelos::Elegir(QWidget* parent)
 {
     TfrmListadoMarcasModelos list(parent);
     return list.exec() == QDialog::Accepted ? list.idModelo : -1;
+}
+
+void TfrmListadoMarcasModelos::Mostrar(QWidget* parent)
+{
+    TfrmListadoMarcasModelos list(parent);
+    list.eligiendo = false;
+    list.exec();
 }
 
 void TfrmListadoMarcasModelos::FormShow()
@@ -126,6 +133,14 @@ void TfrmListadoMarcasModelos::btnOKClick()
     if (hasResults())
         idModelo = modeloActual();
     accept();
+}
+
+void TfrmListadoMarcasModelos::filaActivada()
+{
+    if (eligiendo)
+        btnOKClick();
+    else
+        btnEditVehiculoClick();
 }
 
 void TfrmListadoMarcasModelos::btnCancelarClick()

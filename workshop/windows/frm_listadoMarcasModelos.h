@@ -19,8 +19,11 @@ public:
     ~TfrmListadoMarcasModelos() override;
 
     // Opens the list; the model of the current row when it is closed with OK on
-    // a list with rows, else -1.
+    // a list with rows, else -1. A double click or Enter on a row chooses it.
     static int Elegir(QWidget* parent);
+    // Opens the list to maintain the models: a double click or Enter on a row
+    // changes its model, as "Modificar" does.
+    static void Mostrar(QWidget* parent);
 
     int idModelo = -1; // after OK: the model of the current row; -1 when the list was empty
 
@@ -38,8 +41,11 @@ private:
     void btnDelVehiculoClick();
     void btnOKClick();
     void btnCancelarClick();
+    void filaActivada();
 
     int modeloActual();
+
+    bool eligiendo = true; // a picker: a row activated is the choice
 
     TDM_MarcasModelos DMMM;
     std::unique_ptr<Ui::TfrmListadoMarcasModelos> ui;

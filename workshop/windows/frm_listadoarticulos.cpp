@@ -23,10 +23,10 @@ TfrmListadoArticulos::TfrmListadoArticulos(QWidget* parent)
     ui->artDelete->setIcon(DM_General->imgGrande->icon(Motif::DatabaseRemove));
 
     setUpResults(ui->RxDBGrid1, DMA.tbArticulos,
-                 {{QStringLiteral("codigo"), QStringLiteral("Código"), 110},
-                  {QStringLiteral("descripcion"), QStringLiteral("Descripción"), 330},
-                  {QStringLiteral("stockActual"), QStringLiteral("Stock"), 70},
-                  {QStringLiteral("precioPublico"), QStringLiteral("Precio Público"), 100}});
+                 {{QStringLiteral("codigo"), QStringLiteral("Código"), designScaled(165)},
+                  {QStringLiteral("descripcion"), QStringLiteral("Descripción"), designScaled(495)},
+                  {QStringLiteral("stockActual"), QStringLiteral("Stock"), designScaled(105)},
+                  {QStringLiteral("precioPublico"), QStringLiteral("Precio Público"), designScaled(150)}});
     ui->RxDBGrid1->setAutoFillColumns(true);
     // The grid's context menu: add, edit, a separator, delete (then the grid's own commands).
     auto* separador = new QAction(this);

@@ -36,6 +36,7 @@ bool TfrmListasPreciosABM::Editar(QWidget* parent)
 void TfrmListasPreciosABM::FormShow()
 {
     DMP.ListarListas();
+    ui->dbGrilla->setFocus(); // not the help text above it
 }
 
 std::optional<QString> TfrmListasPreciosABM::PedirNombre(const QString& inicial)

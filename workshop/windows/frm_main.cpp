@@ -330,8 +330,7 @@ void TfrmMain::RestaurarPosicionVentana()
     }
 
     if (const std::optional<QByteArray> picture = Settings::readPicture(config, Settings::IMG_FONDO))
-        ImagenFondo->setPixmap(
-            QPixmap::fromImage(pictures::decode(*picture, QStringLiteral("Unknown picture format"))));
+        ImagenFondo->setPixmap(QPixmap::fromImage(pictures::decode(*picture, pictures::unknownFormat())));
 
     if (Settings::read(config, Settings::CK_UPD) == 1)
         EjecutarActualizador(true);
@@ -494,7 +493,7 @@ void TfrmMain::artNuevoExecute()
 
 void TfrmMain::ListadoMarcasModelosExecute()
 {
-    TfrmListadoMarcasModelos::Elegir(this); // the chosen model is not read here
+    TfrmListadoMarcasModelos::Mostrar(this);
 }
 
 void TfrmMain::ListTiposContactosExecute()

@@ -29,10 +29,7 @@ const QString kFiltroImagenes = QStringLiteral(
 constexpr int kCalidadJpeg = 85;
 
 // The sheets in the order of the "Imprimir" choice.
-using Hoja = void (TDM_rptOrdenesDeTrabajo::*)(int idOT, ReportModule::Salida salida);
-const Hoja kHojas[] = {&TDM_rptOrdenesDeTrabajo::ImprimirIngreso, &TDM_rptOrdenesDeTrabajo::ImprimirUsoInterno,
-                       &TDM_rptOrdenesDeTrabajo::ImprimirSoloMontos,
-                       &TDM_rptOrdenesDeTrabajo::ImprimirEgresoSinMontos, &TDM_rptOrdenesDeTrabajo::ImprimirEgreso};
+enum class Hoja { Ninguna = -1, Ingreso, UsoInterno, SoloMontos, EgresoSinMontos, Egreso };
 
 } // namespace
 
@@ -88,15 +85,17 @@ TfrmOrdenDeTrabajoAE::TfrmOrdenDeTrabajoAE(QWidget* parent)
     dsMarcas->bind(ui->cilindrada, QStringLiteral("cilindrada"));
 
     ui->grdMontos->setDataSource(dsMontos);
-    ui->grdMontos->setColumns({{QStringLiteral("codigo"), QStringLiteral("Código"), 95},
-                               {QStringLiteral("descripcion"), QStringLiteral("Descripción"), 230, {}, true},
-                               {QStringLiteral("cantidad"), QStringLiteral("Cantidad"), 60},
-                               {QStringLiteral("precioPublico"), QStringLiteral("P.U.Público"), 115},
-                               {QStringLiteral("precioTotal"), QStringLiteral("Total Público"), 115},
-                               {QStringLiteral("precioCostoTotal"), QStringLiteral("Total Costo"), 115}});
+    ui->grdMontos->setColumns({{QStringLiteral("codigo"), QStringLiteral("Código"), designScaled(143)},
+                               {QStringLiteral("descripcion"), QStringLiteral("Descripción"), designScaled(345), {},
+                                true},
+                               {QStringLiteral("cantidad"), QStringLiteral("Cantidad"), designScaled(90)},
+                               {QStringLiteral("precioPublico"), QStringLiteral("P.U.Público"), designScaled(173)},
+                               {QStringLiteral("precioTotal"), QStringLiteral("Total Público"), designScaled(173)},
+                               {QStringLiteral("precioCostoTotal"), QStringLiteral("Total Costo"), designScaled(173)}});
     ui->grdMontos->setAutoFillColumns(true);
     ui->grdImagenes->setDataSource(dsImagenes);
-    ui->grdImagenes->setColumns({{QStringLiteral("texto"), QStringLiteral("Texto de la imagen"), 200, {}, true}});
+    ui->grdImagenes->setColumns(
+        {{QStringLiteral("texto"), QStringLiteral("Texto de la imagen"), designScaled(300), {}, true}});
     ui->grdImagenes->setAutoFillColumns(true);
     dsImagenes->bind(ui->dbImagen, QStringLiteral("imagen"));
     ui->splImagenes->setSizes({designScaled(900), designScaled(380)});
@@ -321,11 +320,27 @@ void TfrmOrdenDeTrabajoAE::BtnImprimirClick()
     // typed and may repeat, so the number could name another order.
     if (!GrabarYRecargarOT())
         return;
-    const int hoja = ui->rgInforme->itemIndex();
-    if (hoja < 0 || hoja >= int(std::size(kHojas)))
-        return;
+    const auto salida = ui->rgSalida->chosen(ReportModule::Salida::SinEmitir);
     TDM_rptOrdenesDeTrabajo impresion(this);
-    (impresion.*kHojas[hoja])(idOT, ReportModule::salidaElegida(ui->rgSalida->itemIndex()));
+    switch (ui->rgInforme->chosen(Hoja::Ninguna)) {
+    case Hoja::Ingreso:
+        impresion.ImprimirIngreso(idOT, salida);
+        break;
+    case Hoja::UsoInterno:
+        impresion.ImprimirUsoInterno(idOT, salida);
+        break;
+    case Hoja::SoloMontos:
+        impresion.ImprimirSoloMontos(idOT, salida);
+        break;
+    case Hoja::EgresoSinMontos:
+        impresion.ImprimirEgresoSinMontos(idOT, salida);
+        break;
+    case Hoja::Egreso:
+        impresion.ImprimirEgreso(idOT, salida);
+        break;
+    case Hoja::Ninguna:
+        break;
+    }
 }
 
 // ---- Pictures ------------------------------------------------------------------

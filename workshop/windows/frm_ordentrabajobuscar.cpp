@@ -10,7 +10,8 @@
 #include <QRegularExpressionValidator>
 
 namespace {
-enum Criterio { NroOrden, Cliente, Vehiculo, FechaIngreso, FechaEgreso, SinFechaEgreso };
+// The criteria in the order of their choice.
+enum class Criterio { Ninguno = -1, NroOrden, Cliente, Vehiculo, FechaIngreso, FechaEgreso, SinFechaEgreso };
 }
 
 TfrmOrdenTrabajoBuscar::TfrmOrdenTrabajoBuscar(QWidget* parent)
@@ -30,13 +31,13 @@ TfrmOrdenTrabajoBuscar::TfrmOrdenTrabajoBuscar(QWidget* parent)
 
     const Qt::Alignment centred = Qt::AlignCenter;
     setUpResults(ui->RxDBGrid1, DMBOT.tbOT,
-                 {{QStringLiteral("nroOrden"), QStringLiteral("Orden"), 70, centred},
-                  {QStringLiteral("marca"), QStringLiteral("Marca"), 120},
-                  {QStringLiteral("modelo"), QStringLiteral("Modelo"), 130},
-                  {QStringLiteral("patente"), QStringLiteral("Patente"), 100},
-                  {QStringLiteral("Propietario"), QStringLiteral("Propietario"), 220},
-                  {QStringLiteral("ingFecha"), QStringLiteral("Ingreso"), 90, centred},
-                  {QStringLiteral("egresoFecha"), QStringLiteral("Egreso"), 90, centred}},
+                 {{QStringLiteral("nroOrden"), QStringLiteral("Orden"), designScaled(105), centred},
+                  {QStringLiteral("marca"), QStringLiteral("Marca"), designScaled(180)},
+                  {QStringLiteral("modelo"), QStringLiteral("Modelo"), designScaled(195)},
+                  {QStringLiteral("patente"), QStringLiteral("Patente"), designScaled(150)},
+                  {QStringLiteral("Propietario"), QStringLiteral("Propietario"), designScaled(330)},
+                  {QStringLiteral("ingFecha"), QStringLiteral("Ingreso"), designScaled(135), centred},
+                  {QStringLiteral("egresoFecha"), QStringLiteral("Egreso"), designScaled(135), centred}},
                  &TfrmOrdenTrabajoBuscar::btnOKClick);
     ui->RxDBGrid1->setAutoFillColumns(true);
 
@@ -68,7 +69,9 @@ int TfrmOrdenTrabajoBuscar::Elegir(QWidget* parent)
 
 void TfrmOrdenTrabajoBuscar::FormShow()
 {
-    // Opens on the orders still without exit date.
+    // Opens on the orders still without exit date, the focus on that criterion
+    // so the arrow keys choose another at once.
+    ui->rgCriterio->setFocus();
     ConfigurarCriterio();
     Buscar();
 }
@@ -78,22 +81,22 @@ void TfrmOrdenTrabajoBuscar::ConfigurarCriterio()
     const QDate hoy = TDM_General::now().date();
     ui->edFechaIni->setDate(hoy.addDays(-30));
     ui->edFechaFin->setDate(hoy);
-    switch (ui->rgCriterio->itemIndex()) {
-    case NroOrden:
+    switch (ui->rgCriterio->chosen(Criterio::Ninguno)) {
+    case Criterio::NroOrden:
         ui->pcBusqueda->setCurrentWidget(ui->TabNroOrden);
         ui->edCritOT->setFocus();
         break;
-    case Cliente:
+    case Criterio::Cliente:
         ui->pcBusqueda->setCurrentWidget(ui->tabCliente);
         break;
-    case Vehiculo:
+    case Criterio::Vehiculo:
         ui->pcBusqueda->setCurrentWidget(ui->tabVehiculo);
         break;
-    case FechaIngreso:
-    case FechaEgreso:
+    case Criterio::FechaIngreso:
+    case Criterio::FechaEgreso:
         ui->pcBusqueda->setCurrentWidget(ui->tabFechas);
         break;
-    case SinFechaEgreso:
+    case Criterio::SinFechaEgreso:
         ui->pcBusqueda->setCurrentWidget(ui->tabBlanco);
         break;
     default:
@@ -103,21 +106,21 @@ void TfrmOrdenTrabajoBuscar::ConfigurarCriterio()
 
 void TfrmOrdenTrabajoBuscar::Buscar()
 {
-    switch (ui->rgCriterio->itemIndex()) {
-    case NroOrden: {
+    switch (ui->rgCriterio->chosen(Criterio::Ninguno)) {
+    case Criterio::NroOrden: {
         // Digits only; empty or beyond a whole number of 32 bits searches for 0.
         bool ok = false;
         const int numero = ui->edCritOT->text().toInt(&ok);
         DMBOT.BuscarPorNumero(ok ? numero : 0);
         break;
     }
-    case FechaIngreso:
+    case Criterio::FechaIngreso:
         DMBOT.BuscarPorIngreso(ui->edFechaIni->date(), ui->edFechaFin->date());
         break;
-    case FechaEgreso:
+    case Criterio::FechaEgreso:
         DMBOT.BuscarPorEgreso(ui->edFechaIni->date(), ui->edFechaFin->date());
         break;
-    case SinFechaEgreso:
+    case Criterio::SinFechaEgreso:
         DMBOT.BuscarSinEgreso();
         break;
     default:

@@ -2,26 +2,18 @@
 
 #include "dmGeneral.h"
 #include "dmrptarticulos.h"
+#include "radiogroup.h"
 #include "ui_frm_seleccionlistadoarticulos.h"
-
-#include <QButtonGroup>
 
 TfrmSeleccionListadoArticulos::TfrmSeleccionListadoArticulos(QWidget* parent)
     : Form(parent), ui(std::make_unique<Ui::TfrmSeleccionListadoArticulos>())
 {
     ui->setupUi(this);
-    ui->grupoTipo->setId(ui->rbDebajoMinimo, DebajoMinimo);
-    ui->grupoTipo->setId(ui->rbTodos, Todos);
-    ui->grupoTipo->setId(ui->rbTodosPrecioPublico, TodosPrecioPublico);
-    ui->grupoTipo->setId(ui->rbUsadosEnOT, UsadosEnOT);
-    ui->grupoSalida->setId(ui->rbVistaPreliminar, ReportModule::VistaPreliminar);
-    ui->grupoSalida->setId(ui->rbImpresora, ReportModule::Impresora);
-    ui->grupoSalida->setId(ui->rbArchivoPDF, ReportModule::ArchivoPDF);
     ui->edFechaIni->setDialogTitle(QStringLiteral("Inicio"));
     ui->edFechaFin->setDialogTitle(QStringLiteral("Fin"));
     ui->PC_Parametros->setCurrentWidget(ui->tsVacio);
 
-    on(ui->grupoTipo, &QButtonGroup::idToggled, &TfrmSeleccionListadoArticulos::AjustarParametros);
+    on(ui->rgTipoListado, &RadioGroup::itemClicked, &TfrmSeleccionListadoArticulos::AjustarParametros);
     on(ui->BtnImprimir, &TfrmSeleccionListadoArticulos::BtnImprimirClick);
     on(ui->btnOK, &TfrmSeleccionListadoArticulos::btnOKClick);
 }
@@ -30,12 +22,12 @@ TfrmSeleccionListadoArticulos::~TfrmSeleccionListadoArticulos() = default;
 
 TfrmSeleccionListadoArticulos::Listado TfrmSeleccionListadoArticulos::tipoListado() const
 {
-    return Listado(ui->grupoTipo->checkedId()); // -1, none chosen, lists nothing
+    return ui->rgTipoListado->chosen(Listado::Ninguno);
 }
 
 ReportModule::Salida TfrmSeleccionListadoArticulos::salida() const
 {
-    return ReportModule::salidaElegida(ui->grupoSalida->checkedId());
+    return ui->rgSalida->chosen(ReportModule::Salida::SinEmitir);
 }
 
 void TfrmSeleccionListadoArticulos::FormShow()
@@ -67,6 +59,8 @@ void TfrmSeleccionListadoArticulos::BtnImprimirClick()
         break;
     case UsadosEnOT:
         dm->ListarUsadosEnOT(ui->edFechaIni->date(), ui->edFechaFin->date(), salida());
+        break;
+    case Ninguno:
         break;
     }
 }

@@ -18,8 +18,8 @@ public:
     explicit TfrmSeleccionListadoArticulos(QWidget* parent = nullptr);
     ~TfrmSeleccionListadoArticulos() override;
 
-    // The listings, in the order of "Tipo de Listado".
-    enum Listado : int { DebajoMinimo = 0, Todos = 1, TodosPrecioPublico = 2, UsadosEnOT = 3 };
+    // The listings, in the order of "Tipo de Listado"; Ninguno lists nothing.
+    enum Listado : int { Ninguno = -1, DebajoMinimo = 0, Todos = 1, TodosPrecioPublico = 2, UsadosEnOT = 3 };
 
     // The chosen listing and output.
     Listado tipoListado() const;

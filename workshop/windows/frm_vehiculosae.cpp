@@ -58,6 +58,7 @@ void TfrmVehiculosAE::FormShow()
         DMV.CargarVehiculo(idVehiculo);
         MostrarModelo(DMV.tbVehiculos.field(QStringLiteral("refModelo")).asInteger());
     }
+    ui->dbPatente->setFocus(); // the first field: a plate typed at once lands there
 }
 
 void TfrmVehiculosAE::MostrarModelo(int id)

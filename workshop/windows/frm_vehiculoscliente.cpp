@@ -61,6 +61,8 @@ void TfrmVehiculosCliente::btnNuevoClick()
         return;
     DMC.CargarVehiculosCliente(idCliente);
     goToResult(QStringLiteral("idVehiculo"), nuevo);
+    // On the grid, Enter chooses the new vehicle instead of adding another.
+    ui->RxDBGrid1->setFocus();
 }
 
 void TfrmVehiculosCliente::btnCancelarClick()

@@ -134,6 +134,9 @@ public:
     // Any record, for grids and reports.
     QVariant valueAt(int row, int field) const;
     QString displayTextAt(int row, int field) const;
+    // The value as held, for reading a whole column fast: a field read on
+    // demand holds a mark instead (use valueAt for those).
+    const QVariant& storedAt(int row, int field) const { return m_rows[size_t(row)][size_t(field)]; }
 
     // The value a field would hold after the copy-in rules; raises FieldError.
     QVariant convert(int field, const QVariant& value) const;

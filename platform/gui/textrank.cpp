@@ -1,7 +1,5 @@
 #include "textrank.h"
 
-#include <QHash>
-#include <QStringView>
 #include <algorithm>
 #include <cstring>
 #include <numeric>
@@ -63,21 +61,36 @@ void radixSort(std::vector<int>& items, const std::vector<quint64>& prefixes)
 
 std::vector<int> TextRanker::rank(const std::vector<const QString*>& texts)
 {
-    // Each distinct text once.
+    // Each distinct text once, told apart by an open-addressed table of
+    // (hash, index) pairs: one probe reads one slot and, on a hash match, the text.
     std::vector<int> ofText(texts.size(), -1);
     std::vector<const QString*> distinct;
     {
-        QHash<QStringView, int> seen;
-        seen.reserve(qsizetype(texts.size()));
+        struct Slot {
+            quint32 hash = 0;
+            int index = -1;
+        };
+        size_t capacity = 16;
+        while (capacity < texts.size() * 2)
+            capacity *= 2;
+        std::vector<Slot> buckets(capacity);
+        const size_t mask = capacity - 1;
         for (size_t i = 0; i < texts.size(); ++i) {
             if (!texts[i])
                 continue;
-            auto at = seen.find(QStringView(*texts[i]));
-            if (at == seen.end()) {
-                at = seen.insert(QStringView(*texts[i]), int(distinct.size()));
-                distinct.push_back(texts[i]);
+            const QString& text = *texts[i];
+            quint32 hash = 2166136261u; // FNV-1a over the UTF-16 units
+            for (const QChar c : text)
+                hash = (hash ^ c.unicode()) * 16777619u;
+            size_t at = hash & mask;
+            while (buckets[at].index >= 0
+                   && (buckets[at].hash != hash || *distinct[size_t(buckets[at].index)] != text))
+                at = (at + 1) & mask;
+            if (buckets[at].index < 0) {
+                buckets[at] = {hash, int(distinct.size())};
+                distinct.push_back(&text);
             }
-            ofText[i] = *at;
+            ofText[i] = buckets[at].index;
         }
     }
     const size_t n = distinct.size();

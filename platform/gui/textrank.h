@@ -6,9 +6,9 @@
 #include <vector>
 
 // Ranks texts in the order a collator gives them, for sorting a column of a
-// great many rows. Each distinct text is collated once, as far as the first
-// eight bytes of its collation key: packed into one number, they order the
-// texts by a radix pass, and texts are compared whole only where they tie.
+// great many rows. Each distinct text is collated once: the first eight bytes
+// of its collation key, packed into one number, order the texts by a radix
+// pass, and whole keys are compared only where those numbers tie.
 // Texts equal to the collator are then ordered case ignored, as the grid does.
 class TextRanker {
 public:

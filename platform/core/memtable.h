@@ -85,7 +85,8 @@ public:
     Field field(int index) { return Field(this, index); }
     Field operator[](const QString& name) { return field(name); }
 
-    // Runs on every appended record, copied-in ones included, to set defaults.
+    // Sets the defaults of every appended record. A copy-in runs it once and
+    // gives each copied record the values it set where the statement brings none.
     void setAfterInsert(std::function<void(MemTable&)> handler) { m_afterInsert = std::move(handler); }
 
     // Navigation. Moving posts a pending edit or insert first.

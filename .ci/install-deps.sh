@@ -6,7 +6,7 @@ PKGS=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins libqt6svg6 qt6-translations-l10n
   libqt6opengl6-dev libgl-dev
-  libsqlite3-dev sqlite3 libexpat1-dev
+  libsqlite3-dev sqlite3 libexpat1-dev libicu-dev
   poppler-utils openssl ca-certificates
   clang libclang-rt-14-dev
   xvfb xauth openbox

@@ -5,6 +5,9 @@
 //  - TDM_OrdenesTrabajo::CargarOT + CargarMontosPorOT of one order,
 //  - TDM_Clientes::BuscarPorNombre over all customers,
 //  - TDM_Articulos::FiltrarPorDescripcion over all articles,
+//  - the lists that read a whole table: TDM_Articulos::ListarArticulos (every
+//    live article; target 1.3x) and TDM_BuscarOT::BuscarPorIngreso over a range
+//    holding every order (target 0.9x), beside a raw read with the engine's defaults,
 //  - TDM_BuscarOT's searches by customer, vehicle, intake and exit dates and the
 //    open orders, first on the database as version 1 had it (without the
 //    indexes of version 2), then after velmora_1_a_2.sql, which is timed.
@@ -266,6 +269,40 @@ int run(int& argc, char** argv)
                                     .arg(rows.size()),
                                 t, kTarget);
         printPlans(db, {&articulos.qFiltrarDescripcion});
+    }
+
+    // The lists that read a whole table ---------------------------------------------------
+    // The raw side keeps the engine's defaults (its connection sets no pragma).
+    {
+        Statement list(db, articulos.qTodosLosArticulos.sql());
+        std::vector<Row> rows;
+        const bench::Side ours{{}, [&] { articulos.ListarArticulos(); }};
+        const bench::Side bare{{}, [&] {
+                                   rows.clear();
+                                   list.readAll(rows);
+                               }};
+        const bench::Timing t = bench::compare(runs, ours, bare);
+        if (articulos.tbArticulos.recordCount() != int(rows.size()))
+            throw std::runtime_error("the two sides listed different articles");
+        allMet &= bench::report(QStringLiteral("ListarArticulos, every live article (%1)").arg(rows.size()), t, 1.3);
+        printPlans(db, {&articulos.qTodosLosArticulos});
+    }
+    {
+        TDM_BuscarOT search;
+        const auto every = [&] { search.BuscarPorIngreso(QDate(1900, 1, 1), QDate(2999, 12, 31)); };
+        every();
+        Statement raw(db, search.qBuscar.sql());
+        std::vector<Row> rows;
+        const bench::Side ours{{}, every};
+        const bench::Side bare{{}, [&] {
+                                   rows.clear();
+                                   raw.readAll(rows);
+                               }};
+        const bench::Timing t = bench::compare(runs, ours, bare);
+        if (search.tbOT.recordCount() != int(rows.size()))
+            throw std::runtime_error("the search and the raw statement found different orders");
+        allMet &= bench::report(QStringLiteral("BuscarPorIngreso, every order (%1 found)").arg(rows.size()), t, 0.9);
+        std::printf("    plan: %s\n", bench::plan(db, search.qBuscar.sql()).c_str());
     }
 
     allMet &= buscarOT(db, runs, kTarget);

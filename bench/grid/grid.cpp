@@ -4,6 +4,8 @@
 //  - a bare loop over the memory table doing the same work (the floor), and
 //  - the previous proxy (a fixed-string filter applied row range by row range,
 //    a comparison that read and converted both cells), with the same view.
+// Last, the first click on the plates beside the first click on the intake
+// dates (target: 3x).
 //
 //   bench_grid DATABASE.db [RUNS]
 //
@@ -286,6 +288,26 @@ int run(int& argc, char** argv)
         previousView.hide();
         line(QStringLiteral("sort by \"%1\"").arg(QLatin1String(name)), t, before);
         allMet &= t.ours <= 2000;
+    }
+
+    // The first click on the plates beside the first click on the intake dates,
+    // alternating in one run: a text column's ranks against a date's numbers.
+    {
+        QHeaderView* header = grid.horizontalHeader();
+        const auto firstClick = [&](int column) {
+            return bench::Side{[&] {
+                                   grid.clearSort();
+                                   settle();
+                               },
+                [&, column] {
+                    header->setSortIndicator(column, Qt::AscendingOrder);
+                    settle();
+                }};
+        };
+        const bench::Timing t = bench::compare(runs, firstClick(3), firstClick(5));
+        std::printf("first click on \"Patente\" %.1f ms beside \"Ingreso\" %.1f ms: %.2fx (target 3x: %s)\n", t.ours,
+                    t.raw, t.ratio(), t.ratio() <= 3 ? "met" : "MISSED");
+        allMet &= t.ratio() <= 3;
     }
     return allMet ? 0 : 1;
 }

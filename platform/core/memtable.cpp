@@ -612,16 +612,31 @@ void MemTable::loadFrom(SqlQuery& query)
     };
     bool partial = false; // a record is appended but not filled yet
     try {
-        while (!query.eof()) {
+        // The defaults handler sees a new empty record, the same for every row:
+        // it runs once per load, and the fields it set that the statement does
+        // not bring are copied into each row (its name lookups, clock readings
+        // or queries are not paid per row).
+        std::vector<std::pair<size_t, QVariant>> defaults;
+        if (m_afterInsert && !query.eof()) {
             m_rows.emplace_back(width);
             partial = true;
             m_current = int(m_rows.size()) - 1;
-            if (m_afterInsert) {
-                m_state = State::Insert;
-                m_afterInsert(*this);
-                m_state = State::Browse;
-            }
+            m_state = State::Insert;
+            m_afterInsert(*this);
+            m_state = State::Browse;
+            std::vector<QVariant> blank = std::move(m_rows.back());
+            m_rows.pop_back();
+            partial = false;
+            for (size_t f = 0; f < width; ++f)
+                if (!blank[f].isNull() && std::find(target.begin(), target.end(), int(f)) == target.end())
+                    defaults.emplace_back(f, std::move(blank[f]));
+        }
+        while (!query.eof()) {
+            m_rows.emplace_back(width);
+            partial = true;
             std::vector<QVariant>& row = m_rows.back();
+            for (const auto& [f, value] : defaults)
+                row[f] = value;
             for (int c = 0; c < columns; ++c) {
                 const int f = target[size_t(c)];
                 if (f < 0)

@@ -85,7 +85,8 @@ public:
     Field field(int index) { return Field(this, index); }
     Field operator[](const QString& name) { return field(name); }
 
-    // Runs on every appended record, copied-in ones included, to set defaults.
+    // Sets the defaults of every appended record. A copy-in runs it once and
+    // gives each copied record the values it set where the statement brings none.
     void setAfterInsert(std::function<void(MemTable&)> handler) { m_afterInsert = std::move(handler); }
 
     // Navigation. Moving posts a pending edit or insert first.
@@ -138,6 +139,9 @@ public:
     // Any record, for grids and reports.
     QVariant valueAt(int row, int field) const;
     QString displayTextAt(int row, int field) const;
+    // The value as held, for reading a whole column fast: a field read on
+    // demand holds a mark instead (use valueAt for those).
+    const QVariant& storedAt(int row, int field) const { return m_rows[size_t(row)][size_t(field)]; }
 
     // The value a field would hold after the copy-in rules; raises FieldError.
     QVariant convert(int field, const QVariant& value) const;

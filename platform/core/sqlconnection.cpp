@@ -38,6 +38,14 @@ void SqlConnection::open(const QString& path)
     // database fails here and not at the first statement.
     try {
         execute(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        // A page cache of 64 MB, where the engine keeps 2 MB: a whole-table list
+        // or search at scale reads its pages once instead of from the system for
+        // every row it joins. Not larger: the engine's sorter takes the same size
+        // for its runs in memory, and one run of a whole table sorts slower (the
+        // article list's ORDER BY). No memory-mapped reads: the file may lie in a
+        // folder shared from another workstation, where a read error in a mapped
+        // page ends the program instead of failing the statement.
+        execute(QStringLiteral("PRAGMA cache_size = -65536"));
     } catch (const DatabaseError& e) {
         close();
         throw DatabaseError(QStringLiteral("No se puede abrir la base de datos %1: %2").arg(path, e.message()));

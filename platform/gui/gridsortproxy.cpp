@@ -1,10 +1,10 @@
 #include "gridsortproxy.h"
 
 #include "memtable.h"
+#include "memtablemodel.h"
+#include "textrank.h"
 
 #include <algorithm>
-#include <cmath>
-#include <numeric>
 
 namespace {
 
@@ -226,12 +226,17 @@ void GridSortProxy::rebuild()
             if (ka.kind == SortKey::Null || kb.kind == SortKey::Null)
                 return ka.kind == SortKey::Null && kb.kind != SortKey::Null;
             if (ka.kind == kb.kind)
-                return ka.value < kb.value;
+                return ka.lessSameKind(kb);
             // Values of two kinds in one column: compared as lessThanValues does, as texts.
             return lessThanValues(sourceModel()->index(a, m_sortColumn).data(Qt::EditRole),
                                   sourceModel()->index(b, m_sortColumn).data(Qt::EditRole));
         };
-        if (m_sortOrder == Qt::AscendingOrder)
+        if (m_textRanks >= 0) // null first, then by rank: one counting pass
+            countingSort(m_rows, m_textRanks + 1, m_sortOrder == Qt::DescendingOrder, [this](int row) {
+                const SortKey& key = m_keys[size_t(row)];
+                return key.kind == SortKey::Null ? 0 : int(key.order) + 1;
+            });
+        else if (m_sortOrder == Qt::AscendingOrder)
             std::stable_sort(m_rows.begin(), m_rows.end(), less);
         else
             std::stable_sort(m_rows.begin(), m_rows.end(), [&less](int a, int b) { return less(b, a); });
@@ -250,6 +255,7 @@ void GridSortProxy::rebuildPositions()
 void GridSortProxy::dropKeys() const
 {
     m_keyColumn = -1;
+    m_textRanks = -1;
     std::vector<SortKey>().swap(m_keys);
 }
 
@@ -259,70 +265,50 @@ void GridSortProxy::buildKeys(int column) const
     const int rows = model->rowCount();
     m_keys.assign(size_t(rows), SortKey());
     m_keyColumn = column;
-    // Each text once: its collation key, and its place among the others. The
-    // texts are told apart by an open-addressed table of their indexes, with a
-    // plain hash of their characters: a million lookups take a fraction of what
-    // the container's seeded hash takes.
-    std::vector<QString> texts;
-    std::vector<quint32> textHashes;
-    size_t capacity = 16;
-    while (capacity < size_t(rows) * 2)
-        capacity *= 2;
-    std::vector<int> buckets(capacity, -1);
-    const size_t mask = capacity - 1;
-    const auto textIndex = [&](QString&& text) {
-        quint32 hash = 2166136261u; // FNV-1a over the UTF-16 units
-        for (const QChar c : std::as_const(text))
-            hash = (hash ^ c.unicode()) * 16777619u;
-        size_t slot = hash & mask;
-        while (buckets[slot] >= 0) {
-            const int index = buckets[slot];
-            if (textHashes[size_t(index)] == hash && texts[size_t(index)] == text)
-                return index;
-            slot = (slot + 1) & mask;
-        }
-        buckets[slot] = int(texts.size());
-        texts.push_back(std::move(text));
-        textHashes.push_back(hash);
-        return buckets[slot];
-    };
+    // A memory table's column is read where the table holds it, each value
+    // once, without going through the model's indexes and variants.
+    const auto* tableModel = qobject_cast<const MemTableModel*>(model);
+    const MemTable* table = tableModel ? tableModel->table() : nullptr;
+    const int field = table ? tableModel->fieldOfColumn(column) : -1;
+    const bool stored = field >= 0 && !table->fieldDef(field).readOnDemand && rows <= table->rowCount();
+    std::vector<const QString*> texts(size_t(rows), nullptr);
+    std::vector<QString> converted; // texts that are not held as such
+    converted.reserve(size_t(rows));
+    bool onlyTexts = true;
     for (int row = 0; row < rows; ++row) {
-        const QVariant v = model->index(row, column).data(Qt::EditRole);
+        const QVariant fetched = stored ? QVariant() : model->index(row, column).data(Qt::EditRole);
+        const QVariant& v = stored ? table->storedAt(row, field) : fetched;
         SortKey& key = m_keys[size_t(row)];
         if (v.isNull())
             continue;
+        if (v.typeId() == QMetaType::QString && stored) {
+            key.kind = SortKey::Text;
+            texts[size_t(row)] = static_cast<const QString*>(v.constData());
+            continue;
+        }
+        onlyTexts = onlyTexts && !isNumber(v) && v.typeId() != QMetaType::QDate && v.typeId() != QMetaType::QTime;
         if (isNumber(v)) {
-            key = {SortKey::Number, v.toDouble()};
+            key.kind = SortKey::Number;
+            key.number = v.toDouble();
         } else if (v.typeId() == QMetaType::QDate) {
-            key = {SortKey::Date, double(v.toDate().toJulianDay())};
+            key.kind = SortKey::Date;
+            key.order = v.toDate().toJulianDay();
         } else if (v.typeId() == QMetaType::QTime) {
             const QTime t = v.toTime();
-            key = {SortKey::Time, t.isValid() ? double(t.msecsSinceStartOfDay()) : -1.0};
+            key.kind = SortKey::Time;
+            key.order = t.isValid() ? t.msecsSinceStartOfDay() : -1;
         } else {
-            key = {SortKey::Text, double(textIndex(v.toString()))};
+            key.kind = SortKey::Text;
+            converted.push_back(v.toString());
+            texts[size_t(row)] = &converted.back();
         }
     }
-    std::vector<int>().swap(buckets);
-    if (texts.empty())
-        return;
-    std::vector<QCollatorSortKey> collated;
-    collated.reserve(texts.size());
-    for (const QString& text : texts)
-        collated.push_back(m_collator.sortKey(text));
-    // As lessThanValues orders two texts: by the collator, then case ignored.
-    const auto compare = [&](int a, int b) {
-        const int order = collated[size_t(a)].compare(collated[size_t(b)]);
-        return order != 0 ? order : texts[size_t(a)].compare(texts[size_t(b)], Qt::CaseInsensitive);
-    };
-    std::vector<int> order(texts.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int a, int b) { return compare(a, b) < 0; });
-    std::vector<int> rank(texts.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        rank[size_t(order[i])] = i > 0 && compare(order[i - 1], order[i]) == 0 ? rank[size_t(order[i - 1])] : int(i);
-    for (SortKey& key : m_keys)
-        if (key.kind == SortKey::Text)
-            key.value = rank[size_t(key.value)];
+    TextRanker ranker(m_collator);
+    const std::vector<int> ranks = ranker.rank(texts);
+    for (size_t row = 0; row < ranks.size(); ++row)
+        if (ranks[row] >= 0)
+            m_keys[row].order = ranks[row];
+    m_textRanks = onlyTexts ? ranker.rankCount() : -1;
 }
 
 void GridSortProxy::beginLayout()

@@ -52,7 +52,14 @@ private:
     struct SortKey {
         enum Kind : quint8 { Null, Number, Date, Time, Text };
         Kind kind = Null;
-        double value = 0; // the number, the day, the millisecond of the day, the text's rank
+        union {
+            double number = 0; // a Number
+            qint64 order;      // the day, the millisecond of the day, the text's rank
+        };
+        bool lessSameKind(const SortKey& other) const
+        {
+            return kind == Number ? number < other.number : order < other.order;
+        }
     };
 
     bool accepts(int sourceRow) const;
@@ -85,6 +92,7 @@ private:
     QString m_filterText;
     mutable std::vector<SortKey> m_keys; // per source row, for m_keyColumn
     mutable int m_keyColumn = -1;        // -1: no keys
+    mutable int m_textRanks = -1;        // the keys are texts ranked 0..n-1 and nulls; -1: other values too
     QModelIndexList m_layoutFrom;
     QList<QPersistentModelIndex> m_layoutSource;
     std::vector<QMetaObject::Connection> m_sourceConnections;

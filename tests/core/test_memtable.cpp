@@ -58,7 +58,7 @@ private slots:
         q.open();
         t.loadFrom(q);
         QCOMPARE(t.recordCount(), 3);
-        QCOMPARE(handlerRuns, 3); // the handler runs for copied records too
+        QCOMPARE(handlerRuns, 1); // once per load: a new record's defaults are the same for every row
         QCOMPARE(t.recNo(), 0);
         QCOMPARE(t.state(), MemTable::State::Browse);
         QVERIFY(t.bof()); // on the first record, as after first()
@@ -79,6 +79,15 @@ private slots:
         QCOMPARE(t.field("codigo").asString(), QString::fromUtf8("ñandú"));
         QCOMPARE(t.field("precio").asFloat(), 7.0); // text passes through conversion
         QCOMPARE(t.field("fecha").asDate(), QDate(2024, 12, 31));
+
+        // A field the statement does not bring keeps the handler's default in every row.
+        SqlQuery keys(db, "SELECT id FROM a ORDER BY id");
+        keys.open();
+        t.loadFrom(keys);
+        QCOMPARE(handlerRuns, 2);
+        QCOMPARE(t.recordCount(), 6);
+        for (int row = 3; row < 6; ++row)
+            QCOMPARE(t.valueAt(row, t.fieldIndex("notas")).toString(), QStringLiteral("default"));
     }
 
     void blobReadOnDemandIsReadAtEachAskingAndNeverKept()

@@ -174,6 +174,8 @@ private slots:
     void numberColumnsShowTheirWidestValueWhole();
     void sortAndFilterGiveTheRowsTheyGaveBefore_data();
     void sortAndFilterGiveTheRowsTheyGaveBefore();
+    void textSortKeepsTheCollatorsOrder_data();
+    void textSortKeepsTheCollatorsOrder();
     void aNewFilterReachesTheViewsAsOneReset();
     void aSortReadsEachValueOnceAndFollowsChanges();
     void sortedAndFilteredRowsFollowTheTableThroughEveryChange();
@@ -612,6 +614,58 @@ void TestDBGrid::sortAndFilterGiveTheRowsTheyGaveBefore()
     QCOMPARE(many.visibleRowCount(), rows->rowCount());
     many.setQuickFilter(column, filter);
     QCOMPARE(many.visibleRecords(), descending);
+}
+
+void TestDBGrid::textSortKeepsTheCollatorsOrder_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("accents") << QStringList{"Peña", "pena", "Pená", "PENA", "peñas", "Ñandú", "nandu", "Ángel",
+                                            "angel", "Angel", "ángela", "éxito", "Exito", "über", "Uber", "ubér"};
+    QTest::newRow("mixed case") << QStringList{"ab", "AB", "aB", "Ab", "abc", "ABC", "b", "B", "a", "A", "ZZ",
+                                               "zz", "Zz", "y"};
+    QTest::newRow("numbers") << QStringList{"10", "9", "100", "1", "01", "2a", "2A", "a2", "a10", "a9", "AB 123 CD",
+                                            "ab 12 cd", "AB123CD", "ab-123", "1.000", "1,5", "-3"};
+    // Longer than the packed part of a key: only the whole keys tell them apart.
+    QTest::newRow("equal prefix") << QStringList{"Mantenimiento general", "mantenimiento", "Mantenimiento",
+                                                 "MANTENIMIENTO GENERAL", "Mantenimiento generál",
+                                                 "Mantenimiento preventivo", "Mantenimientos", "Mantenimiento  general",
+                                                 "Mantenimiento-general", "mantenimiento general 2",
+                                                 "Mantenimiento general 10", "Mantenimiento general 1"};
+    QTest::newRow("blanks, signs, empty") << QStringList{"", " ", "  a", "a ", "-a", "_a", "a_", "%", "a.b", "a b",
+                                                         "ab", "", "(a)", "'a'", "a-b", "¿a?"};
+}
+
+void TestDBGrid::textSortKeepsTheCollatorsOrder()
+{
+    QFETCH(QStringList, texts);
+    auto rows = std::make_unique<MemTable>(QStringLiteral("tbTextos"));
+    rows->addField(QStringLiteral("nombre"), FieldKind::Memo);
+    // Every text twice, and a null between, so equal texts and nulls are ranked too.
+    const QStringList twice = texts + texts;
+    for (int i = 0; i <= twice.size(); ++i) {
+        rows->append();
+        rows->setValue(0, i == texts.size() ? QVariant() : QVariant(twice.at(i < texts.size() ? i : i - 1)));
+        rows->post();
+    }
+    DBGrid many;
+    many.setTable(rows.get());
+    many.setColumns({{QStringLiteral("nombre"), QStringLiteral("Nombre"), 200, {}}});
+    for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+        QList<int> expected(rows->rowCount());
+        std::iota(expected.begin(), expected.end(), 0);
+        std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+            return order == Qt::AscendingOrder ? orderedBefore(rows->valueAt(a, 0), rows->valueAt(b, 0))
+                                               : orderedBefore(rows->valueAt(b, 0), rows->valueAt(a, 0));
+        });
+        many.sortByColumn(0, order);
+        QStringList shown, wanted;
+        for (const int row : many.visibleRecords())
+            shown << rows->valueAt(row, 0).toString();
+        for (const int row : expected)
+            wanted << rows->valueAt(row, 0).toString();
+        QCOMPARE(shown, wanted);
+        QCOMPARE(many.visibleRecords(), expected); // equal texts in the table's order
+    }
 }
 
 void TestDBGrid::aNewFilterReachesTheViewsAsOneReset()

@@ -1,0 +1,183 @@
+#include "textrank.h"
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+#include <utility>
+#include <unicode/ucol.h>
+
+// The engine behind QCollator, opened with the same settings, because its
+// collation keys are bytes that can be packed and radix sorted (QCollator's
+// keys can only be compared). Its keys order texts as its comparison does.
+struct TextRanker::Engine {
+    UCollator* collator = nullptr;
+    ~Engine() { ucol_close(collator); }
+};
+
+TextRanker::TextRanker(const QCollator& collator) : m_collator(collator)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator* c = ucol_open(collator.locale().name().toLatin1().constData(), &status);
+    if (U_FAILURE(status) || !c)
+        return;
+    m_engine = std::make_unique<Engine>();
+    m_engine->collator = c;
+    const auto set = [&](UColAttribute attribute, UColAttributeValue value) {
+        ucol_setAttribute(c, attribute, value, &status);
+    };
+    set(UCOL_NORMALIZATION_MODE, UCOL_ON);
+    set(UCOL_STRENGTH, collator.caseSensitivity() == Qt::CaseSensitive ? UCOL_DEFAULT_STRENGTH : UCOL_SECONDARY);
+    set(UCOL_NUMERIC_COLLATION, collator.numericMode() ? UCOL_ON : UCOL_OFF);
+    set(UCOL_ALTERNATE_HANDLING, collator.ignorePunctuation() ? UCOL_SHIFTED : UCOL_NON_IGNORABLE);
+    if (U_FAILURE(status))
+        m_engine.reset();
+}
+
+TextRanker::~TextRanker() = default;
+
+namespace {
+
+// Sorts indexes by a 64-bit number each, a byte at a time from the lowest
+// (a stable pass per byte); bytes that every number shares need no pass.
+void radixSort(std::vector<int>& items, const std::vector<quint64>& prefixes)
+{
+    std::vector<int> other(items.size());
+    for (int shift = 0; shift < 64; shift += 8) {
+        size_t count[256] = {};
+        for (const int i : items)
+            ++count[(prefixes[size_t(i)] >> shift) & 0xff];
+        if (std::find(std::begin(count), std::end(count), items.size()) != std::end(count))
+            continue;
+        size_t start = 0;
+        for (size_t& c : count)
+            start += std::exchange(c, start);
+        for (const int i : items)
+            other[count[(prefixes[size_t(i)] >> shift) & 0xff]++] = i;
+        items.swap(other);
+    }
+}
+
+} // namespace
+
+std::vector<int> TextRanker::rank(const std::vector<const QString*>& texts)
+{
+    // Each distinct text once, told apart by an open-addressed table of
+    // (hash, index) pairs: one probe reads one slot and, on a hash match, the text.
+    std::vector<int> ofText(texts.size(), -1);
+    std::vector<const QString*> distinct;
+    {
+        struct Slot {
+            quint32 hash = 0;
+            int index = -1;
+        };
+        size_t capacity = 16;
+        while (capacity < texts.size() * 2)
+            capacity *= 2;
+        std::vector<Slot> buckets(capacity);
+        const size_t mask = capacity - 1;
+        for (size_t i = 0; i < texts.size(); ++i) {
+            if (!texts[i])
+                continue;
+            const QString& text = *texts[i];
+            quint32 hash = 2166136261u; // FNV-1a over the UTF-16 units
+            for (const QChar c : text)
+                hash = (hash ^ c.unicode()) * 16777619u;
+            size_t at = hash & mask;
+            while (buckets[at].index >= 0
+                   && (buckets[at].hash != hash || *distinct[size_t(buckets[at].index)] != text))
+                at = (at + 1) & mask;
+            if (buckets[at].index < 0) {
+                buckets[at] = {hash, int(distinct.size())};
+                distinct.push_back(&text);
+            }
+            ofText[i] = buckets[at].index;
+        }
+    }
+    const size_t n = distinct.size();
+    std::vector<int> order(n);
+    std::iota(order.begin(), order.end(), 0);
+
+    // Texts the collator does not tell apart are ordered case ignored.
+    std::vector<int> rankOf(n);
+    const auto assign = [&](auto&& compare) {
+        m_ranks = 0;
+        for (size_t i = 0; i < n; ++i) {
+            if (i > 0 && compare(order[i - 1], order[i]) != 0)
+                ++m_ranks;
+            rankOf[size_t(order[i])] = m_ranks;
+        }
+        m_ranks += n > 0 ? 1 : 0;
+    };
+    const auto caseBlind = [&](int a, int b) {
+        return distinct[size_t(a)]->compare(*distinct[size_t(b)], Qt::CaseInsensitive);
+    };
+
+    if (!m_engine) {
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(n);
+        for (const QString* text : distinct)
+            keys.push_back(m_collator.sortKey(*text));
+        const auto compare = [&](int a, int b) {
+            const int c = keys[size_t(a)].compare(keys[size_t(b)]);
+            return c != 0 ? c : caseBlind(a, b);
+        };
+        std::sort(order.begin(), order.end(), [&](int a, int b) { return compare(a, b) < 0; });
+        assign(compare);
+    } else {
+        // The keys in one buffer, each ending with the engine's zero byte.
+        std::vector<uint8_t> bytes;
+        std::vector<size_t> startOf(n + 1, 0);
+        bytes.resize(n * 24);
+        for (size_t i = 0; i < n; ++i) {
+            const QString& text = *distinct[i];
+            const auto* chars = reinterpret_cast<const UChar*>(text.utf16());
+            const size_t at = startOf[i];
+            int length = ucol_getSortKey(m_engine->collator, chars, int(text.size()), bytes.data() + at,
+                                         int(bytes.size() - at));
+            if (size_t(length) > bytes.size() - at) {
+                bytes.resize(std::max(bytes.size() * 2, at + size_t(length)));
+                length = ucol_getSortKey(m_engine->collator, chars, int(text.size()), bytes.data() + at,
+                                         int(bytes.size() - at));
+            }
+            startOf[i + 1] = at + size_t(length);
+        }
+        std::vector<quint64> prefixes(n);
+        for (size_t i = 0; i < n; ++i) {
+            quint64 p = 0;
+            const size_t length = startOf[i + 1] - startOf[i];
+            for (size_t b = 0; b < 8; ++b)
+                p = (p << 8) | (b < length ? bytes[startOf[i] + b] : 0);
+            prefixes[i] = p;
+        }
+        radixSort(order, prefixes);
+
+        const auto compare = [&](int a, int b) {
+            const size_t la = startOf[size_t(a) + 1] - startOf[size_t(a)];
+            const size_t lb = startOf[size_t(b) + 1] - startOf[size_t(b)];
+            const int c = std::memcmp(bytes.data() + startOf[size_t(a)], bytes.data() + startOf[size_t(b)],
+                                      std::min(la, lb));
+            if (c != 0)
+                return c;
+            if (la != lb)
+                return la < lb ? -1 : 1;
+            return caseBlind(a, b);
+        };
+        // Whole keys only among texts of one prefix.
+        for (size_t from = 0; from < n;) {
+            size_t to = from + 1;
+            while (to < n && prefixes[size_t(order[to])] == prefixes[size_t(order[from])])
+                ++to;
+            if (to - from > 1)
+                std::sort(order.begin() + qsizetype(from), order.begin() + qsizetype(to),
+                          [&](int a, int b) { return compare(a, b) < 0; });
+            from = to;
+        }
+        assign(compare);
+    }
+
+    std::vector<int> ranks(texts.size(), -1);
+    for (size_t i = 0; i < texts.size(); ++i)
+        if (ofText[i] >= 0)
+            ranks[i] = rankOf[size_t(ofText[i])];
+    return ranks;
+}

@@ -12,6 +12,7 @@
 
 class SqlQuery;
 class MemTable;
+struct sqlite3_stmt;
 
 enum class FieldKind { Integer, FixedText, Memo, Blob, Float, Date, Time };
 
@@ -162,6 +163,14 @@ private:
     void storeValue(int field, QVariant value);
     int requireField(const QString& name) const;
     void requireRecord() const;
+    // One column of a copy-in and the field it fills.
+    struct ColumnCopy {
+        int column;
+        int field;
+        FieldKind kind;
+        int size;
+    };
+    QVariant copyCell(sqlite3_stmt* stmt, const ColumnCopy& copy, const SqlQuery& query) const;
 
     QString m_name;
     std::vector<FieldDef> m_fields;

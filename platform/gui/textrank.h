@@ -24,6 +24,10 @@ public:
     int rankCount() const { return m_ranks; }
 
 private:
+    // The ranks of texts all of plain characters, from a packed number each
+    // (no collation key, no table of distinct texts); false when a text is not.
+    bool rankPlain(const std::vector<const QString*>& texts, std::vector<int>& ranks);
+
     struct Engine;
     QCollator m_collator;
     std::unique_ptr<Engine> m_engine; // the collator's engine itself; none when it cannot be opened

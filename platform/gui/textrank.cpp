@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <numeric>
 #include <string>
 #include <utility>
@@ -44,8 +46,8 @@ int plainCode(char16_t c)
 // begins the other, and texts of equal codes are equal to it. That holds when
 // it compares no further than accents (case is not looked at), reads digits
 // one by one and blanks as characters, maps each plain character to one
-// collation element of its own (none takes part in a contraction or an
-// expansion), those elements' primary weights follow the codes' order, a
+// collation element of its own (none in a contraction of plain characters, none
+// expanded), those elements' primary weights follow the codes' order, a
 // capital's equal to its small letter's, and all carry the same secondary
 // weight. Each of those is asked of the collator itself here.
 bool plainOrder(UCollator* collator)
@@ -111,6 +113,25 @@ bool plainOrder(UCollator* collator)
     return true;
 }
 
+// plainOrder() once per locale and settings: asking for the collator's
+// contractions takes about 10 ms, more than ranking a hundred thousand texts.
+bool plainOrderOnce(UCollator* collator)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const char* locale = ucol_getLocaleByType(collator, ULOC_VALID_LOCALE, &status);
+    std::string key = locale ? locale : "";
+    for (const UColAttribute attribute : {UCOL_STRENGTH, UCOL_CASE_LEVEL, UCOL_NUMERIC_COLLATION,
+                                          UCOL_ALTERNATE_HANDLING, UCOL_NORMALIZATION_MODE})
+        key += ' ' + std::to_string(int(ucol_getAttribute(collator, attribute, &status)));
+    if (U_FAILURE(status))
+        return false;
+    static std::mutex mutex;
+    static std::map<std::string, bool> known;
+    const std::lock_guard lock(mutex);
+    const auto found = known.find(key);
+    return found != known.end() ? found->second : known.emplace(key, plainOrder(collator)).first->second;
+}
+
 // Texts of at most ten plain characters packed into one number, six bits a
 // character from the highest, so the numbers order as the strings of codes do
 // (a shorter text first where it begins another); false for any other text.
@@ -153,7 +174,7 @@ TextRanker::TextRanker(const QCollator& collator) : m_collator(collator)
     if (U_FAILURE(status))
         m_engine.reset();
     else
-        m_engine->plainTexts = plainOrder(c);
+        m_engine->plainTexts = plainOrderOnce(c);
 }
 
 TextRanker::~TextRanker() = default;

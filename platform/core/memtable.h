@@ -128,7 +128,8 @@ public:
     // the same name (case ignored); unknown columns are skipped. Closes nothing;
     // leaves the table on its first record, in browse mode.
     // Raises FieldError when a value does not fit its field; the rows copied
-    // before that one stay.
+    // before that one stay. A number held as text is read as the program
+    // writes numbers, without the limits on decimals and size of a typed one.
     void loadFrom(SqlQuery& query);
 
     // Values of the current record (set* puts a browsing table into edit mode).

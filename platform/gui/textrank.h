@@ -10,6 +10,8 @@
 // of its collation key, packed into one number, order the texts by a radix
 // pass, and whole keys are compared only where those numbers tie.
 // Texts equal to the collator are then ordered case ignored, as the grid does.
+// Short texts of blanks, digits and unaccented letters (plates, codes) need no
+// key at all where the collator is shown to order them by their characters.
 class TextRanker {
 public:
     explicit TextRanker(const QCollator& collator);

@@ -579,6 +579,100 @@ QString MemTable::displayTextAt(int row, int field) const
     }
 }
 
+namespace {
+
+// A date as the statements give it, dd/mm/yyyy, or as it is stored,
+// yyyy-mm-dd, read from the column's bytes; false for anything else and for
+// an impossible date (those go through convert(), which reads or refuses them).
+bool readStoredDate(const char* text, int length, QDate* date)
+{
+    if (length != 10)
+        return false;
+    const auto digits = [&](std::initializer_list<int> at) {
+        int n = 0;
+        for (const int i : at) {
+            if (text[i] < '0' || text[i] > '9')
+                return -1;
+            n = n * 10 + (text[i] - '0');
+        }
+        return n;
+    };
+    int day = -1, month = -1, year = -1;
+    if (text[2] == '/' && text[5] == '/') {
+        day = digits({0, 1});
+        month = digits({3, 4});
+        year = digits({6, 7, 8, 9});
+    } else if (text[4] == '-' && text[7] == '-') {
+        year = digits({0, 1, 2, 3});
+        month = digits({5, 6});
+        day = digits({8, 9});
+    }
+    if (day < 0 || month < 0 || year < 0)
+        return false;
+    *date = QDate(year, month, day);
+    return date->isValid();
+}
+
+} // namespace
+
+QVariant MemTable::copyCell(sqlite3_stmt* stmt, const ColumnCopy& copy, const SqlQuery& query) const
+{
+    const int c = copy.column;
+    switch (sqlite3_column_type(stmt, c)) {
+    case SQLITE_NULL:
+        return QVariant();
+    case SQLITE_INTEGER: {
+        const qint64 n = sqlite3_column_int64(stmt, c);
+        if (copy.kind == FieldKind::Integer && n >= std::numeric_limits<int>::min()
+            && n <= std::numeric_limits<int>::max())
+            return QVariant(int(n));
+        if (copy.kind == FieldKind::Float)
+            return QVariant(double(n));
+        return convert(copy.field, QVariant(n));
+    }
+    case SQLITE_FLOAT:
+        if (copy.kind == FieldKind::Float)
+            return QVariant(sqlite3_column_double(stmt, c));
+        return convert(copy.field, QVariant(sqlite3_column_double(stmt, c)));
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+        const int length = sqlite3_column_bytes(stmt, c);
+        QDate date;
+        switch (copy.kind) {
+        case FieldKind::Memo:
+            return QVariant(QString::fromUtf8(text, length));
+        case FieldKind::FixedText: {
+            QString s = QString::fromUtf8(text, length);
+            cutToSize(s, copy.size);
+            return QVariant(std::move(s));
+        }
+        case FieldKind::Date:
+            if (readStoredDate(text, length, &date))
+                return QVariant(date);
+            break;
+        case FieldKind::Float: {
+            // A stored number is read as numbers are written, but not refused
+            // for its decimals or size as a typed one is: what the database
+            // holds is listed as it is.
+            const QString number = QString::fromUtf8(text, length).trimmed();
+            double d = 0;
+            if (number.isEmpty())
+                return QVariant();
+            if (readNumber(number, &d))
+                return QVariant(d);
+            throw FieldError(QStringLiteral("\"%1\" no es un número válido").arg(number),
+                             m_fields[size_t(copy.field)].name, numberHint());
+        }
+        default:
+            break;
+        }
+        return convert(copy.field, QVariant(QString::fromUtf8(text, length)));
+    }
+    default:
+        return convert(copy.field, query.value(c));
+    }
+}
+
 void MemTable::loadFrom(SqlQuery& query)
 {
     sqlite3_stmt* stmt = query.statement();
@@ -591,6 +685,15 @@ void MemTable::loadFrom(SqlQuery& query)
     std::vector<int> target(size_t(columns), -1);
     for (int c = 0; c < columns; ++c)
         target[size_t(c)] = fieldIndex(query.columnName(c));
+    // How each copied column becomes its field's value, decided once per load.
+    std::vector<ColumnCopy> plan;
+    for (int c = 0; c < columns; ++c) {
+        const int f = target[size_t(c)];
+        if (f < 0)
+            continue;
+        const FieldDef& def = m_fields[size_t(f)];
+        plan.push_back({c, f, def.kind, def.size});
+    }
     // Fields read on demand that the statement does not bring stay unread.
     std::vector<size_t> later;
     for (size_t f = 0; f < m_fields.size(); ++f)
@@ -637,33 +740,8 @@ void MemTable::loadFrom(SqlQuery& query)
             std::vector<QVariant>& row = m_rows.back();
             for (const auto& [f, value] : defaults)
                 row[f] = value;
-            for (int c = 0; c < columns; ++c) {
-                const int f = target[size_t(c)];
-                if (f < 0)
-                    continue;
-                const FieldDef& def = m_fields[size_t(f)];
-                const int type = sqlite3_column_type(stmt, c);
-                QVariant& cell = row[size_t(f)];
-                // Same kind of value: copied unchanged; anything else goes through convert().
-                if (type == SQLITE_NULL) {
-                    cell = QVariant();
-                } else if (type == SQLITE_INTEGER && def.kind == FieldKind::Integer) {
-                    const qint64 n = sqlite3_column_int64(stmt, c);
-                    cell = (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
-                               ? QVariant(int(n))
-                               : convert(f, QVariant(n));
-                } else if (type == SQLITE_FLOAT && def.kind == FieldKind::Float) {
-                    cell = QVariant(sqlite3_column_double(stmt, c));
-                } else if (type == SQLITE_TEXT && (def.kind == FieldKind::Memo || def.kind == FieldKind::FixedText)) {
-                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-                    QString s = QString::fromUtf8(text, sqlite3_column_bytes(stmt, c));
-                    if (def.kind == FieldKind::FixedText)
-                        cutToSize(s, def.size);
-                    cell = QVariant(std::move(s));
-                } else {
-                    cell = convert(f, query.value(c));
-                }
-            }
+            for (const ColumnCopy& copy : plan)
+                row[size_t(copy.field)] = copyCell(stmt, copy, query);
             for (const size_t f : later)
                 row[f] = unread();
             partial = false;

@@ -12,6 +12,7 @@
 
 class SqlQuery;
 class MemTable;
+struct sqlite3_stmt;
 
 enum class FieldKind { Integer, FixedText, Memo, Blob, Float, Date, Time };
 
@@ -127,7 +128,8 @@ public:
     // the same name (case ignored); unknown columns are skipped. Closes nothing;
     // leaves the table on its first record, in browse mode.
     // Raises FieldError when a value does not fit its field; the rows copied
-    // before that one stay.
+    // before that one stay. A number held as text is read as the program
+    // writes numbers, without the limits on decimals and size of a typed one.
     void loadFrom(SqlQuery& query);
 
     // Values of the current record (set* puts a browsing table into edit mode).
@@ -162,6 +164,14 @@ private:
     void storeValue(int field, QVariant value);
     int requireField(const QString& name) const;
     void requireRecord() const;
+    // One column of a copy-in and the field it fills.
+    struct ColumnCopy {
+        int column;
+        int field;
+        FieldKind kind;
+        int size;
+    };
+    QVariant copyCell(sqlite3_stmt* stmt, const ColumnCopy& copy, const SqlQuery& query) const;
 
     QString m_name;
     std::vector<FieldDef> m_fields;

@@ -10,6 +10,8 @@
 // of its collation key, packed into one number, order the texts by a radix
 // pass, and whole keys are compared only where those numbers tie.
 // Texts equal to the collator are then ordered case ignored, as the grid does.
+// Short texts of blanks, digits and unaccented letters (plates, codes) need no
+// key at all where the collator is shown to order them by their characters.
 class TextRanker {
 public:
     explicit TextRanker(const QCollator& collator);
@@ -24,6 +26,10 @@ public:
     int rankCount() const { return m_ranks; }
 
 private:
+    // The ranks of texts all of plain characters, from a packed number each
+    // (no collation key, no table of distinct texts); false when a text is not.
+    bool rankPlain(const std::vector<const QString*>& texts, std::vector<int>& ranks);
+
     struct Engine;
     QCollator m_collator;
     std::unique_ptr<Engine> m_engine; // the collator's engine itself; none when it cannot be opened

@@ -207,6 +207,58 @@ private slots:
         }
     }
 
+    // What a statement gives, as the copy-in stores it: read from the column
+    // whatever its kind; stored numbers are not held to what may be typed.
+    void copyInReadsEveryStoredForm_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("date as shown") << "fecha" << "'05/03/2024'" << QVariant(QDate(2024, 3, 5)) << false;
+        QTest::newRow("date as stored") << "fecha" << "'2024-03-05'" << QVariant(QDate(2024, 3, 5)) << false;
+        QTest::newRow("date with a time") << "fecha" << "'2024-03-05 10:20:00'" << QVariant(QDate(2024, 3, 5))
+                                          << false;
+        QTest::newRow("date with blanks") << "fecha" << "' 5/3/2024 '" << QVariant(QDate(2024, 3, 5)) << false;
+        QTest::newRow("date impossible") << "fecha" << "'31/02/2024'" << QVariant() << true;
+        QTest::newRow("date stored impossible") << "fecha" << "'2024-02-31'" << QVariant() << true;
+        QTest::newRow("date from a number") << "fecha" << "20240305" << QVariant() << true;
+        QTest::newRow("whole number as money") << "precio" << "7" << QVariant(7.0) << false;
+        QTest::newRow("money as text") << "precio" << "'1.234,50'" << QVariant(1234.5) << false;
+        QTest::newRow("money of three decimals as text") << "precio" << "'0,125'" << QVariant(0.125) << false;
+        QTest::newRow("money as bad text") << "precio" << "'doce'" << QVariant() << true;
+        QTest::newRow("whole fraction as id") << "id" << "3.0" << QVariant(3) << false;
+        QTest::newRow("fraction as id") << "id" << "2.5" << QVariant() << true;
+        QTest::newRow("id too large") << "id" << "1099511627776" << QVariant() << true;
+        QTest::newRow("id as grouped text") << "id" << "'1.000'" << QVariant(1000) << false;
+        QTest::newRow("number as text") << "notas" << "1.5" << QVariant(QStringLiteral("1,5")) << false;
+        QTest::newRow("text cut") << "codigo" << "'ABCDEFG'" << QVariant(QStringLiteral("ABCDE")) << false;
+        QTest::newRow("null") << "precio" << "NULL" << QVariant() << false;
+    }
+
+    void copyInReadsEveryStoredForm()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, expression);
+        QFETCH(QVariant, stored);
+        QFETCH(bool, refused);
+        MemTable t("t");
+        declare(t);
+        // A first row that fits, then the value.
+        SqlQuery q(db, field == QLatin1String("id")
+                           ? QStringLiteral("SELECT 0 AS id UNION ALL SELECT %1").arg(expression)
+                           : QStringLiteral("SELECT 1 AS id, NULL AS %2 UNION ALL SELECT 2, %1").arg(expression, field));
+        q.open();
+        if (refused) {
+            QVERIFY_THROWS_EXCEPTION(FieldError, t.loadFrom(q));
+            QCOMPARE(t.recordCount(), 1); // the row before it stays
+            return;
+        }
+        t.loadFrom(q);
+        QCOMPARE(t.recordCount(), 2);
+        QCOMPARE(t.valueAt(1, t.fieldIndex(field)), stored);
+    }
+
     void untouchedNewRecordDisappearsOnMove()
     {
         MemTable t("t");

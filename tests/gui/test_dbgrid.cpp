@@ -631,6 +631,17 @@ void TestDBGrid::textSortKeepsTheCollatorsOrder_data()
                                                  "Mantenimiento preventivo", "Mantenimientos", "Mantenimiento  general",
                                                  "Mantenimiento-general", "mantenimiento general 2",
                                                  "Mantenimiento general 10", "Mantenimiento general 1"};
+    // Only blanks, digits and unaccented letters, at most ten: ranked without collation keys.
+    QTest::newRow("plates") << QStringList{"AB 123 CD", "ab123cd", "AB123CD", "AA 000 AA", "aa 000 aa", "AB 123 CE",
+                                           "AB 12 CD", "AB 1234 C", "AB 123", "AB", "ab 123 cd", " AB 123 CD",
+                                           "AB  123CD", "ZZ 999 ZZ", "A", "a 1", "a1", "a10", "a 10", "AAA000",
+                                           "abcdefghij", "ABCDEFGHIJ", "abcdefghi", "9Z", "Z9"};
+    QTest::newRow("digits only") << QStringList{"10", "9", "100", "1", "01", "001", "0", "", "000", "1 0", "10 ",
+                                                "0123456789", "99", "19", "2"};
+    QTest::newRow("plain and longer") << QStringList{"AB 123 CD", "ab 123 cd", "abcdefghijk", "ABCDEFGHIJ", "abcdefghij",
+                                                     "ABCDEFGHIJKLMNOP", "AB 123 CDE", "AA 000 AA"};
+    QTest::newRow("plain and accented") << QStringList{"AB 123 CD", "ÁB 123 CD", "ab 123 cd", "Ab 123 cd", "AC 1",
+                                                       "ñ", "n", "o", "N 1", "Ñ 1"};
     QTest::newRow("blanks, signs, empty") << QStringList{"", " ", "  a", "a ", "-a", "_a", "a_", "%", "a.b", "a b",
                                                          "ab", "", "(a)", "'a'", "a-b", "¿a?"};
 }

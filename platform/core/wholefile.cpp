@@ -296,10 +296,6 @@ int writeFile(const QString& fileName, const Content& content, bool refusalRetur
     return 0; // not reached: the named file either works or raises
 }
 
-} // namespace
-
-namespace {
-
 Content bytesOf(const QByteArray& bytes)
 {
     return [&bytes](int fd) { return writeAt(fd, bytes.constData(), bytes.size(), 0, Step::WriteTemporary); };

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -157,6 +158,55 @@ int nameUnnamed(int fd, const QByteArray& path, QByteArray& named)
     return EEXIST;
 }
 
+// The new file as a device for a writer that streams into it. What it is
+// given is held up to a chunk and then written, each write counted as the
+// door's own. After the first failure it drops the rest without a word: the
+// door reports the failure once the writer is done, as for any other write.
+class Filling : public QIODevice {
+public:
+    explicit Filling(int fd) : m_fd(fd)
+    {
+        m_held.reserve(kChunk);
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    // Writes what is still held; the errno value of the first failure, else 0.
+    int finish()
+    {
+        writeHeld();
+        return m_error;
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (!m_error) {
+            m_held.append(data, size);
+            if (m_held.size() >= kChunk)
+                writeHeld();
+        }
+        return size;
+    }
+
+private:
+    static constexpr qint64 kChunk = 256 * 1024;
+
+    void writeHeld()
+    {
+        if (m_error || m_held.isEmpty())
+            return;
+        m_error = writeAt(m_fd, m_held.constData(), m_held.size(), m_offset, Step::WriteTemporary);
+        m_offset += m_held.size();
+        m_held.truncate(0);
+    }
+
+    int m_fd;
+    qint64 m_offset = 0;
+    QByteArray m_held;
+    int m_error = 0;
+};
+
 void syncFolder(const QByteArray& folder)
 {
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -166,7 +216,10 @@ void syncFolder(const QByteArray& folder)
     }
 }
 
-int writeFile(const QString& fileName, const QByteArray& bytes, bool refusalReturned)
+// Writes the new content into the new file's descriptor; the errno value of a failure, else 0.
+using Content = std::function<int(int fd)>;
+
+int writeFile(const QString& fileName, const Content& content, bool refusalReturned)
 {
     const QByteArray path = QFile::encodeName(target(fileName));
     const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath());
@@ -206,8 +259,15 @@ int writeFile(const QString& fileName, const QByteArray& bytes, bool refusalRetu
         if (exists && ::geteuid() == 0)
             (void)::fchown(fd.get(), old.st_uid, old.st_gid);
         int error = ::fchmod(fd.get(), mode) == 0 ? 0 : errno;
-        if (!error)
-            error = writeAt(fd.get(), bytes.constData(), bytes.size(), 0, Step::WriteTemporary);
+        if (!error) {
+            try {
+                error = content(fd.get());
+            } catch (...) {
+                if (!unnamed)
+                    ::unlink(temporary.constData());
+                throw;
+            }
+        }
         if (!error)
             error = sync(fd.get());
         if (!error)
@@ -236,16 +296,33 @@ int writeFile(const QString& fileName, const QByteArray& bytes, bool refusalRetu
     return 0; // not reached: the named file either works or raises
 }
 
+Content bytesOf(const QByteArray& bytes)
+{
+    return [&bytes](int fd) { return writeAt(fd, bytes.constData(), bytes.size(), 0, Step::WriteTemporary); };
+}
+
 } // namespace
 
 void write(const QString& fileName, const QByteArray& bytes)
 {
-    writeFile(fileName, bytes, false);
+    writeFile(fileName, bytesOf(bytes), false);
+}
+
+void write(const QString& fileName, const std::function<void(QIODevice& device)>& fill)
+{
+    writeFile(
+        fileName,
+        [&fill](int fd) {
+            Filling device(fd);
+            fill(device);
+            return device.finish();
+        },
+        false);
 }
 
 int writeUnlessFolderRefuses(const QString& fileName, const QByteArray& bytes)
 {
-    return writeFile(fileName, bytes, true);
+    return writeFile(fileName, bytesOf(bytes), true);
 }
 
 } // namespace wholefile

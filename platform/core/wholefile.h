@@ -7,6 +7,8 @@
 #include <functional>
 #include <utility>
 
+class QIODevice;
+
 // A file could not be written; the message names it and says why, in Spanish.
 class WriteError : public Error {
 public:
@@ -22,6 +24,13 @@ namespace wholefile {
 
 // Writes bytes as the whole new content of the file. Raises WriteError.
 void write(const QString& fileName, const QByteArray& bytes);
+
+// As write(), with the new content written by `fill` into the device it is
+// given, front to back (the device cannot seek), so that a large file need not
+// be held in memory. An exception from `fill` ends the write with nothing
+// changed and goes on to the caller. Where the first new file cannot be
+// named, `fill` runs once more for a second one: it must write the same.
+void write(const QString& fileName, const std::function<void(QIODevice& device)>& fill);
 
 // As write(), but when the folder refuses the new file, returns that errno
 // value having changed nothing, so that the caller may write in place.

@@ -15,10 +15,10 @@ bool SearchForm::hasResults() const
 
 bool SearchForm::goToResult(const QString& keyField, int key)
 {
-    if (!m_results)
+    if (!m_results || !m_grid)
         return false;
     const int index = m_results->field(keyField).index();
-    for (int row = 0; row < m_results->rowCount(); ++row)
+    for (const int row : m_grid->visibleRecords())
         if (const QVariant v = m_results->valueAt(row, index); !v.isNull() && v.toInt() == key) {
             m_results->moveTo(row);
             return true;

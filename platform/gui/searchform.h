@@ -51,8 +51,9 @@ protected:
 
     // The grid shows at least one result, and so the table stands on one.
     bool hasResults() const;
-    // Makes current the result whose key field holds the key; false (and the
-    // current row unchanged) when none does. Raises FieldError for an unknown field.
+    // Makes current the result the grid shows whose key field holds the key;
+    // false (and the current row unchanged) when the grid shows none, though
+    // its quick filter may hide one. Raises FieldError for an unknown field.
     bool goToResult(const QString& keyField, int key);
     MemTable& results() const { return *m_results; }
 

@@ -388,6 +388,7 @@ DesignerWindow::DesignerWindow(Report& report, QWidget* parent) : Form(parent), 
     panelScroll->setWidget(panel);
     panelScroll->setWidgetResizable(true);
     panelScroll->setMinimumWidth(330);
+    panelScroll->setFocusPolicy(Qt::NoFocus); // Tab goes on to its first field, which it scrolls into view
 
     auto* splitter = new QSplitter(this);
     splitter->addWidget(m_scroll);
@@ -401,6 +402,10 @@ DesignerWindow::DesignerWindow(Report& report, QWidget* parent) : Form(parent), 
     layout->addWidget(bar);
     layout->addWidget(splitter, 1);
     layout->addWidget(m_status);
+
+    // The tool bar's band kind, the page, then the panel top to bottom.
+    setTabChain({m_newBandKind, m_scroll, m_bandKind, m_bandHeight, m_dataset, m_repeat, m_name, m_text, m_x, m_y, m_w,
+                 m_h, m_font, m_fontSize, m_bold, m_italic, m_align, m_vAlign, m_wrap, m_stretch, m_borders, m_picture});
 
     on(saveButton, &DesignerWindow::btnSaveClick);
     on(previewButton, &DesignerWindow::preview);

@@ -17,4 +17,14 @@ QAction* addNamedAction(QToolBar& bar, const char* name, const QString& text, co
     return action;
 }
 
+void setTabChain(std::initializer_list<QWidget*> controls)
+{
+    QWidget* previous = nullptr;
+    for (QWidget* control : controls) {
+        if (previous)
+            QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
+}
+
 } // namespace report

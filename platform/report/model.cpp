@@ -506,13 +506,28 @@ void Template::save(const QString& fileName) const
     writeWhole(fileName, toData());
 }
 
-void writeWhole(const QString& fileName, const QByteArray& bytes)
+namespace {
+
+template <class Content>
+void writeThroughTheDoor(const QString& fileName, const Content& content)
 {
     try {
-        wholefile::write(fileName, bytes);
+        wholefile::write(fileName, content);
     } catch (const WriteError& e) {
         throw ReportError(e.message());
     }
+}
+
+} // namespace
+
+void writeWhole(const QString& fileName, const QByteArray& bytes)
+{
+    writeThroughTheDoor(fileName, bytes);
+}
+
+void writeWhole(const QString& fileName, const std::function<void(QIODevice& device)>& fill)
+{
+    writeThroughTheDoor(fileName, fill);
 }
 
 } // namespace report

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QRectF>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,9 @@ public:
 // Writes the engine's files (templates, prepared reports, PDF) whole or not
 // at all; raises ReportError naming the file, the old one left as it was.
 void writeWhole(const QString& fileName, const QByteArray& bytes);
+// The same for a file written by `fill` into the device it is given, front to
+// back, never held whole in memory.
+void writeWhole(const QString& fileName, const std::function<void(QIODevice& device)>& fill);
 
 // Lengths in a template are millimetres; font sizes are points.
 struct PageSetup {

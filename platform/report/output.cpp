@@ -4,7 +4,6 @@
 #include "designerwindow.h"
 #include "previewwindow.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -106,36 +105,33 @@ void Report::exportToPdf(const QString& fileName)
     markBusy();
     if (m_prepared.pages.empty())
         throw ReportError(QStringLiteral("No hay páginas preparadas para exportar"));
-    // The document is made in memory and written whole: a full disk or a
-    // failure part-way leaves any file of that name as it was.
-    QBuffer pdf;
-    pdf.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&pdf);
-    writer.setTitle(title());
-    writer.setCreator(QCoreApplication::applicationName());
-    writer.setPageLayout(pageLayoutOf(m_prepared.pages.front()));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw ReportError(QStringLiteral("No se puede escribir el archivo \"%1\"").arg(fileName));
-    const double dpi = writer.resolution();
-    for (size_t i = 0; i < m_prepared.pages.size(); ++i) {
-        if (i > 0)
-            writer.newPage();
-        renderPage(painter, m_prepared, m_prepared.pages[i], dpi);
-    }
-    if (!painter.end())
-        throw ReportError(QStringLiteral("No se puede escribir el archivo \"%1\"").arg(fileName));
-    writeWhole(fileName, pdf.data());
+    // The document streams into the new file, which replaces the old one only
+    // once it is whole: a full disk or a failure part-way leaves any file of
+    // that name as it was. A large listing is never held whole in memory.
+    writeWhole(fileName, [&](QIODevice& pdf) {
+        QPdfWriter writer(&pdf);
+        writer.setTitle(title());
+        writer.setCreator(QCoreApplication::applicationName());
+        writer.setPageLayout(pageLayoutOf(m_prepared.pages.front()));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw ReportError(QStringLiteral("No se puede escribir el archivo \"%1\"").arg(fileName));
+        const double dpi = writer.resolution();
+        for (size_t i = 0; i < m_prepared.pages.size(); ++i) {
+            if (i > 0)
+                writer.newPage();
+            renderPage(painter, m_prepared, m_prepared.pages[i], dpi);
+        }
+        if (!painter.end())
+            throw ReportError(QStringLiteral("No se puede escribir el archivo \"%1\"").arg(fileName));
+    });
 }
 
 void Report::savePreparedReport(const QString& fileName) const
 {
     if (m_prepared.pages.empty())
         throw ReportError(QStringLiteral("No hay páginas preparadas para guardar"));
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    m_prepared.save(buffer);
-    writeWhole(fileName, buffer.data());
+    writeWhole(fileName, [this](QIODevice& device) { m_prepared.save(device); });
 }
 
 void Report::loadPreparedReport(const QString& fileName)

@@ -163,6 +163,7 @@ PreviewWindow::PreviewWindow(Report& report, QWidget* parent) : Form(parent), m_
     m_findEdit->setClearButtonEnabled(true);
     m_findEdit->setMinimumWidth(fontMetrics().averageCharWidth() * 24);
     auto* bottom = new QHBoxLayout;
+    QList<QWidget*> bottomButtons;
     auto button = [&](const char* name, const QString& text, const QString& tip) {
         auto* action = new QAction(text, this);
         action->setToolTip(tip);
@@ -170,6 +171,7 @@ PreviewWindow::PreviewWindow(Report& report, QWidget* parent) : Form(parent), m_
         widget->setObjectName(QLatin1String(name));
         widget->setDefaultAction(action);
         bottom->addWidget(widget);
+        bottomButtons << widget;
         return action;
     };
     bottom->addWidget(m_status, 1);
@@ -186,6 +188,9 @@ PreviewWindow::PreviewWindow(Report& report, QWidget* parent) : Form(parent), m_
     layout->addWidget(bar);
     layout->addWidget(m_scroll, 1);
     layout->addLayout(bottom);
+
+    // The tool bar's zoom and page, the page itself, then the line below it.
+    setTabChain({m_zoomBox, m_pageBox, m_scroll, m_findEdit, bottomButtons.at(0), bottomButtons.at(1), bottomButtons.at(2)});
 
     connect(m_zoomBox, &QComboBox::activated, this, [this](int index) {
         if (index == 0)

@@ -622,8 +622,10 @@ private slots:
     // The door for writing a file whole, with the system calls failing or
     // writing short at chosen points: the file holds the new bytes whole, or
     // the old ones whole with a message that names it; nothing else is left.
+    // Streamed: the new bytes are handed to the door's device piece by piece.
     void theDoorWritesWholeOrNothing_data()
     {
+        QTest::addColumn<bool>("streamed");
         QTest::addColumn<bool>("oldFile");
         QTest::addColumn<Step>("step");
         QTest::addColumn<int>("nth"); // the call that fails; 0: none, the writes before it are short
@@ -631,18 +633,27 @@ private slots:
         QTest::addColumn<QString>("message"); // %1: the file; empty: written
         const QString full = QStringLiteral("No se puede escribir %1: no queda espacio en el disco.");
         const QString kept = QStringLiteral(" El archivo quedó como estaba.");
-        QTest::newRow("short writes only") << true << Step::WriteTemporary << 0 << 0 << QString();
-        QTest::newRow("disk full at once") << true << Step::WriteTemporary << 1 << ENOSPC << full + kept;
-        QTest::newRow("disk full after short writes") << true << Step::WriteTemporary << 3 << ENOSPC << full + kept;
-        QTest::newRow("over quota after short writes") << true << Step::WriteTemporary << 2 << EDQUOT << full + kept;
-        QTest::newRow("no old file, disk full") << false << Step::WriteTemporary << 2 << ENOSPC << full;
-        QTest::newRow("the rename fails") << true << Step::Rename << 1 << EIO
+        QTest::newRow("short writes only") << false << true << Step::WriteTemporary << 0 << 0 << QString();
+        QTest::newRow("disk full at once") << false << true << Step::WriteTemporary << 1 << ENOSPC << full + kept;
+        QTest::newRow("disk full after short writes") << false << true << Step::WriteTemporary << 3 << ENOSPC << full + kept;
+        QTest::newRow("over quota after short writes") << false << true << Step::WriteTemporary << 2 << EDQUOT << full + kept;
+        QTest::newRow("no old file, disk full") << false << false << Step::WriteTemporary << 2 << ENOSPC << full;
+        QTest::newRow("the rename fails") << false << true << Step::Rename << 1 << EIO
                                           << "No se puede escribir %1: error de lectura o escritura en el disco." + kept;
-        QTest::newRow("the folder refuses the new file") << true << Step::CreateTemporary << 1 << EACCES
+        QTest::newRow("the folder refuses the new file") << false << true << Step::CreateTemporary << 1 << EACCES
                                                          << "No se puede escribir %1: no hay permiso para escribirlo." + kept;
+        QTest::newRow("streamed") << true << true << Step::WriteTemporary << 0 << 0 << QString();
+        QTest::newRow("streamed, disk full at the first chunk") << true << true << Step::WriteTemporary << 3 << ENOSPC
+                                                                << full + kept;
+        QTest::newRow("streamed, disk full at a later chunk") << true << true << Step::WriteTemporary << 70 << ENOSPC
+                                                              << full + kept;
+        QTest::newRow("streamed, no old file, disk full") << true << false << Step::WriteTemporary << 2 << ENOSPC << full;
+        QTest::newRow("streamed, the rename fails") << true << true << Step::Rename << 1 << EIO
+                                                    << "No se puede escribir %1: error de lectura o escritura en el disco." + kept;
     }
     void theDoorWritesWholeOrNothing()
     {
+        QFETCH(bool, streamed);
         QFETCH(bool, oldFile);
         QFETCH(Step, step);
         QFETCH(int, nth);
@@ -652,7 +663,7 @@ private slots:
         const QString file = folder.filePath("plantilla.lrf");
         const QByteArray before(5000, 'o');
         QByteArray after;
-        for (int i = 0; i < 4000; ++i)
+        for (int i = 0; i < 100'000; ++i) // several chunks of a streamed write
             after += QByteArray::number(i) + ' ';
         if (oldFile) {
             QFile f(file);
@@ -665,7 +676,13 @@ private slots:
         {
             const InjectedFault fault(step, nth, error, false);
             try {
-                wholefile::write(file, after);
+                if (streamed)
+                    wholefile::write(file, [&after](QIODevice& device) {
+                        for (qsizetype at = 0; at < after.size(); at += 1000)
+                            QCOMPARE(device.write(after.mid(at, 1000)), std::min<qsizetype>(1000, after.size() - at));
+                    });
+                else
+                    wholefile::write(file, after);
             } catch (const WriteError& e) {
                 raised = e.message();
             }
@@ -676,6 +693,27 @@ private slots:
                  oldFile || message.isEmpty() ? QStringList{"plantilla.lrf"} : QStringList());
         if (oldFile) // the new file has the old one's permissions
             QCOMPARE(QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    }
+
+    // A streamed writer that raises part-way: its exception reaches the
+    // caller, the old file stays and no new one is left beside it.
+    void aStreamedWriterThatRaisesChangesNothing()
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath("informe.pdf");
+        wholefile::write(file, QByteArray("viejo"));
+        QString raised;
+        try {
+            wholefile::write(file, [](QIODevice& device) {
+                device.write(QByteArray(600'000, 'n'));
+                throw Error(QStringLiteral("la página 3 no se pudo dibujar"));
+            });
+        } catch (const Error& e) {
+            raised = e.message();
+        }
+        QCOMPARE(raised, QStringLiteral("la página 3 no se pudo dibujar"));
+        QCOMPARE(read(file), QByteArray("viejo"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"informe.pdf"});
     }
 
     // Copies that writers killed before their rename left behind (where the

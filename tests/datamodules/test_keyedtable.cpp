@@ -84,7 +84,7 @@ private slots:
         } catch (const Error& e) {
             QVERIFY2(refused, qPrintable(e.message()));
             QCOMPARE(e.message(), QStringLiteral("Error Grabar Datos - El registro fue borrado en otra estación de "
-                                                 "trabajo mientras estaba abierto aquí; no se guardó ningún cambio."));
+                                                 "trabajo; no se guardó ningún cambio."));
         }
         QCOMPARE(DM_General->cnxBase.transactionDepth(), 0);
         QCOMPARE(fx->rows("SELECT idListaPrecio, nombreLista, bVisible FROM ListasPrecios ORDER BY idListaPrecio"),

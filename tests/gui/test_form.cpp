@@ -158,6 +158,7 @@ public:
         setCriteria({[this](const QString& t) { calls << QStringLiteral("nombre:") + t; },
                      [this](const QString& t) { calls << QStringLiteral("cuit:") + t; }});
     }
+    using SearchForm::goToResult;
     int criterion = 0;
     void Buscar() { searchBy(criterion, edBuscar->text().trimmed()); }
     void btnOKClick()
@@ -383,6 +384,34 @@ private slots:
         driver::doubleClickRow(w.grid, 1);
         QCOMPARE(w.chosen, 20);
         QCOMPARE(w.result(), int(QDialog::Accepted));
+    }
+
+    // Only a row the grid shows is made current: never one its quick filter hides.
+    void goToResultFindsOnlyARowShown_data()
+    {
+        QTest::addColumn<QString>("filter"); // on the id column; empty: none
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<int>("current"); // the id current afterwards
+        QTest::newRow("a row shown") << "" << 20 << true << 20;
+        QTest::newRow("a key no row holds") << "" << 40 << false << 10;
+        QTest::newRow("a row the filter shows") << "3" << 30 << true << 30;
+        QTest::newRow("a row the filter hides") << "3" << 20 << false << 30;
+    }
+    void goToResultFindsOnlyARowShown()
+    {
+        QFETCH(QString, filter);
+        QFETCH(int, key);
+        QFETCH(bool, found);
+        QFETCH(int, current);
+        SampleSearch w;
+        w.show();
+        w.fill(3);
+        if (!filter.isEmpty())
+            w.grid->setQuickFilter(0, filter);
+        QCOMPARE(w.goToResult(QStringLiteral("id"), key), found);
+        QCOMPARE(w.rows.value(QStringLiteral("id")).toInt(), current);
+        QCOMPARE(w.grid->currentRecord(), w.rows.recNo());
     }
 
     void enterOnAResultChoosesItAndEnterInTheTextSearches()

@@ -73,6 +73,8 @@ private slots:
     void previewPageSetupPreparesAgain();
     void windowsOpenWithinTheScreen_data();
     void windowsOpenWithinTheScreen();
+    void tabFollowsTheScreen_data();
+    void tabFollowsTheScreen();
     void designerMouse();
     void designerPropertiesAndSave();
     void designerPreviewsWithSampleData();
@@ -315,6 +317,51 @@ void TestReportWindows::windowsOpenWithinTheScreen()
         report.showReport();
     }
     QVERIFY(ran);
+}
+
+void TestReportWindows::tabFollowsTheScreen_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QStringList>("order"); // from the first control, once round
+    const QStringList band{"cbNewBand", "scrollArea", "cbBandKind", "spBandHeight", "cbDataset", "ckRepeat", "edName"};
+    // The fields that do not apply to the selected object are skipped.
+    QTest::newRow("designer, a text")
+        << "designer, a text"
+        << band + QStringList{"edText", "spX", "spY", "spW", "spH", "cbFont", "spFontSize", "ckBold", "ckItalic",
+                              "cbAlign", "cbVAlign", "ckWrap", "ckStretch", "edBorders"};
+    QTest::newRow("designer, a picture")
+        << "designer, a picture" << band + QStringList{"spX", "spY", "spW", "spH", "btnPicture"};
+    QTest::newRow("preview") << "preview"
+                             << QStringList{"cbZoom", "spPage", "scrollArea", "edFind", "btnFind", "btnHelp", "btnClose"};
+}
+
+void TestReportWindows::tabFollowsTheScreen()
+{
+    QFETCH(QString, window);
+    QFETCH(QStringList, order);
+    Counting counting(3);
+    QStringList seen;
+    auto walk = [&](QDialog& w) {
+        w.activateWindow();
+        auto* first = driver::child<QWidget>(w, order.first());
+        first->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), first);
+        seen = driver::tabRound();
+        driver::click(w, "btnClose");
+    };
+    if (window == QLatin1String("preview")) {
+        driver::whenShown<PreviewWindow>(walk);
+        counting.report.showReport();
+    } else {
+        driver::whenShown<DesignerWindow>([&](DesignerWindow& w) {
+            w.select(2, 0); // the row's text
+            if (window.endsWith(QLatin1String("picture")))
+                driver::click(w, "btnAddPicture");
+            walk(w);
+        });
+        counting.report.designReport();
+    }
+    QCOMPARE(seen, order);
 }
 
 void TestReportWindows::designerMouse()

@@ -172,6 +172,25 @@ inline void pressEnter(QWidget* control)
     QTest::keyClick(control, Qt::Key_Return);
 }
 
+// The names of the controls Tab visits from the focused one once round its
+// window, back to that one (60 steps at the most); `atEach` runs on each
+// control before the Tab that leaves it.
+inline QStringList tabRound(const std::function<void(QWidget*)>& atEach = {})
+{
+    const QWidget* first = QApplication::focusWidget();
+    QStringList seen;
+    for (int step = 0; step < 60 && (step == 0 || QApplication::focusWidget() != first); ++step) {
+        QWidget* now = QApplication::focusWidget();
+        seen << (now ? now->objectName() : QStringLiteral("(none)"));
+        if (!now)
+            break;
+        if (atEach)
+            atEach(now);
+        QTest::keyClick(now, Qt::Key_Tab);
+    }
+    return seen;
+}
+
 // The values of a whole-number field (a key) of the grid's rows, in the order shown.
 inline QList<int> keysShown(const DBGrid* grid, const QString& field)
 {

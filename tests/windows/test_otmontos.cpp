@@ -489,8 +489,8 @@ private slots:
                 driver::type(box(w, "dbCantidad"), cantidad);
             driver::click(w, "btnOK");
             QCOMPARE(prompts->errors(),
-                     QStringList{"Error Grabar Datos - El registro fue borrado en otra estación de trabajo mientras "
-                                 "estaba abierto aquí; no se guardó ningún cambio."});
+                     QStringList{"Error Grabar Datos - El registro fue borrado en otra estación de trabajo; no se "
+                                 "guardó ningún cambio."});
             QVERIFY(w.isVisible());
             driver::click(w, "btnCancelar");
         });

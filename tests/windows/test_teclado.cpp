@@ -228,15 +228,10 @@ void walk(QWidget& w, const Ventana& v)
         first->setFocus(Qt::TabFocusReason);
         QTRY_COMPARE(focused(), first);
     }
-    const QWidget* first = focused();
-    QStringList seen;
-    for (int step = 0; step < 60 && (step == 0 || focused() != first); ++step) {
-        QWidget* now = focused();
-        seen << nameOf(now);
+    const QStringList seen = driver::tabRound([](QWidget* now) {
         if (auto* memo = qobject_cast<QPlainTextEdit*>(now); memo && !memo->isReadOnly())
             QTest::keyClicks(memo, QStringLiteral("nota"));
-        QTest::keyClick(now, Qt::Key_Tab);
-    }
+    });
     if (seen != v.order)
         QTest::qFail(qPrintable(QStringLiteral("Tab order %1").arg(seen.join(QLatin1Char(' ')))), __FILE__, __LINE__);
     for (const QPlainTextEdit* memo : w.findChildren<QPlainTextEdit*>())

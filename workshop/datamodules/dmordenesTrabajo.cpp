@@ -302,8 +302,7 @@ void TDM_OrdenesTrabajo::AjustarStockYGuardarMonto()
             if (!qMontoGuardado.eof()) {
                 // A deleted line is never written again nor moves stock: deleting
                 // gave nothing back, so changing it now would count it anew.
-                const QVariant visible = qMontoGuardado.value(QStringLiteral("bVisible"));
-                if (!visible.isNull() && visible.toInt() == 0)
+                if (TDM_General::MarcaBorrado(qMontoGuardado.value(QStringLiteral("bVisible"))))
                     throw Error(TDM_General::RegistroBorrado);
                 cantidadGuardada = qMontoGuardado.value(QStringLiteral("cantidad")).toDouble();
                 articuloGuardado = qMontoGuardado.value(QStringLiteral("refArticulo")).toInt();

@@ -239,16 +239,14 @@ void TDM_General::CopiarParametros(SqlQuery& statement, MemTable& table)
 }
 
 const QString TDM_General::RegistroBorrado =
-    QStringLiteral("El registro fue borrado en otra estación de trabajo mientras estaba abierto aquí; "
-                   "no se guardó ningún cambio.");
+    QStringLiteral("El registro fue borrado en otra estación de trabajo; no se guardó ningún cambio.");
 
-namespace {
-
-// A soft-deleted mark: bVisible holding 0 (a null is no mark).
-bool marcaBorrado(const QVariant& bVisible)
+bool TDM_General::MarcaBorrado(const QVariant& bVisible)
 {
     return !bVisible.isNull() && bVisible.toLongLong() == 0;
 }
+
+namespace {
 
 // Whether writing the record would turn the soft-deleted row the select-by-key
 // stands on live again. Tables without bVisible (or selects that do not read
@@ -257,7 +255,8 @@ bool devolveriaBorrado(const SqlQuery& guardado, const MemTable& table)
 {
     const int columna = guardado.columnIndex(QStringLiteral("bVisible"));
     const int campo = table.fieldIndex(QStringLiteral("bVisible"));
-    return columna >= 0 && campo >= 0 && marcaBorrado(guardado.value(columna)) && !marcaBorrado(table.value(campo));
+    return columna >= 0 && campo >= 0 && TDM_General::MarcaBorrado(guardado.value(columna))
+           && !TDM_General::MarcaBorrado(table.value(campo));
 }
 
 } // namespace

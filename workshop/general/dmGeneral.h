@@ -58,14 +58,16 @@ public:
     // select-by-key finds the row, insert otherwise. A save never brings a
     // deleted row back: a record that was stored (its key is 1 or more) whose
     // row is gone, or whose row's bVisible is 0 while the record's is not (it
-    // was deleted at another workstation while open here), has the cause
+    // was deleted at another workstation), has the cause
     // RegistroBorrado and nothing is written. Raises
     // Error("Error Grabar Datos - " + cause) after rolling back; the table then
     // stands on the failing record.
     void GuardarTabla(SqlQuery& selectByKey, SqlQuery& insert, SqlQuery& update, MemTable& table,
                       const QString& keyName);
-    // Why a save refuses a record deleted elsewhere while it was open here.
+    // Why a save refuses a record deleted at another workstation.
     static const QString RegistroBorrado;
+    // Whether a stored row's bVisible marks it deleted: it holds 0 (a null is no mark).
+    static bool MarcaBorrado(const QVariant& bVisible);
     // Fills every parameter of the statement from the same-named field of the current record.
     // A null fixed-text field goes as "-". Raises FieldError for a missing field.
     void CopiarParametros(SqlQuery& statement, MemTable& table);

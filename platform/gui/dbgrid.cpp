@@ -621,8 +621,8 @@ void DBGrid::showFindDialog()
     auto* columns = m_findDialog->findChild<QComboBox*>(QStringLiteral("cbColumna"));
     const int chosen = columns->currentIndex();
     columns->clear();
-    for (const GridColumn& c : m_model->columns())
-        columns->addItem(c.title);
+    for (int c = 0; c < m_model->columns().size(); ++c)
+        columns->addItem(columnName(c));
     const int current = currentColumn();
     columns->setCurrentIndex(chosen >= 0 && chosen < columns->count() ? chosen : current);
     m_findDialog->show();
@@ -641,6 +641,12 @@ int DBGrid::currentColumn() const
         if (!isColumnHidden(c))
             return c;
     return column;
+}
+
+QString DBGrid::columnName(int column) const
+{
+    const QString title = column >= 0 && column < m_model->columns().size() ? m_model->columns()[column].title : QString();
+    return title.isEmpty() ? QStringLiteral("Columna %1").arg(column + 1) : title;
 }
 
 void DBGrid::quickFilterByCurrentCell()

@@ -66,6 +66,9 @@ public:
     // The current cell's column (a click, a right click too, makes its cell
     // current); the first column shown when that one is hidden.
     int currentColumn() const;
+    // A column as the grid's own windows name it: its title, or "Columna N" for
+    // one without a title (a grid whose title row is hidden).
+    QString columnName(int column) const;
     // Shows only the rows whose column contains the current cell's value. Ctrl+Shift+F.
     void quickFilterByCurrentCell();
     // The grid's modal dialogs (griddialogs.h): the filter (Ctrl+Shift+L), the

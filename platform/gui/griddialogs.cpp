@@ -21,8 +21,8 @@ QComboBox* columnPicker(DBGrid* grid, QWidget* dialog, int chosen)
 {
     auto* combo = new QComboBox(dialog);
     combo->setObjectName(QStringLiteral("cbColumna"));
-    for (const GridColumn& c : grid->tableModel()->columns())
-        combo->addItem(c.title);
+    for (int c = 0; c < grid->tableModel()->columns().size(); ++c)
+        combo->addItem(grid->columnName(c));
     combo->setCurrentIndex(qBound(0, chosen, combo->count() - 1));
     return combo;
 }
@@ -81,7 +81,7 @@ GridColumnsDialog::GridColumnsDialog(DBGrid* grid) : QDialog(grid), m_grid(grid)
     m_columns->setObjectName(QStringLiteral("lstColumnas"));
     const QList<GridColumn>& columns = grid->tableModel()->columns();
     for (int c = 0; c < columns.size(); ++c) {
-        auto* item = new QListWidgetItem(columns[c].title, m_columns);
+        auto* item = new QListWidgetItem(grid->columnName(c), m_columns);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(grid->isColumnHidden(c) ? Qt::Unchecked : Qt::Checked);
     }

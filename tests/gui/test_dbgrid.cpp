@@ -1,10 +1,13 @@
 // The data grid over a memory table.
 #include "datasource.h"
 #include "dbgrid.h"
+#include "griddialogs.h"
 #include "memtable.h"
 #include "scriptedprompts.h"
+#include "windowdriver.h"
 
 #include <QAbstractItemModelTester>
+#include <QComboBox>
 #include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -187,6 +190,7 @@ private slots:
     void theCurrentRowStaysHighlighted();
     void aRecordLeftOutOfTheFilterGivesWayToARowShown();
     void theFilterLineSaysSoAndEscapeOrARefillClearsIt();
+    void theGridsWindowsNameAColumnWithoutATitle();
 
 private:
     ScriptedPrompts* prompts = nullptr;
@@ -957,6 +961,23 @@ void TestDBGrid::theFilterLineSaysSoAndEscapeOrARefillClearsIt()
     QCOMPARE(grid->visibleRowCount(), 2);
     QVERIFY(line->isHidden());
     QVERIFY(!grid->proxyModel()->isFiltered());
+}
+
+// A grid whose title row is hidden may give a column no title; its find, filter,
+// sort and column windows still name it.
+void TestDBGrid::theGridsWindowsNameAColumnWithoutATitle()
+{
+    QList<GridColumn> untitled = columns;
+    untitled[1].title.clear();
+    grid->setColumns(untitled);
+    QCOMPARE(grid->columnName(0), QStringLiteral("Nombre"));
+    QCOMPARE(grid->columnName(1), QStringLiteral("Columna 2"));
+    driver::whenShown<GridSortDialog>([](GridSortDialog& d) {
+        auto* picker = driver::child<QComboBox>(d, "cbColumna");
+        QCOMPARE(picker->itemText(1), QStringLiteral("Columna 2"));
+        d.reject();
+    });
+    grid->showSortDialog();
 }
 
 QTEST_MAIN(TestDBGrid)

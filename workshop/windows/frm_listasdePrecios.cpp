@@ -14,7 +14,8 @@ TfrmListasPreciosABM::TfrmListasPreciosABM(QWidget* parent)
 {
     ui->setupUi(this);
     ui->dbGrilla->setDataSource(ds_lista);
-    ui->dbGrilla->setColumns({{QStringLiteral("nombreLista"), QString()}});
+    // The title names the column in the grid's own windows; the title row stays hidden.
+    ui->dbGrilla->setColumns({{QStringLiteral("nombreLista"), QStringLiteral("Lista de precios")}});
     ui->dbGrilla->setAutoFillColumns(true);
     ui->dbGrilla->horizontalHeader()->hide(); // no title row
     on(ui->btnNueva, &TfrmListasPreciosABM::btnNuevaClick);

@@ -133,7 +133,7 @@ AmountText readAmount(const QString& text, double* value)
     return AmountText::Valid;
 }
 
-QString writeNumber(double value, int decimals, bool fixedDecimals, bool grouped)
+QString writeNumber(double value, int decimals, bool fixedDecimals, bool grouped, int leastWholeDigits)
 {
     if (!std::isfinite(value))
         return QString::number(value);
@@ -160,6 +160,7 @@ QString writeNumber(double value, int decimals, bool fixedDecimals, bool grouped
     else
         while (fraction.endsWith(QLatin1Char('0')))
             fraction.chop(1);
+    whole = whole.rightJustified(leastWholeDigits, QLatin1Char('0'));
     if (grouped)
         for (qsizetype k = whole.size() - 3; k > 0; k -= 3)
             whole.insert(k, QLatin1Char('.'));
@@ -227,6 +228,11 @@ QString tooLargeProblem(const QString& text)
 QString largestHint(const QString& largest)
 {
     return QStringLiteral("El mayor es %1").arg(largest);
+}
+
+QString largestWholeHint(qint64 largest)
+{
+    return largestHint(writeNumber(double(largest), 0, false, true));
 }
 
 QString amountHint()

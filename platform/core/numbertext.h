@@ -35,7 +35,9 @@ AmountText readAmount(const QString& text, double* value);
 // fixedDecimals; thousands grouped with "." when grouped. Never "-0". No more
 // than the 15 significant digits a double holds: beyond them, whole digits are
 // written as 0 ("1.234.567.890.123.450.000"), so the text reads back.
-QString writeNumber(double value, int decimals, bool fixedDecimals, bool grouped);
+// The whole part has at least leastWholeDigits digits, zeros in front, before it is
+// grouped: 12 in four digits, grouped, is "0.012".
+QString writeNumber(double value, int decimals, bool fixedDecimals, bool grouped, int leastWholeDigits = 1);
 
 // By a display format such as "###.##" (up to 2 decimals) or "0.00" (always 2);
 // an empty format gives up to 10 decimals. Not grouped: "1234,5".
@@ -58,3 +60,5 @@ QString decimalsHint(int decimals); // how a number with at most that many decim
 // grande") and the hint that gives the largest ("El mayor es 2.147.483.647").
 QString tooLargeProblem(const QString& text);
 QString largestHint(const QString& largest);
+// The same for the largest a whole-number field of that size holds.
+QString largestWholeHint(qint64 largest);

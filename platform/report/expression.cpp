@@ -165,7 +165,7 @@ QString formatNumber(double value, const QString& pattern)
 
     // Written as everywhere else in the program, then shaped by the pattern's
     // leading zeros and fixed decimals.
-    QString number = writeNumber(value, maxDec, false, grouping);
+    QString number = writeNumber(value, maxDec, false, grouping, qMax(minInt, 1));
     const bool negative = number.startsWith(QLatin1Char('-'));
     if (negative)
         number.remove(0, 1);
@@ -175,10 +175,7 @@ QString formatNumber(double value, const QString& pattern)
     frac = frac.leftJustified(minDec, QLatin1Char('0'));
     if (whole == QLatin1String("0") && minInt == 0 && !frac.isEmpty())
         whole.clear();
-    whole = whole.rightJustified(minInt, QLatin1Char('0'));
     number = frac.isEmpty() ? whole : whole + QLatin1Char(',') + frac;
-    if (number.isEmpty())
-        number = QStringLiteral("0");
     // Only optional digits ("#", "#,###"): zero is no figure at all, so
     // nothing prints, not even the text around it.
     if (!negative && minInt == 0 && minDec == 0 && std::none_of(number.cbegin(), number.cend(), [](QChar c) {

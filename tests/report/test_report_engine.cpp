@@ -220,6 +220,7 @@ void TestReportEngine::expressions_data()
     QTest::newRow("number pattern") << "[d.\"cantidad\" | #,##0.00]" << "1.500,00";
     QTest::newRow("number optional decimals") << "[d.\"kilos\" | 0.##]" << "2,5";
     QTest::newRow("number with text") << "[d.\"cantidad\" | #,##0 km]" << "1.500 km";
+    QTest::newRow("leading zeros grouped") << "[d.\"nro\" | 0,000]" << "0.042";
     QTest::newRow("negative zero") << "[d.\"casiCero\" | 0.00]" << "0,00";
     QTest::newRow("optional digits of zero print nothing") << "<[d.\"nroCero\" | # km]>" << "<>";
     QTest::newRow("optional digits of a number") << "[d.\"nro\" | #]" << "42";

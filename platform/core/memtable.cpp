@@ -76,6 +76,41 @@ QTime parseTime(const QString& text)
     return QTime();
 }
 
+
+// A ten-character date read straight from its characters (bytes of a column,
+// or a QString's units): dd/mm/yyyy, and with iso also yyyy-mm-dd as dates are
+// stored. False for any other shape; *date is then untouched. A date of that
+// shape that does not exist is returned invalid.
+template <class Char>
+bool readTenCharacterDate(const Char* text, qsizetype length, bool iso, QDate* date)
+{
+    if (length != 10)
+        return false;
+    const auto digits = [text](std::initializer_list<int> at) {
+        int n = 0;
+        for (const int i : at) {
+            if (text[i] < '0' || text[i] > '9')
+                return -1;
+            n = n * 10 + int(text[i] - '0');
+        }
+        return n;
+    };
+    int day = -1, month = -1, year = -1;
+    if (text[2] == '/' && text[5] == '/') {
+        day = digits({0, 1});
+        month = digits({3, 4});
+        year = digits({6, 7, 8, 9});
+    } else if (iso && text[4] == '-' && text[7] == '-') {
+        year = digits({0, 1, 2, 3});
+        month = digits({5, 6});
+        day = digits({8, 9});
+    }
+    if (day < 0 || month < 0 || year < 0)
+        return false;
+    *date = QDate(year, month, day);
+    return true;
+}
+
 } // namespace
 
 QString formatDate(const QDate& date)
@@ -88,19 +123,9 @@ QDate parseDate(const QString& text)
     // Day first, always: the locale of the machine must never swap day and month.
     // The form the database statements produce, dd/mm/yyyy, is read straight
     // from the characters: a copy-in reads one date per row.
-    if (text.size() == 10 && text[2] == QLatin1Char('/') && text[5] == QLatin1Char('/')) {
-        int value[8];
-        int n = 0;
-        for (const qsizetype i : {0, 1, 3, 4, 6, 7, 8, 9}) {
-            const char16_t c = text[i].unicode();
-            if (c < u'0' || c > u'9')
-                break;
-            value[n++] = c - u'0';
-        }
-        if (n == 8)
-            return QDate(value[4] * 1000 + value[5] * 100 + value[6] * 10 + value[7], value[2] * 10 + value[3],
-                         value[0] * 10 + value[1]);
-    }
+    QDate date;
+    if (readTenCharacterDate(text.utf16(), text.size(), false, &date))
+        return date;
     const QStringList parts = text.trimmed().split(QLatin1Char('/'));
     if (parts.size() != 3)
         return QDate();
@@ -360,7 +385,7 @@ void MemTable::dropRecord(int row)
     m_state = State::Browse;
     m_rows.erase(m_rows.begin() + row);
     emit recordRemoved(row);
-    m_current = -1;
+    m_current = -1; // whatever a view did while told, the record goes to its neighbour
     setCurrent(std::min(row, int(m_rows.size()) - 1));
     if (m_rows.empty())
         m_bof = m_eof = true;
@@ -483,7 +508,7 @@ QVariant MemTable::convert(int field, const QVariant& v) const
                 || n > std::numeric_limits<int>::max()) {
                 if (wholeNumberTooLarge(text, std::numeric_limits<int>::max()))
                     throw FieldError(tooLargeProblem(text), def.name,
-                                     largestHint(writeNumber(std::numeric_limits<int>::max(), 0, false, true)));
+                                     largestWholeHint(std::numeric_limits<int>::max()));
                 throw refuse(QStringLiteral("un número entero válido"), wholeNumberHint());
             }
         }
@@ -579,42 +604,6 @@ QString MemTable::displayTextAt(int row, int field) const
     }
 }
 
-namespace {
-
-// A date as the statements give it, dd/mm/yyyy, or as it is stored,
-// yyyy-mm-dd, read from the column's bytes; false for anything else and for
-// an impossible date (those go through convert(), which reads or refuses them).
-bool readStoredDate(const char* text, int length, QDate* date)
-{
-    if (length != 10)
-        return false;
-    const auto digits = [&](std::initializer_list<int> at) {
-        int n = 0;
-        for (const int i : at) {
-            if (text[i] < '0' || text[i] > '9')
-                return -1;
-            n = n * 10 + (text[i] - '0');
-        }
-        return n;
-    };
-    int day = -1, month = -1, year = -1;
-    if (text[2] == '/' && text[5] == '/') {
-        day = digits({0, 1});
-        month = digits({3, 4});
-        year = digits({6, 7, 8, 9});
-    } else if (text[4] == '-' && text[7] == '-') {
-        year = digits({0, 1, 2, 3});
-        month = digits({5, 6});
-        day = digits({8, 9});
-    }
-    if (day < 0 || month < 0 || year < 0)
-        return false;
-    *date = QDate(year, month, day);
-    return date->isValid();
-}
-
-} // namespace
-
 QVariant MemTable::copyCell(sqlite3_stmt* stmt, const ColumnCopy& copy, const SqlQuery& query) const
 {
     const int c = copy.column;
@@ -647,7 +636,8 @@ QVariant MemTable::copyCell(sqlite3_stmt* stmt, const ColumnCopy& copy, const Sq
             return QVariant(std::move(s));
         }
         case FieldKind::Date:
-            if (readStoredDate(text, length, &date))
+            // An impossible date goes through convert(), which refuses it.
+            if (readTenCharacterDate(text, length, true, &date) && date.isValid())
                 return QVariant(date);
             break;
         case FieldKind::Float: {

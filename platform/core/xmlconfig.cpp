@@ -213,6 +213,12 @@ QString kindOf(mode_t mode)
     return QStringLiteral("un archivo especial");
 }
 
+// Why the settings file can't be read, in Spanish.
+QString readFailure(int error)
+{
+    return error == EACCES ? QStringLiteral("no hay permiso para leerlo") : wholefile::reasonOf(error);
+}
+
 // Opens the settings file, refusing whatever is not a regular file without
 // blocking on it (a FIFO would wait for a writer forever); -1 when it does not exist.
 int openSettings(const QString& fileName, int flags)
@@ -221,12 +227,15 @@ int openSettings(const QString& fileName, int flags)
     if (fd < 0) {
         if (errno == ENOENT)
             return -1;
-        const QString why = errno == EACCES ? QStringLiteral("no hay permiso para leerlo")
-                                            : QString::fromLocal8Bit(std::strerror(errno));
-        throw ConfigError(QStringLiteral("No se puede leer %1: %2").arg(fileName, why));
+        throw ConfigError(QStringLiteral("No se puede leer %1: %2").arg(fileName, readFailure(errno)));
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        throw ConfigError(QStringLiteral("No se puede leer %1: %2").arg(fileName, readFailure(error)));
+    }
+    if (!S_ISREG(info.st_mode)) {
         const mode_t mode = info.st_mode;
         ::close(fd);
         throw ConfigError(QStringLiteral("No se puede leer %1: no es un archivo común sino %2").arg(fileName, kindOf(mode)));

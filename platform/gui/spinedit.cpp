@@ -60,7 +60,7 @@ int SpinEdit::readValue()
     bringBack(this);
     if (wholeNumberTooLarge(text, std::numeric_limits<int>::max()))
         throw FieldError(tooLargeProblem(text), label,
-                         largestHint(writeNumber(std::numeric_limits<int>::max(), 0, false, true)));
+                         largestWholeHint(std::numeric_limits<int>::max()));
     throw FieldError(QStringLiteral("\"%1\" no es un número entero válido").arg(text), label, wholeNumberHint());
 }
 

@@ -464,11 +464,8 @@ void DBGrid::showFilterLine()
 {
     const bool on = m_proxy->isFiltered();
     if (on) {
-        const int column = m_proxy->quickFilterColumn();
-        const QString title = column < m_model->columns().size() ? m_model->columns()[column].title : QString();
-        const QString what = title.isEmpty()
-                                 ? QStringLiteral("Filtro \"%1\"").arg(m_proxy->quickFilterText())
-                                 : QStringLiteral("Filtro: %1 contiene \"%2\"").arg(title, m_proxy->quickFilterText());
+        const QString what = QStringLiteral("Filtro: %1 contiene \"%2\"")
+                                 .arg(columnName(m_proxy->quickFilterColumn()), m_proxy->quickFilterText());
         m_filterLine->setToolTip(QStringLiteral("%1 · %2 de %3 filas · Esc quita el filtro")
                                      .arg(what)
                                      .arg(m_proxy->rowCount())
@@ -561,8 +558,7 @@ void DBGrid::setQuickFilter(int column, const QString& text)
     m_syncing = true;
     m_proxy->setQuickFilter(column, text);
     m_syncing = false;
-    settleTable();
-    showFilterLine();
+    settleTable(); // the proxy's reset has already shown or hidden the filter line
 }
 
 void DBGrid::clearSort()

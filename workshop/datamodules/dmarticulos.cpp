@@ -60,8 +60,8 @@ void TDM_Articulos::declareFields()
     t.addField(QStringLiteral("idArticulo"), FieldKind::Integer);
     t.addField(QStringLiteral("codigo"), FieldKind::FixedText, 500);
     t.addField(QStringLiteral("descripcion"), FieldKind::FixedText, 2000);
-    t.addField(QStringLiteral("stockActual"), FieldKind::Float).displayFormat = QStringLiteral("#############.###");
-    t.addField(QStringLiteral("stockMinimo"), FieldKind::Float).displayFormat = QStringLiteral("#############.###");
+    t.addField(QStringLiteral("stockActual"), FieldKind::Float).displayFormat = formatoStock;
+    t.addField(QStringLiteral("stockMinimo"), FieldKind::Float).displayFormat = formatoStock;
     t.addField(QStringLiteral("stockLeido"), FieldKind::Float); // stockActual as read; null for a new article
     t.addField(QStringLiteral("costo"), FieldKind::Float).currency = true;
     t.addField(QStringLiteral("fechaCosto"), FieldKind::Date);

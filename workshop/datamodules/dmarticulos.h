@@ -15,6 +15,9 @@ public:
     explicit TDM_Articulos(QObject* parent = nullptr);
     ~TDM_Articulos() override;
 
+    // Stock as it is shown and printed: up to three decimals, none when whole.
+    static inline const QString formatoStock = QStringLiteral("#############.###");
+
     void DataModuleCreate(); // the memory table starts open and empty
     void tbArticulosAfterInsert(MemTable& table);
 

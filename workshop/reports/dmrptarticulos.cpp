@@ -1,6 +1,7 @@
 #include "dmrptarticulos.h"
 
 #include "dmGeneral.h"
+#include "dmarticulos.h"
 
 
 namespace {
@@ -45,8 +46,7 @@ void TDM_RptArticulos::DataModuleCreate()
     tbListArticulos.addField(QStringLiteral("Descripcion"), FieldKind::FixedText, 2000);
     // Stock as the article module shows it, up to three decimals, also where a template gives no format.
     for (const char* stock : {"StockActual", "StockMinimo"})
-        tbListArticulos.addField(QLatin1String(stock), FieldKind::Float).displayFormat =
-            QStringLiteral("#############.###");
+        tbListArticulos.addField(QLatin1String(stock), FieldKind::Float).displayFormat = TDM_Articulos::formatoStock;
     tbListArticulos.addField(QStringLiteral("PrecioPublico"), FieldKind::Float).currency = true;
     tbListArticulos.addField(QStringLiteral("Costo"), FieldKind::Float).currency = true;
     tbListArticulos.addField(QStringLiteral("OT"), FieldKind::Integer);

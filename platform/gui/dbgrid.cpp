@@ -95,7 +95,12 @@ DBGrid::DBGrid(QWidget* parent)
     connect(m_proxy, &QAbstractItemModel::rowsInserted, this, rowsChanged);
     connect(m_proxy, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
     connect(m_proxy, &QAbstractItemModel::rowsMoved, this, rowsChanged);
-    connect(m_proxy, &QAbstractItemModel::layoutChanged, this, &DBGrid::settleTableLater);
+    // A new order moves the highlighted row: the view follows it, whatever the table's state.
+    connect(m_proxy, &QAbstractItemModel::layoutChanged, this, [this] {
+        if (currentIndex().isValid())
+            scrollTo(currentIndex());
+        settleTableLater();
+    });
 
     m_filterLine = new QLabel(this);
     m_filterLine->setObjectName(QStringLiteral("lineaFiltro"));
@@ -171,7 +176,7 @@ void DBGrid::setTable(MemTable* table)
     m_model->setTable(table);
     if (table) {
         m_tableConnection = connect(table, &MemTable::currentChanged, this, &DBGrid::followTable);
-        // A record added or edited by code stays current until it is posted; then it must be shown.
+        // A record added by code stays current until it is posted; then it must be shown.
         m_stateConnection = connect(table, &MemTable::stateChanged, this, [this](MemTable::State state) {
             if (state == MemTable::State::Browse)
                 settleTableLater();
@@ -391,7 +396,7 @@ void DBGrid::followTable(int row)
         return;
     m_syncing = true;
     // The current cell keeps its column: the grid's commands act on the column the clerk chose.
-    const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+    const int column = currentColumn();
     const QModelIndex source = row >= 0 && row < m_model->rowCount() ? m_model->index(row, column) : QModelIndex();
     const QModelIndex shown = m_proxy->mapFromSource(source);
     if (shown.isValid()) {
@@ -430,8 +435,10 @@ void DBGrid::settleTableLater()
     m_settlePending = true;
     QTimer::singleShot(0, this, [this] {
         m_settlePending = false;
-        // A record being added or edited by code stays current until it is posted.
-        if (table() && table()->state() == MemTable::State::Browse)
+        // A record being added by code stays current until it is posted. One being
+        // edited does not: an edit that hides it is posted as the table moves on,
+        // so nothing acts on a record the grid no longer shows.
+        if (table() && table()->state() != MemTable::State::Insert)
             settleTable();
     });
 }
@@ -464,8 +471,11 @@ void DBGrid::showFilterLine()
 {
     const bool on = m_proxy->isFiltered();
     if (on) {
-        const QString what = QStringLiteral("Filtro: %1 contiene \"%2\"")
-                                 .arg(columnName(m_proxy->quickFilterColumn()), m_proxy->quickFilterText());
+        const bool equals = m_proxy->quickFilterMatch() == GridSortProxy::Match::Equals;
+        const QString what = QStringLiteral("Filtro: %1 %2 \"%3\"")
+                                 .arg(columnName(m_proxy->quickFilterColumn()),
+                                      equals ? QStringLiteral("igual a") : QStringLiteral("contiene"),
+                                      m_proxy->quickFilterText());
         m_filterLine->setToolTip(QStringLiteral("%1 · %2 de %3 filas · Esc quita el filtro")
                                      .arg(what)
                                      .arg(m_proxy->rowCount())
@@ -552,11 +562,11 @@ bool DBGrid::find(int column, const QString& text)
     return false;
 }
 
-void DBGrid::setQuickFilter(int column, const QString& text)
+void DBGrid::setQuickFilter(int column, const QString& text, GridSortProxy::Match match)
 {
     // Rows leaving the view would drag the table along: decide where it goes here.
     m_syncing = true;
-    m_proxy->setQuickFilter(column, text);
+    m_proxy->setQuickFilter(column, text, match);
     m_syncing = false;
     settleTable(); // the proxy's reset has already shown or hidden the filter line
 }
@@ -649,7 +659,8 @@ void DBGrid::quickFilterByCurrentCell()
 {
     const QModelIndex current = currentIndex();
     if (current.isValid())
-        setQuickFilter(currentColumn(), current.siblingAtColumn(currentColumn()).data(Qt::DisplayRole).toString());
+        setQuickFilter(currentColumn(), current.siblingAtColumn(currentColumn()).data(Qt::DisplayRole).toString(),
+                       GridSortProxy::Match::Equals);
 }
 
 void DBGrid::showFilterDialog()
@@ -673,5 +684,9 @@ void DBGrid::showColumnsDialog()
 void DBGrid::setColumnVisible(int column, bool visible)
 {
     setColumnHidden(column, !visible);
+    // The view moves up and down from its current cell, which must stand in a
+    // column shown: the row stays, the cell goes to the first column shown.
+    if (const QModelIndex current = currentIndex(); current.isValid() && current.column() != currentColumn())
+        selectionModel()->setCurrentIndex(current.siblingAtColumn(currentColumn()), QItemSelectionModel::NoUpdate);
     fitColumns();
 }

@@ -15,9 +15,10 @@ class QLabel;
 // the columns shown, filter and sort. The grid's current row and
 // the table's current record follow each other, and the table's record is one
 // the grid shows: whenever the rows shown change (a filter, a refill, a record
-// added or dropped, a change of value), a browsing table left on a row not shown
-// moves to the first row shown, or to no record when none is shown; the
-// highlight stays on while a row is current. A quick filter shows a line under
+// added or dropped, a change of value), a table left on a row not shown moves
+// to the first row shown, or to no record when none is shown (an edit of the
+// record left is posted; a record being added by code stays until posted); the
+// highlight stays on while a row is current, and in view. A quick filter shows a line under
 // the rows saying so; Escape in the grid clears it. Tab and Shift+Tab leave the
 // grid (the arrow keys move between rows); Enter on a row, like a double
 // click, activates it when something acts on rowActivated, and otherwise goes
@@ -46,10 +47,12 @@ public:
     // Makes current the next row, in the order shown and wrapping round, whose
     // column contains the text without regard to case. False when no row does.
     bool find(int column, const QString& text);
-    // Shows only the rows whose column contains the text, case ignored; an empty
-    // text shows them all. A current record left out moves to the first row shown,
-    // or to none. Filling the table again clears the filter.
-    void setQuickFilter(int column, const QString& text);
+    // Shows only the rows whose column contains the text (or, matching Equals,
+    // shows just that text), case ignored; "contains" an empty text shows them all.
+    // A current record left out moves to the first row shown, or to none. Filling
+    // the table again clears the filter.
+    void setQuickFilter(int column, const QString& text,
+                        GridSortProxy::Match match = GridSortProxy::Match::Contains);
     void clearQuickFilter() { setQuickFilter(0, QString()); }
     // Restores the table's own order.
     void clearSort();
@@ -69,7 +72,7 @@ public:
     // A column as the grid's own windows name it: its title, or "Columna N" for
     // one without a title (a grid whose title row is hidden).
     QString columnName(int column) const;
-    // Shows only the rows whose column contains the current cell's value. Ctrl+Shift+F.
+    // Shows only the rows whose column shows the current cell's value. Ctrl+Shift+F.
     void quickFilterByCurrentCell();
     // The grid's modal dialogs (griddialogs.h): the filter (Ctrl+Shift+L), the
     // order (Ctrl+Shift+O) and the columns shown (Ctrl+Shift+C).

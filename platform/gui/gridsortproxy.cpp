@@ -40,6 +40,7 @@ void GridSortProxy::setSourceModel(QAbstractItemModel* model)
         const auto beginReset = [this] { beginResetModel(); };
         const auto endReset = [this] {
             m_filterText.clear();
+            m_filterMatch = Match::Contains;
             dropKeys();
             rebuild();
             endResetModel();
@@ -152,23 +153,27 @@ void GridSortProxy::sort(int column, Qt::SortOrder order)
     endLayout();
 }
 
-void GridSortProxy::setQuickFilter(int column, const QString& text)
+void GridSortProxy::setQuickFilter(int column, const QString& text, Match match)
 {
     beginResetModel();
     m_filterColumn = qMax(0, column);
     m_filterText = text;
+    m_filterMatch = match;
     rebuild();
     endResetModel();
 }
 
 bool GridSortProxy::accepts(int sourceRow) const
 {
-    if (m_filterText.isEmpty())
+    if (!isFiltered())
         return true;
     const QModelIndex index = sourceModel()->index(sourceRow, m_filterColumn);
     if (!index.isValid()) // no such column: nothing to filter by
         return true;
-    return index.data(Qt::DisplayRole).toString().contains(m_filterText, Qt::CaseInsensitive);
+    const QString shown = index.data(Qt::DisplayRole).toString();
+    if (m_filterMatch == Match::Equals)
+        return shown.compare(m_filterText, Qt::CaseInsensitive) == 0;
+    return shown.contains(m_filterText, Qt::CaseInsensitive);
 }
 
 bool GridSortProxy::lessThanValues(const QVariant& a, const QVariant& b) const
@@ -406,7 +411,7 @@ void GridSortProxy::sourceDataChanged(const QModelIndex& topLeft, const QModelIn
     if (m_keyColumn >= 0 && touched(m_keyColumn))
         dropKeys();
     const bool sortTouched = m_sortColumn >= 0 && touched(m_sortColumn);
-    const bool filterTouched = !m_filterText.isEmpty() && touched(m_filterColumn);
+    const bool filterTouched = isFiltered() && touched(m_filterColumn);
     const int last = qMin(bottomRight.row(), int(m_shownAt.size()) - 1);
 
     // Rows the filter no longer takes go first, and rows it now takes come last,

@@ -36,13 +36,17 @@ public:
     int sortColumn() const { return m_sortColumn; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
 
-    // Shows only the rows whose column shows the text, case ignored (an empty
-    // text shows every row), as a reset of the rows shown. A reset of the
-    // source (a list filled again) drops the filter: the new rows all show.
-    void setQuickFilter(int column, const QString& text);
-    bool isFiltered() const { return !m_filterText.isEmpty(); }
+    // How a quick filter matches a row's shown value, case ignored.
+    enum class Match { Contains, Equals };
+    // Shows only the rows whose column shows the text (contains it or is it,
+    // case ignored), as a reset of the rows shown; "contains" an empty text
+    // shows every row. A reset of the source (a list filled again) drops the
+    // filter: the new rows all show.
+    void setQuickFilter(int column, const QString& text, Match match = Match::Contains);
+    bool isFiltered() const { return m_filterMatch == Match::Equals || !m_filterText.isEmpty(); }
     int quickFilterColumn() const { return m_filterColumn; }
     const QString& quickFilterText() const { return m_filterText; }
+    Match quickFilterMatch() const { return m_filterMatch; }
 
     // The order of two values: null first, numbers, dates and times by value,
     // the rest as text by the collator, case ignored.
@@ -90,6 +94,7 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     int m_filterColumn = 0;
     QString m_filterText;
+    Match m_filterMatch = Match::Contains;
     mutable std::vector<SortKey> m_keys; // per source row, for m_keyColumn
     mutable int m_keyColumn = -1;        // -1: no keys
     mutable int m_textRanks = -1;        // the keys are texts ranked 0..n-1 and nulls; -1: other values too

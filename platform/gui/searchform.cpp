@@ -8,6 +8,20 @@ void SearchForm::searchBy(int index, const QString& text)
         m_criteria.at(index)(text);
 }
 
+void SearchForm::accept()
+{
+    // What the clerk sees is the list: with every row hidden there is nothing to
+    // choose, and closing would give the caller "none" for a list that has rows.
+    if (filteredToNothing())
+        return;
+    Form::accept();
+}
+
+bool SearchForm::filteredToNothing() const
+{
+    return m_results && m_grid && !m_results->isEmpty() && m_grid->visibleRowCount() == 0;
+}
+
 bool SearchForm::hasResults() const
 {
     return m_results && m_grid && m_grid->visibleRowCount() > 0 && m_results->recNo() >= 0;

@@ -8,13 +8,16 @@
 
 // A search or pick dialog: a result grid over one memory table, criteria that
 // each run one data-module call with the typed text, and a choice made by OK,
-// a double click on a row or Enter on it. OK on an empty grid chooses nothing,
-// and so does OK on a grid whose quick filter shows no row: what the grid shows
-// is the list.
+// a double click on a row or Enter on it. OK on an empty grid chooses nothing.
+// A grid whose quick filter hides every row is no empty list: the dialog does
+// not close with a choice (accept() does nothing) until the filter shows a row
+// or is taken off.
 class SearchForm : public Form {
     Q_OBJECT
 public:
     explicit SearchForm(QWidget* parent = nullptr);
+
+    void accept() override;
 
 protected:
     using Criterion = std::function<void(const QString& text)>;
@@ -56,6 +59,8 @@ protected:
     // its quick filter may hide one. Raises FieldError for an unknown field.
     bool goToResult(const QString& keyField, int key);
     MemTable& results() const { return *m_results; }
+    // The list has rows, but the grid's quick filter shows none of them.
+    bool filteredToNothing() const;
 
 private:
     MemTable* m_results = nullptr;

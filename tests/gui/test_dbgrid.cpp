@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -191,6 +192,13 @@ private slots:
     void aRecordLeftOutOfTheFilterGivesWayToARowShown();
     void theFilterLineSaysSoAndEscapeOrARefillClearsIt();
     void theGridsWindowsNameAColumnWithoutATitle();
+    void anEditThatHidesItsRecordIsPostedAndTheTableSettles();
+    void theHighlightedRowIsScrolledIntoView_data();
+    void theHighlightedRowIsScrolledIntoView();
+    void theArrowsMoveAfterTheCurrentCellsColumnIsHidden_data();
+    void theArrowsMoveAfterTheCurrentCellsColumnIsHidden();
+    void theQuickFilterKeepsTheRowsShowingTheCellsValue_data();
+    void theQuickFilterKeepsTheRowsShowingTheCellsValue();
 
 private:
     ScriptedPrompts* prompts = nullptr;
@@ -978,6 +986,188 @@ void TestDBGrid::theGridsWindowsNameAColumnWithoutATitle()
         d.reject();
     });
     grid->showSortDialog();
+}
+
+// A list keeps its record in edit between commands (a renamed entry stays in
+// edit): an edit that the filter hides is posted, and the table goes to a row shown.
+void TestDBGrid::anEditThatHidesItsRecordIsPostedAndTheTableSettles()
+{
+    grid->setQuickFilter(0, QStringLiteral("BAN")); // table rows 0 and 4
+    table->moveTo(4);
+    table->edit();
+    table->setValue(QStringLiteral("nombre"), QStringLiteral("Kiwi"));
+    table->post();
+    table->edit(); // in edit again, as the window leaves it
+    QTRY_COMPARE(table->recNo(), 0);
+    QCOMPARE(grid->currentRecord(), 0);
+    QCOMPARE(table->valueAt(4, 1).toString(), QStringLiteral("Kiwi"));
+    // The last row shown hidden by an edit: no record, and none highlighted.
+    table->edit();
+    table->setValue(QStringLiteral("nombre"), QStringLiteral("Pera"));
+    QTRY_COMPARE(table->recNo(), -1);
+    QCOMPARE(grid->currentRecord(), -1);
+    QCOMPARE(table->state(), MemTable::State::Browse);
+    QCOMPARE(table->valueAt(0, 1).toString(), QStringLiteral("Pera"));
+}
+
+void TestDBGrid::theHighlightedRowIsScrolledIntoView_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("state"); // the table's, as a list loaded by key leaves it in edit
+    const int browse = int(MemTable::State::Browse);
+    const int edit = int(MemTable::State::Edit);
+    const int insert = int(MemTable::State::Insert);
+    QTest::newRow("a title click") << "title" << browse;
+    QTest::newRow("a title click, the record in edit") << "title" << edit;
+    QTest::newRow("a title click, a record being added") << "title" << insert;
+    QTest::newRow("the order dialog") << "dialog" << browse;
+    QTest::newRow("the order dialog, the record in edit") << "dialog" << edit;
+    QTest::newRow("a refill of a sorted grid") << "refill" << browse;
+    QTest::newRow("a refill of a sorted grid, the record in edit") << "refill" << edit;
+    QTest::newRow("a filter taken off") << "unfilter" << browse;
+    QTest::newRow("the table moved by code") << "move" << browse;
+}
+
+void TestDBGrid::theHighlightedRowIsScrolledIntoView()
+{
+    QFETCH(QString, how);
+    QFETCH(int, state);
+    auto rows = manyRows(400);
+    const auto enterState = [&rows, state] {
+        if (state == int(MemTable::State::Edit))
+            rows->edit();
+        else if (state == int(MemTable::State::Insert))
+            rows->append();
+    };
+    DBGrid many;
+    many.setTable(rows.get());
+    many.setColumns(columns.mid(0, 3));
+    many.resize(400, 200);
+    many.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&many));
+    const auto inView = [&many] {
+        const QModelIndex current = many.currentIndex();
+        return current.isValid() && many.viewport()->rect().intersects(many.visualRect(current));
+    };
+    if (how == "title" || how == "dialog") {
+        rows->moveTo(200);
+        QTRY_VERIFY(inView());
+        enterState();
+        QTRY_VERIFY(inView());
+        if (how == "title") {
+            QTest::mouseClick(many.horizontalHeader()->viewport(), Qt::LeftButton, {},
+                              QPoint(many.horizontalHeader()->sectionViewportPosition(0) + 5, 5));
+        } else {
+            driver::whenShown<GridSortDialog>([](GridSortDialog& d) {
+                driver::child<QComboBox>(d, "cbColumna")->setCurrentIndex(2);
+                d.accept();
+            });
+            many.showSortDialog();
+        }
+        QVERIFY(many.proxyModel()->sortColumn() >= 0);
+    } else if (how == "refill") {
+        many.sortByColumn(1, Qt::DescendingOrder);
+        many.scrollToTop();
+        // Filled again, the table stands on its first record, shown far down.
+        const auto again = manyRows(400);
+        rows->clear();
+        for (int row = 0; row < again->rowCount(); ++row) {
+            rows->append();
+            for (int field = 0; field < 4; ++field)
+                rows->setValue(field, again->valueAt(row, field));
+            rows->post();
+        }
+        rows->first();
+        enterState();
+        QVERIFY(many.proxyModel()->mapFromSource(many.tableModel()->index(0, 0)).row() > 20);
+    } else if (how == "unfilter") {
+        many.setQuickFilter(0, QStringLiteral("ñ"));
+        QVERIFY(many.visibleRowCount() > 0);
+        rows->moveTo(many.visibleRecords().last());
+        QCoreApplication::processEvents();
+        many.scrollToTop();
+        many.clearQuickFilter();
+    } else {
+        rows->moveTo(350);
+    }
+    QTRY_VERIFY(inView());
+    QCOMPARE(many.currentRecord(), rows->recNo());
+    QCOMPARE(int(rows->state()), state);
+}
+
+void TestDBGrid::theArrowsMoveAfterTheCurrentCellsColumnIsHidden_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("the columns dialog") << "dialog";
+    QTest::newRow("by code") << "code";
+    QTest::newRow("then the table moves") << "move";
+}
+
+void TestDBGrid::theArrowsMoveAfterTheCurrentCellsColumnIsHidden()
+{
+    QFETCH(QString, how);
+    // The current cell in the "Precio" column, as after a click on it.
+    grid->setCurrentIndex(grid->model()->index(1, 1));
+    QCOMPARE(table->recNo(), 1);
+    if (how == "dialog") {
+        driver::whenShown<GridColumnsDialog>([](GridColumnsDialog& d) {
+            driver::child<QListWidget>(d, "lstColumnas")->item(1)->setCheckState(Qt::Unchecked);
+            driver::click(d, "btnOK");
+        });
+        grid->showColumnsDialog();
+    } else {
+        grid->setColumnVisible(1, false);
+        if (how == "move")
+            table->moveTo(3);
+    }
+    QVERIFY(grid->isColumnHidden(1));
+    const int from = table->recNo();
+    QTest::keyClick(grid.get(), Qt::Key_Down);
+    QCOMPARE(table->recNo(), from + 1);
+    QTest::keyClick(grid.get(), Qt::Key_Up);
+    QTest::keyClick(grid.get(), Qt::Key_Up);
+    QCOMPARE(table->recNo(), from - 1);
+    QCOMPARE(grid->currentRecord(), table->recNo());
+}
+
+void TestDBGrid::theQuickFilterKeepsTheRowsShowingTheCellsValue_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QList<int>>("kept"); // the table rows shown, the current one first
+    QTest::addColumn<QString>("line");
+    // 24, 12 and 1,234 contain "2"; only the other 2 shows "2".
+    QTest::newRow("a figure") << 1 << QList<int>{1, 4} << "Filtro: Stock igual a \"2\"";
+    QTest::newRow("a text, case ignored") << 0 << QList<int>{1, 3} << "Filtro: Nombre igual a \"banana\"";
+}
+
+void TestDBGrid::theQuickFilterKeepsTheRowsShowingTheCellsValue()
+{
+    QFETCH(int, column);
+    QFETCH(QList<int>, kept);
+    QFETCH(QString, line);
+    MemTable rows;
+    rows.addField(QStringLiteral("nombre"), FieldKind::FixedText, 60);
+    rows.addField(QStringLiteral("stock"), FieldKind::Float).displayFormat = QStringLiteral("#,##0.###");
+    const QList<std::pair<const char*, double>> values = {
+        {"Banana Hnos", 24}, {"banana", 2}, {"Bananas", 12}, {"BANANA", 1.234}, {"Kiwi", 2}};
+    for (const auto& [nombre, stock] : values) {
+        rows.append();
+        rows.setValue(0, QString::fromUtf8(nombre));
+        rows.setValue(1, stock);
+        rows.post();
+    }
+    DBGrid many;
+    many.setTable(&rows);
+    many.setColumns({{QStringLiteral("nombre"), QStringLiteral("Nombre"), 200, {}},
+                     {QStringLiteral("stock"), QStringLiteral("Stock"), 0, {}}});
+    many.setCurrentIndex(many.model()->index(1, column)); // "banana", stock 2
+    many.quickFilterByCurrentCell();
+    QCOMPARE(many.visibleRecords().size(), kept.size());
+    for (const int row : kept)
+        QVERIFY(many.visibleRecords().contains(row));
+    QCOMPARE(rows.recNo(), kept.first());
+    QCOMPARE(many.findChild<QLabel*>(QStringLiteral("lineaFiltro"))->toolTip(),
+             line + QStringLiteral(" · %1 de 5 filas · Esc quita el filtro").arg(kept.size()));
 }
 
 QTEST_MAIN(TestDBGrid)

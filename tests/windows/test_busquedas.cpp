@@ -10,6 +10,8 @@
 #include "frm_ordentrabajoae.h"
 #include "frm_ordentrabajobuscar.h"
 #include "frm_tiposcontactoabm.h"
+#include "frm_vehiculosae.h"
+#include "frm_vehiculoscliente.h"
 #include "dateedit.h"
 #include "radiogroup.h"
 #include "scriptedprompts.h"
@@ -264,6 +266,128 @@ private slots:
             QCOMPARE(chosen, highlighted);
         else
             QCOMPARE(removed, QStringList{QString::number(highlighted)});
+        QVERIFY(prompts->errors().isEmpty());
+    }
+
+    // A clerk filters a grid, changes a row so the filter hides it, then acts; or
+    // filters a picker to nothing and presses OK. Nothing is ever done to a row
+    // the grid does not show, and a filter never passes for an empty list.
+    void windowsActOnlyOnWhatTheClerkSees_data()
+    {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("outcome");
+        // The contact types: "Celular 2" (5) is renamed "Teléfono" out of the filter; the
+        // grid then highlights CELULAR (3), or nothing; OK stores the list.
+        const QString live = "1 TELEFONO|2 EMAIL|%1|4 WHATSAPP|5 Teléfono|6 Celular 3";
+        QTest::newRow("contact types, a rename hides the row, then Borrar")
+            << "tipos" << "cel" << "btnMontoBorrar" << live.arg("").replace("||", "|");
+        QTest::newRow("contact types, a rename hides the row, then Modificar")
+            << "tipos" << "cel" << "btnMontoEdit" << live.arg("3 Otro");
+        QTest::newRow("contact types, a rename hides the last row shown, then Borrar")
+            << "tipos" << "celular 2" << "btnMontoBorrar" << live.arg("3 CELULAR");
+        QTest::newRow("contact types, a rename hides the last row shown, then Modificar")
+            << "tipos" << "celular 2" << "btnMontoEdit" << live.arg("3 CELULAR");
+        // The pickers: OK on a grid filtered to nothing leaves the picker open (then
+        // Cancelar); the order or vehicle keeps what it had when it is stored.
+        QTest::newRow("vehicle picker of the order editor, filtered to nothing")
+            << "vehículo de la orden" << "zzz" << "btnOK" << "abierto|refVehiculo 1";
+        QTest::newRow("make and model picker of the vehicle editor, filtered to nothing")
+            << "modelo del vehículo" << "zzz" << "btnOK" << "abierto|refModelo 1";
+        QTest::newRow("vehicle picker, a filter showing a row") << "vehículos del cliente" << "XY" << "btnOK" << "4";
+        QTest::newRow("vehicle picker, filtered to nothing, then Esc") << "vehículos del cliente" << "zzz" << "Escape"
+                                                                        << "1";
+        // A list that is truly empty keeps its own OK: the picker closes with "none".
+        QTest::newRow("vehicle picker, a customer without vehicles") << "vehículos del cliente" << "" << "btnOK"
+                                                                     << "0";
+        QTest::newRow("make and model picker, a search finding nothing") << "modelos" << "" << "btnOK" << "-1";
+    }
+    void windowsActOnlyOnWhatTheClerkSees()
+    {
+        QFETCH(QString, scenario);
+        QFETCH(QString, filter);
+        QFETCH(QString, button);
+        QFETCH(QString, outcome);
+        fx->exec("INSERT INTO TiposContactos (idTipoContacto, tipoContacto, bvisible) VALUES (5, 'Celular 2', 1),"
+                 " (6, 'Celular 3', 1);"
+                 "INSERT INTO Vehiculos (idVehiculo, refModelo, patente, modelo, refPropietario, bvisible) VALUES"
+                 " (4, 14, 'XY111AA', 2020, 1, 1)");
+        QStringList seen;
+        // Inside a picker: filter its grid, press the button; note whether it stayed open.
+        const auto inPicker = [&](QDialog& w) {
+            auto* grid = driver::child<DBGrid>(w, "RxDBGrid1");
+            if (!filter.isEmpty())
+                grid->setQuickFilter(0, filter);
+            betweenClicks();
+            if (button == "Escape") {
+                QTest::keyClick(grid, Qt::Key_Escape);
+                driver::clickRowWith(grid, "idVehiculo", 1);
+                driver::click(w, "btnOK");
+            } else {
+                driver::click(w, button);
+            }
+            betweenClicks();
+            if (w.isVisible()) {
+                seen << QStringLiteral("abierto");
+                driver::click(w, "btnCancelar");
+            }
+        };
+
+        if (scenario == "tipos") {
+            driver::whenShown<TfrmTiposContactoABM>([&](TfrmTiposContactoABM& w) {
+                auto* grid = driver::child<DBGrid>(w, "RxDBGrid1");
+                grid->setQuickFilter(0, filter);
+                driver::clickRowWith(grid, "idTipoContacto", 5);
+                prompts->answerText(QStringLiteral("Teléfono"));
+                driver::click(w, "btnMontoEdit");
+                betweenClicks();
+                const int record = grid->table()->recNo();
+                QVERIFY(record < 0 || grid->visibleRecords().contains(record));
+                QCOMPARE(grid->currentRecord(), record);
+                if (button == "btnMontoBorrar")
+                    prompts->answerYes();
+                else if (grid->visibleRowCount() > 0)
+                    prompts->answerText(QStringLiteral("Otro"));
+                driver::click(w, button);
+                betweenClicks();
+                QCOMPARE(prompts->pendingAnswers(), 0);
+                driver::click(w, "btnOK");
+            });
+            QVERIFY(TfrmTiposContactoABM::Editar(nullptr));
+            seen << fx->rows("SELECT idTipoContacto || ' ' || tipoContacto FROM TiposContactos WHERE bVisible = 1"
+                             " ORDER BY idTipoContacto");
+        } else if (scenario == "vehículo de la orden") {
+            driver::whenShown<TfrmOrdenDeTrabajoAE>([&](TfrmOrdenDeTrabajoAE& w) {
+                driver::whenShown<TfrmVehiculosCliente>(inPicker);
+                driver::click(w, "btnCambiarVehiculo");
+                driver::click(w, "btnOK");
+            });
+            TfrmOrdenDeTrabajoAE::Editar(nullptr, 10);
+            seen << "refVehiculo " + fx->rows("SELECT refVehiculo FROM OrdenesDeTrabajo WHERE idOrdenDeTrabajo = 10").join(",");
+        } else if (scenario == "modelo del vehículo") {
+            driver::whenShown<TfrmVehiculosAE>([&](TfrmVehiculosAE& w) {
+                driver::whenShown<TfrmListadoMarcasModelos>(inPicker);
+                driver::click(w, "btnMarcaModelo");
+                driver::click(w, "btnOK");
+                if (w.isVisible()) // it asked for a model: none is chosen any more
+                    driver::click(w, "btnCancelar");
+            });
+            TfrmVehiculosAE::Editar(nullptr, 1, 1);
+            seen << "refModelo " + fx->rows("SELECT refModelo FROM Vehiculos WHERE idVehiculo = 1").join(",");
+        } else if (scenario == "vehículos del cliente") {
+            driver::whenShown<TfrmVehiculosCliente>(inPicker);
+            seen << QString::number(TfrmVehiculosCliente::Elegir(nullptr, filter.isEmpty() ? 5 : 1));
+        } else {
+            driver::whenShown<TfrmListadoMarcasModelos>([&](TfrmListadoMarcasModelos& w) {
+                driver::child<RadioGroup>(w, "rgFiltro")->button(0)->click();
+                driver::type(driver::child<QLineEdit>(w, "edCriterio"), QStringLiteral("no hay tal marca"));
+                driver::click(w, "btnBuscar");
+                inPicker(w);
+            });
+            seen << QString::number(TfrmListadoMarcasModelos::Elegir(nullptr));
+        }
+        QCOMPARE(seen.join(QLatin1Char('|')), outcome);
         QVERIFY(prompts->errors().isEmpty());
     }
 

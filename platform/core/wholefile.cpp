@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,7 +43,7 @@ QString reasonOf(int error)
     case EPERM:
         return QStringLiteral("no hay permiso para escribirlo");
     case EROFS:
-        return QStringLiteral("el disco es de solo lectura");
+        return QStringLiteral("el disco está montado solo para lectura");
     case EIO:
         return QStringLiteral("error de lectura o escritura en el disco");
     case ENOENT:
@@ -53,19 +52,41 @@ QString reasonOf(int error)
         return QStringLiteral("es una carpeta");
     case ENOTDIR:
         return QStringLiteral("una parte de la ruta no es una carpeta");
+    case ENXIO: // a socket, a FIFO without a reader, a device node whose device is gone
+        return QStringLiteral("no es un archivo común (un socket, o un dispositivo que no está conectado)");
+    case ENODEV:
+        return QStringLiteral("el dispositivo no existe");
     case ENAMETOOLONG:
         return QStringLiteral("el nombre es demasiado largo");
     case ELOOP:
         return QStringLiteral("la ruta tiene demasiados enlaces simbólicos");
     case EFBIG:
+    case EOVERFLOW:
         return QStringLiteral("el archivo es demasiado grande");
     case EBUSY:
     case ETXTBSY:
         return QStringLiteral("el archivo está en uso");
     case ENOMEM:
         return QStringLiteral("no hay memoria suficiente");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("hay demasiados archivos abiertos");
+    case EEXIST:
+        return QStringLiteral("ya existe un archivo con ese nombre");
+    case EINVAL:
+    case EOPNOTSUPP:
+        return QStringLiteral("el disco no admite la operación");
+    case ETIMEDOUT:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ENOTCONN:
+    case ECONNRESET:
+        return QStringLiteral("el disco de red no responde");
+    case ESTALE:
+        return QStringLiteral("el archivo ya no está en el disco de red");
     default:
-        return QStringLiteral("error %1 del sistema (%2)").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
+        // The system's own words are English: the number says enough to look it up.
+        return QStringLiteral("error %1 del sistema").arg(error);
     }
 }
 
@@ -225,12 +246,19 @@ int writeFile(const QString& fileName, const Content& content, bool refusalRetur
     const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath());
     struct stat old;
     const bool exists = ::stat(path.constData(), &old) == 0;
-    // A read-only file is the user's choice: never replaced. The mode is
-    // looked at too, since for root every file counts as writable.
-    if (exists && (!(old.st_mode & S_IWUSR) || ::access(path.constData(), W_OK) != 0))
-        throw WriteError(QStringLiteral("No se puede escribir %1: el archivo es de solo lectura. El archivo quedó como estaba.")
-                             .arg(fileName));
     const OldFile kept = exists ? OldFile::Kept : OldFile::None;
+    if (exists) {
+        // A read-only file is the user's choice: never replaced. The mode is
+        // looked at too, since for root every file counts as writable.
+        const int denied = ::access(path.constData(), W_OK) == 0 ? 0 : errno;
+        if (denied == EROFS) // the disk's doing, not the file's
+            throw WriteError(failureText(fileName, denied, kept));
+        if (denied || !(old.st_mode & S_IWUSR))
+            throw WriteError(
+                QStringLiteral("No se puede escribir %1: el archivo es de solo lectura. El archivo quedó como"
+                               " estaba.")
+                    .arg(fileName));
+    }
     mode_t mode;
     if (exists) {
         mode = old.st_mode & 07777; // the new file has the old one's permissions

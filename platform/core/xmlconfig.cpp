@@ -213,6 +213,12 @@ QString kindOf(mode_t mode)
     return QStringLiteral("un archivo especial");
 }
 
+ConfigError notARegularFile(const QString& fileName, mode_t mode)
+{
+    return ConfigError(
+        QStringLiteral("No se puede leer %1: no es un archivo común sino %2").arg(fileName, kindOf(mode)));
+}
+
 // Why the settings file can't be read, in Spanish.
 QString readFailure(int error)
 {
@@ -223,22 +229,26 @@ QString readFailure(int error)
 // blocking on it (a FIFO would wait for a writer forever); -1 when it does not exist.
 int openSettings(const QString& fileName, int flags)
 {
-    const int fd = ::open(QFile::encodeName(fileName).constData(), flags | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            return -1;
-        throw ConfigError(QStringLiteral("No se puede leer %1: %2").arg(fileName, readFailure(errno)));
-    }
+    const QByteArray name = QFile::encodeName(fileName);
+    const int fd = ::open(name.constData(), flags | O_NONBLOCK | O_CLOEXEC);
     struct stat info {};
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT)
+            return -1;
+        // A socket is never opened: it is named as what it is, as a FIFO is.
+        if (error == ENXIO && ::stat(name.constData(), &info) == 0 && !S_ISREG(info.st_mode))
+            throw notARegularFile(fileName, info.st_mode);
+        throw ConfigError(QStringLiteral("No se puede leer %1: %2").arg(fileName, readFailure(error)));
+    }
     if (::fstat(fd, &info) != 0) {
         const int error = errno;
         ::close(fd);
         throw ConfigError(QStringLiteral("No se puede leer %1: %2").arg(fileName, readFailure(error)));
     }
     if (!S_ISREG(info.st_mode)) {
-        const mode_t mode = info.st_mode;
         ::close(fd);
-        throw ConfigError(QStringLiteral("No se puede leer %1: no es un archivo común sino %2").arg(fileName, kindOf(mode)));
+        throw notARegularFile(fileName, info.st_mode);
     }
     if (info.st_size > kLargestFile) {
         ::close(fd);

@@ -9,7 +9,10 @@
 #include <QtTest>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -549,6 +552,8 @@ private slots:
         QTest::newRow("FIFO") << "fifo" << "no es un archivo común sino una tubería (FIFO)";
         QTest::newRow("link to /dev/zero") << "zero" << "no es un archivo común sino un dispositivo";
         QTest::newRow("folder") << "folder" << "no es un archivo común sino una carpeta";
+        QTest::newRow("socket, which cannot be opened") << "socket"
+                                                        << "no es un archivo común sino un socket";
         QTest::newRow("300 MB") << "large" << "el archivo es demasiado grande (300 MB; el máximo es 256 MB)";
     }
     void notASettingsFileIsRefused()
@@ -564,7 +569,17 @@ private slots:
             QVERIFY(QFile::link("/dev/zero", file));
         else if (kind == "folder")
             QVERIFY(QDir(folder.path()).mkdir("KVO.XML"));
-        else {
+        else if (kind == "socket") {
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            QVERIFY(size_t(name.size()) < sizeof address.sun_path);
+            std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            QVERIFY(fd >= 0);
+            const int bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+            ::close(fd);
+            QCOMPARE(bound, 0);
+        } else {
             QFile large(file);
             QVERIFY(large.open(QIODevice::WriteOnly));
             QVERIFY(large.resize(qint64(300) << 20)); // sparse: takes no room
@@ -577,6 +592,74 @@ private slots:
             message = e.message();
         }
         QCOMPARE(message, QStringLiteral("No se puede leer %1: %2").arg(file, reason));
+    }
+
+    // The reasons of the file door, in Spanish: never the system's English words.
+    void reasonsAreSpanish_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("disk full") << ENOSPC << "no queda espacio en el disco";
+        QTest::newRow("read-only disk") << EROFS << "el disco está montado solo para lectura";
+        QTest::newRow("a socket or a device gone")
+            << ENXIO << "no es un archivo común (un socket, o un dispositivo que no está conectado)";
+        QTest::newRow("too many open files") << EMFILE << "hay demasiados archivos abiertos";
+        QTest::newRow("a network disk that does not answer") << ETIMEDOUT << "el disco de red no responde";
+        QTest::newRow("any other") << EHWPOISON << QStringLiteral("error %1 del sistema").arg(EHWPOISON);
+    }
+    void reasonsAreSpanish()
+    {
+        QFETCH(int, error);
+        QFETCH(QString, reason);
+        QCOMPARE(wholefile::reasonOf(error), reason);
+    }
+    void noReasonIsInEnglish()
+    {
+        for (int e = 1; e < 134; ++e) {
+            const QString english = QString::fromLocal8Bit(std::strerror(e));
+            QVERIFY2(!wholefile::reasonOf(e).contains(english), qPrintable(wholefile::reasonOf(e)));
+        }
+    }
+
+    // A disk mounted read-only says so, for the door and for the settings
+    // file, rather than calling the file read-only.
+    void aReadOnlyDiskSaysSo_data()
+    {
+        QTest::addColumn<bool>("settings");
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("door, file there") << false << true;
+        QTest::newRow("door, new file") << false << false;
+        QTest::newRow("settings, file there") << true << true;
+        QTest::newRow("settings, new file") << true << false;
+    }
+    void aReadOnlyDiskSaysSo()
+    {
+        QFETCH(bool, settings);
+        QFETCH(bool, exists);
+        const SmallDisk disk("size=64k");
+        if (!disk.mounted())
+            QSKIP("no small disk can be mounted here");
+        const QString file = disk.filePath("KVO.XML");
+        const QByteArray before("<Varendal CK_UPD=\"1\"/>");
+        if (exists)
+            wholefile::write(file, before);
+        QVERIFY(disk.makeReadOnly());
+        QString message;
+        try {
+            if (settings) {
+                XmlConfig config(file, "Varendal");
+                config.load();
+                config.setValue("CK_UPD", 0);
+                config.flush();
+            } else {
+                wholefile::write(file, QByteArray("nuevo"));
+            }
+        } catch (const Error& e) {
+            message = e.message();
+        }
+        QCOMPARE(message, QStringLiteral("No se puede escribir %1: el disco está montado solo para lectura.%2")
+                              .arg(file, exists ? QStringLiteral(" El archivo quedó como estaba.") : QString()));
+        QCOMPARE(read(file), exists ? before : QByteArray());
     }
 
     // A settings file that is a symbolic link (shared from another folder)

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -800,25 +802,42 @@ private slots:
     }
 
     // Copies that writers killed before their rename left behind (where the
-    // file system has no unnamed files) go at the next write; the user's own
-    // files beside, and a copy still being written, stay.
+    // file system has no unnamed files) go at the next write into the folder,
+    // whatever file they were for: exports and logs with a time stamp in their
+    // names are never written again. The user's own files, links, and a copy
+    // still being written stay.
     void theDoorRemovesStaleCopies()
     {
         QTemporaryDir folder;
         const QString file = folder.filePath("KVO.XML");
         const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
-        for (const char* name : {"KVO.XML.parcial-Ab12Cd", "KVO.XML.parcial-x", "KVO.XML.parcial-nuevo", "KVO.XML.backup",
-                                 "KVO.XML.parcial-copia de mano"}) {
+        const QStringList stale{"KVO.XML.parcial-Ab12Cd", "KVO.XML.parcial-x",
+            "OT00042_20240305143007.pdf.parcial-Zx81Qa", "dravonel20240109080503.log.parcial-q1"};
+        const QStringList kept{"KVO.XML.backup", "KVO.XML.parcial-copia de mano", "informe.pdf.parcial-abcdefg",
+            ".parcial-abc", "notas.txt"};
+        const QStringList fresh{"KVO.XML.parcial-nuevo", "informe.pdf.parcial-Qw3"};
+        for (const QString& name : stale + kept + fresh) {
             QFile f(folder.filePath(name));
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("<Varendal/>");
             f.flush();
-            if (qstrcmp(name, "KVO.XML.parcial-nuevo") != 0)
+            if (!fresh.contains(name))
                 QVERIFY(f.setFileTime(hourAgo, QFileDevice::FileModificationTime));
         }
+        // A link of a fitting name, to a file elsewhere: neither goes.
+        QTemporaryDir elsewhere;
+        const QString linked = elsewhere.filePath("plantilla.lrf");
+        QVERIFY(QFile(linked).open(QIODevice::WriteOnly));
+        QVERIFY(QFile::link(linked, folder.filePath("plantilla.lrf.parcial-Lk9")));
+        const QByteArray link = QFile::encodeName(folder.filePath("plantilla.lrf.parcial-Lk9"));
+        const timespec old[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, link.constData(), old, AT_SYMLINK_NOFOLLOW), 0);
+
         wholefile::write(file, "<Varendal/>");
-        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
-                 (QStringList{"KVO.XML", "KVO.XML.backup", "KVO.XML.parcial-copia de mano", "KVO.XML.parcial-nuevo"}));
+        QStringList left = kept + fresh + QStringList{"KVO.XML", "plantilla.lrf.parcial-Lk9"};
+        left.sort();
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name), left);
+        QVERIFY(QFile::exists(linked));
     }
 
     // The door on a real full disk (a small tmpfs, where mounting is allowed),

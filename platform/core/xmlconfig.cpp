@@ -140,8 +140,13 @@ std::optional<QString> parse(const QByteArray& bytes, std::vector<std::pair<QStr
 // copy of the new document after the old one, in a comment:
 //   <!--copia-entera SIZE SHA1 BASE64 -->
 // Once the copy is whole, the copy is the settings, whatever state the
-// document before it is in; until then, the document before it is.
+// document before it is in; until then, the document before it is. Once the
+// new document stands whole before it, the copy is marked used, one word
+// changed in place, and is never taken again: the document is the settings,
+// edited by hand or not. Where the cut that follows fails, it stays so.
 constexpr char kCopyMark[] = "<!--copia-entera ";
+constexpr char kUsedMark[] = "<!--copia-pasada ";
+static_assert(sizeof kCopyMark == sizeof kUsedMark, "the mark is changed in place");
 
 QByteArray copyOf(const QByteArray& text)
 {
@@ -391,7 +396,9 @@ ConfigError writeFailure(const QString& fileName, int error, OldFile old)
 //    the room that the new text needs (blanks up to there): until the copy is
 //    whole the old document before it is the settings, then the copy is;
 // 2. the new text goes over the old, padded with blanks up to the copy;
-// 3. the blanks and the copy are cut off.
+// 3. the copy is marked used: the text at the top is the settings from then
+//    on, and a kill inside the mark leaves a copy no longer taken, equal to it;
+// 4. the blanks and the copy are cut off.
 void rewriteInPlace(const QString& fileName, const QByteArray& text)
 {
     wholefile::Descriptor fd(openSettings(fileName, O_RDWR));
@@ -439,7 +446,12 @@ void rewriteInPlace(const QString& fileName, const QByteArray& text)
                                      .arg(fileName, wholefile::reasonOf(error)));
     }
 
-    // 3. What follows the new text goes; if it cannot, it stays, harmless.
+    // 3. The copy, after the line break that opens it, is marked used; if it
+    // cannot be, it is still equal to the new text, and the cut removes it.
+    if (wholefile::writeAt(fd.get(), kUsedMark, qint64(std::strlen(kUsedMark)), copyAt + 1, Step::Mark) == 0)
+        wholefile::sync(fd.get());
+
+    // 4. What follows the new text goes; if it cannot, it stays, harmless.
     if (wholefile::injected(Step::Trim) == 0 && ::ftruncate(fd.get(), off_t(newSize)) == 0)
         wholefile::sync(fd.get());
     fd.close();

@@ -380,8 +380,10 @@ private slots:
         QTest::newRow("in place, before the copy") << Step::Copy << 1 << true << 9000 << false;
         QTest::newRow("in place, halfway through the copy") << Step::Copy << 2 << true << 9000 << false;
         QTest::newRow("in place, before writing") << Step::Overwrite << 1 << true << 9000 << true;
+        QTest::newRow("in place, longer, before marking the copy") << Step::Mark << 1 << true << 9000 << true;
         QTest::newRow("in place, longer, before trimming") << Step::Trim << 1 << true << 9000 << true;
         QTest::newRow("in place, shorter, before writing") << Step::Overwrite << 1 << true << 10 << true;
+        QTest::newRow("in place, shorter, before marking the copy") << Step::Mark << 1 << true << 10 << true;
         QTest::newRow("in place, shorter, before trimming") << Step::Trim << 1 << true << 10 << true;
     }
     void aKillBetweenStepsLeavesAReadableFile()
@@ -429,6 +431,10 @@ private slots:
             QTest::newRow("overwrite, first byte, " + sizes) << Step::Overwrite << 0.0 << oldLength << newLength << true;
             QTest::newRow("overwrite, halfway, " + sizes) << Step::Overwrite << 0.5 << oldLength << newLength << true;
             QTest::newRow("overwrite, last byte, " + sizes) << Step::Overwrite << 0.9999 << oldLength << newLength << true;
+            constexpr int kMarkLength = 17; // "<!--copia-entera " made "<!--copia-pasada "
+            for (int byte = 0; byte < kMarkLength; ++byte)
+                QTest::addRow("mark, byte %d, %s", byte, sizes.constData())
+                    << Step::Mark << (byte + 0.5) / kMarkLength << oldLength << newLength << true;
         }
         QTest::newRow("overwrite, halfway, 3 MB -> 2 MB") << Step::Overwrite << 0.5 << 3'000'000 << 2'000'000 << true;
         QTest::newRow("copy, halfway, 2 MB -> 3 MB") << Step::Copy << 0.5 << 2'000'000 << 3'000'000 << false;
@@ -476,6 +482,52 @@ private slots:
         last.load();
         QVERIFY(last.getValue("IMG_FONDO", "") == value);
         QCOMPARE(last.getValue("CK_UPD", 1), 0);
+    }
+
+    // A rewrite in place that stopped before its cut leaves its spare copy
+    // after the document, whole and equal to it. A technician who then edits
+    // the document by hand is not overruled by the copy, and the next write
+    // cuts it off.
+    void aHandEditAfterAStoppedRewriteIsRead_data()
+    {
+        QTest::addColumn<bool>("nextInPlace");
+        QTest::newRow("next write in place") << true;
+        QTest::newRow("next write as a new file") << false;
+    }
+    void aHandEditAfterAStoppedRewriteIsRead()
+    {
+        QFETCH(bool, nextInPlace);
+        const QString file = path("editado.xml");
+        {
+            XmlConfig first(file, "Varendal");
+            first.setValue("PATHBD", "/datos/");
+            first.setValue("CK_UPD", 1);
+            first.flush();
+            first.setValue("CK_UPD", 0);
+            const InjectedFault cutFails(Step::Trim, 1, EIO, true);
+            first.flush();
+        }
+        const QByteArray stopped = read(file);
+        const qsizetype copyAt = stopped.indexOf("<!--copia-");
+        QVERIFY2(copyAt > 0, "the fixture needs the copy left after the document");
+        QCOMPARE(stopped.count("/datos/"), 1); // the copy holds it in Base64
+
+        write("editado.xml", QByteArray(stopped).replace("/datos/", "/otra/"));
+        XmlConfig edited(file, "Varendal");
+        edited.load();
+        QCOMPARE(edited.getValue("PATHBD", ""), QStringLiteral("/otra/"));
+        QCOMPARE(edited.getValue("CK_UPD", -1), 0);
+
+        edited.setValue("NAMEBD", "velmora.db");
+        {
+            const InjectedFault inPlace(Step::Trim, 0, 0, nextInPlace);
+            edited.flush();
+        }
+        QVERIFY(!read(file).contains("<!--"));
+        XmlConfig last(file, "Varendal");
+        last.load();
+        QCOMPARE(last.getValue("PATHBD", ""), QStringLiteral("/otra/"));
+        QCOMPARE(last.getValue("NAMEBD", ""), QStringLiteral("velmora.db"));
     }
 
     // Two programs rewriting the file in place at once while a third reads it:

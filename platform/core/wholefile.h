@@ -43,12 +43,12 @@ QString target(const QString& fileName);
 // The system calls of a write, for the test door below.
 enum class Step {
     CreateTemporary, // the new file beside the target
-    WriteTemporary, // each write into it
-    Rename, // the new file over the target
-    Copy, // in place: each write of the spare copy after the old text
-    Overwrite, // in place: each write of the new text over the old
-    Mark, // in place: marking the spare copy used
-    Trim, // in place: cutting what follows the new text
+    WriteTemporary,  // each write into it
+    Rename,          // the new file over the target
+    Copy,            // in place: each write of the spare copy after the old text
+    Overwrite,       // in place: each write of the new text over the old
+    Mark,            // in place: marking the spare copy used
+    Trim,            // in place: cutting what follows the new text
 };
 
 // Test door: runs before each of those system calls with the offset where a

@@ -264,7 +264,7 @@ int writeFile(const QString& fileName, const Content& content, bool refusalRetur
     const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath());
     struct stat old;
     const bool exists = ::stat(path.constData(), &old) == 0;
-    removeStaleIn(folder);
+    removeStaleIn(folder); // first: the room they take may be what this write needs
     const OldFile kept = exists ? OldFile::Kept : OldFile::None;
     if (exists) {
         // A read-only file is the user's choice: never replaced. The mode is
@@ -273,10 +273,9 @@ int writeFile(const QString& fileName, const Content& content, bool refusalRetur
         if (denied == EROFS) // the disk's doing, not the file's
             throw WriteError(failureText(fileName, denied, kept));
         if (denied || !(old.st_mode & S_IWUSR))
-            throw WriteError(
-                QStringLiteral("No se puede escribir %1: el archivo es de solo lectura. El archivo quedó como"
-                               " estaba.")
-                    .arg(fileName));
+            throw WriteError(QStringLiteral("No se puede escribir %1: el archivo es de solo lectura. El archivo quedó"
+                                            " como estaba.")
+                                 .arg(fileName));
     }
     mode_t mode;
     if (exists) {

@@ -606,8 +606,7 @@ private slots:
         QTest::newRow("FIFO") << "fifo" << "no es un archivo común sino una tubería (FIFO)";
         QTest::newRow("link to /dev/zero") << "zero" << "no es un archivo común sino un dispositivo";
         QTest::newRow("folder") << "folder" << "no es un archivo común sino una carpeta";
-        QTest::newRow("socket, which cannot be opened") << "socket"
-                                                        << "no es un archivo común sino un socket";
+        QTest::newRow("socket, which cannot be opened") << "socket" << "no es un archivo común sino un socket";
         QTest::newRow("300 MB") << "large" << "el archivo es demasiado grande (300 MB; el máximo es 256 MB)";
     }
     void notASettingsFileIsRefused()

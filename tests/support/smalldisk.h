@@ -59,10 +59,8 @@ public:
     // Mounts it again for reading only, as a disk mounted read-only.
     bool makeReadOnly() const
     {
-        return m_mounted
-               && ::mount(
-                      nullptr, QFile::encodeName(m_dir.path()).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr)
-                      == 0;
+        const QByteArray where = QFile::encodeName(m_dir.path());
+        return m_mounted && ::mount(nullptr, where.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
     }
     // Takes every free byte with a file of its own.
     void fill() const

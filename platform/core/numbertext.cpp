@@ -138,19 +138,23 @@ QString writeNumber(double value, int decimals, bool fixedDecimals, bool grouped
     if (!std::isfinite(value))
         return QString::number(value);
     // No more digits than a double holds: the ones beyond are noise of its
-    // binary form, and the text would not read back.
-    const int wholeDigits = std::fabs(value) < 1 ? 1 : int(std::floor(std::log10(std::fabs(value)))) + 1;
-    const int shown = std::clamp(kSignificantDigits - wholeDigits, 0, decimals);
+    // binary form, and the text would not read back. The whole part's digits
+    // are counted one by one: a logarithm rounds 999999,999999999 up to the
+    // next power of ten, and the text would lose its last digit.
+    const double magnitude = std::fabs(value);
     QString text;
-    if (wholeDigits > kSignificantDigits) {
+    if (magnitude >= 1e15) {
         // 15 digits rounded, then zeros: "1.23456789012345e+18" is 1234567890123450000.
-        const QString e = QString::number(std::fabs(value), 'e', kSignificantDigits - 1);
+        const QString e = QString::number(magnitude, 'e', kSignificantDigits - 1);
         const qsizetype mark = e.indexOf(QLatin1Char('e'));
         text = e.left(mark).remove(QLatin1Char('.'));
         const int places = e.mid(mark + 1).toInt() + 1;
         text += QString(qMax(0, places - int(text.size())), QLatin1Char('0'));
     } else {
-        text = QString::number(std::fabs(value), 'f', shown);
+        int wholeDigits = 1;
+        for (qint64 whole = qint64(magnitude); whole >= 10; whole /= 10) // exact below 10^15
+            ++wholeDigits;
+        text = QString::number(magnitude, 'f', std::clamp(kSignificantDigits - wholeDigits, 0, decimals));
     }
     const qsizetype point = text.indexOf(QLatin1Char('.'));
     QString whole = point < 0 ? text : text.left(point);

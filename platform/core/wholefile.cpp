@@ -1,17 +1,17 @@
 #include "wholefile.h"
 
-#include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,7 +44,7 @@ QString reasonOf(int error)
     case EPERM:
         return QStringLiteral("no hay permiso para escribirlo");
     case EROFS:
-        return QStringLiteral("el disco es de solo lectura");
+        return QStringLiteral("el disco está montado solo para lectura");
     case EIO:
         return QStringLiteral("error de lectura o escritura en el disco");
     case ENOENT:
@@ -53,19 +53,41 @@ QString reasonOf(int error)
         return QStringLiteral("es una carpeta");
     case ENOTDIR:
         return QStringLiteral("una parte de la ruta no es una carpeta");
+    case ENXIO: // a socket, a FIFO without a reader, a device node whose device is gone
+        return QStringLiteral("no es un archivo común (un socket, o un dispositivo que no está conectado)");
+    case ENODEV:
+        return QStringLiteral("el dispositivo no existe");
     case ENAMETOOLONG:
         return QStringLiteral("el nombre es demasiado largo");
     case ELOOP:
         return QStringLiteral("la ruta tiene demasiados enlaces simbólicos");
     case EFBIG:
+    case EOVERFLOW:
         return QStringLiteral("el archivo es demasiado grande");
     case EBUSY:
     case ETXTBSY:
         return QStringLiteral("el archivo está en uso");
     case ENOMEM:
         return QStringLiteral("no hay memoria suficiente");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("hay demasiados archivos abiertos");
+    case EEXIST:
+        return QStringLiteral("ya existe un archivo con ese nombre");
+    case EINVAL:
+    case EOPNOTSUPP:
+        return QStringLiteral("el disco no admite la operación");
+    case ETIMEDOUT:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ENOTCONN:
+    case ECONNRESET:
+        return QStringLiteral("el disco de red no responde");
+    case ESTALE:
+        return QStringLiteral("el archivo ya no está en el disco de red");
     default:
-        return QStringLiteral("error %1 del sistema (%2)").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
+        // The system's own words are English: the number says enough to look it up.
+        return QStringLiteral("error %1 del sistema").arg(error);
     }
 }
 
@@ -126,22 +148,39 @@ namespace {
 // What the name of a file being written ends with, before its random part.
 constexpr char kPartial[] = ".parcial-";
 
-// Removes the new files that writers killed before their rename left beside
-// the target: named ones, from file systems without unnamed files. One not
-// written for ten minutes belongs to no live writer, which writes it whole,
-// syncs it and renames it at once.
-void removeStale(const QString& path)
+// A new file's name: the target's name, kPartial and one to six letters or
+// digits (mkstemp's six, or the few of a named unnamed file).
+bool isLeftoverName(std::string_view name)
 {
-    const QFileInfo info(path);
-    const QString prefix = info.fileName() + QLatin1String(kPartial);
-    const QDir folder = info.absoluteDir();
-    const QDateTime limit = QDateTime::currentDateTimeUtc().addSecs(-600);
-    for (const QFileInfo& stale : folder.entryInfoList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden)) {
-        const QString rest = stale.fileName().mid(prefix.size());
-        static const QRegularExpression random(QStringLiteral("^[0-9A-Za-z]{1,6}$"));
-        if (random.match(rest).hasMatch() && !stale.isSymLink() && stale.lastModified().toUTC() < limit)
-            QFile::remove(stale.filePath());
+    const size_t mark = name.rfind(kPartial);
+    if (mark == std::string_view::npos || mark == 0)
+        return false;
+    const std::string_view random = name.substr(mark + std::strlen(kPartial));
+    return !random.empty() && random.size() <= 6 && std::all_of(random.begin(), random.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    });
+}
+
+// Removes the new files that writers killed before their rename left in the
+// folder: named ones, from file systems without unnamed files. Those of any
+// name, since PDF exports and logs carry a time stamp in theirs and are never
+// written again under it. One not written for ten minutes belongs to no live
+// writer, which writes it whole, syncs it and renames it at once. One read of
+// the folder, a look only at the names that fit; links are never followed
+// and what cannot be removed stays.
+void removeStaleIn(const QByteArray& folder)
+{
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    const time_t limit = ::time(nullptr) - 600;
+    while (const dirent* entry = ::readdir(dir)) {
+        struct stat info;
+        if (isLeftoverName(entry->d_name) && ::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISREG(info.st_mode) && info.st_mtime < limit)
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
     }
+    ::closedir(dir);
 }
 
 // Gives the unnamed file a name beside the target; the errno value of a failure, else 0.
@@ -225,12 +264,19 @@ int writeFile(const QString& fileName, const Content& content, bool refusalRetur
     const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath());
     struct stat old;
     const bool exists = ::stat(path.constData(), &old) == 0;
-    // A read-only file is the user's choice: never replaced. The mode is
-    // looked at too, since for root every file counts as writable.
-    if (exists && (!(old.st_mode & S_IWUSR) || ::access(path.constData(), W_OK) != 0))
-        throw WriteError(QStringLiteral("No se puede escribir %1: el archivo es de solo lectura. El archivo quedó como estaba.")
-                             .arg(fileName));
+    removeStaleIn(folder); // first: the room they take may be what this write needs
     const OldFile kept = exists ? OldFile::Kept : OldFile::None;
+    if (exists) {
+        // A read-only file is the user's choice: never replaced. The mode is
+        // looked at too, since for root every file counts as writable.
+        const int denied = ::access(path.constData(), W_OK) == 0 ? 0 : errno;
+        if (denied == EROFS) // the disk's doing, not the file's
+            throw WriteError(failureText(fileName, denied, kept));
+        if (denied || !(old.st_mode & S_IWUSR))
+            throw WriteError(QStringLiteral("No se puede escribir %1: el archivo es de solo lectura. El archivo quedó"
+                                            " como estaba.")
+                                 .arg(fileName));
+    }
     mode_t mode;
     if (exists) {
         mode = old.st_mode & 07777; // the new file has the old one's permissions
@@ -290,7 +336,6 @@ int writeFile(const QString& fileName, const Content& content, bool refusalRetur
             throw WriteError(failureText(fileName, error, kept));
         }
         syncFolder(folder);
-        removeStale(QFile::decodeName(path));
         return 0;
     }
     return 0; // not reached: the named file either works or raises

@@ -47,6 +47,7 @@ enum class Step {
     Rename,          // the new file over the target
     Copy,            // in place: each write of the spare copy after the old text
     Overwrite,       // in place: each write of the new text over the old
+    Mark,            // in place: marking the spare copy used
     Trim,            // in place: cutting what follows the new text
 };
 

@@ -140,8 +140,13 @@ std::optional<QString> parse(const QByteArray& bytes, std::vector<std::pair<QStr
 // copy of the new document after the old one, in a comment:
 //   <!--copia-entera SIZE SHA1 BASE64 -->
 // Once the copy is whole, the copy is the settings, whatever state the
-// document before it is in; until then, the document before it is.
+// document before it is in; until then, the document before it is. Once the
+// new document stands whole before it, the copy is marked used, one word
+// changed in place, and is never taken again: the document is the settings,
+// edited by hand or not. Where the cut that follows fails, it stays so.
 constexpr char kCopyMark[] = "<!--copia-entera ";
+constexpr char kUsedMark[] = "<!--copia-pasada ";
+static_assert(sizeof kCopyMark == sizeof kUsedMark, "the mark is changed in place");
 
 QByteArray copyOf(const QByteArray& text)
 {
@@ -213,6 +218,12 @@ QString kindOf(mode_t mode)
     return QStringLiteral("un archivo especial");
 }
 
+ConfigError notARegularFile(const QString& fileName, mode_t mode)
+{
+    return ConfigError(
+        QStringLiteral("No se puede leer %1: no es un archivo común sino %2").arg(fileName, kindOf(mode)));
+}
+
 // Why the settings file can't be read, in Spanish.
 QString readFailure(int error)
 {
@@ -223,22 +234,26 @@ QString readFailure(int error)
 // blocking on it (a FIFO would wait for a writer forever); -1 when it does not exist.
 int openSettings(const QString& fileName, int flags)
 {
-    const int fd = ::open(QFile::encodeName(fileName).constData(), flags | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            return -1;
-        throw ConfigError(QStringLiteral("No se puede leer %1: %2").arg(fileName, readFailure(errno)));
-    }
+    const QByteArray name = QFile::encodeName(fileName);
+    const int fd = ::open(name.constData(), flags | O_NONBLOCK | O_CLOEXEC);
     struct stat info {};
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT)
+            return -1;
+        // A socket is never opened: it is named as what it is, as a FIFO is.
+        if (error == ENXIO && ::stat(name.constData(), &info) == 0 && !S_ISREG(info.st_mode))
+            throw notARegularFile(fileName, info.st_mode);
+        throw ConfigError(QStringLiteral("No se puede leer %1: %2").arg(fileName, readFailure(error)));
+    }
     if (::fstat(fd, &info) != 0) {
         const int error = errno;
         ::close(fd);
         throw ConfigError(QStringLiteral("No se puede leer %1: %2").arg(fileName, readFailure(error)));
     }
     if (!S_ISREG(info.st_mode)) {
-        const mode_t mode = info.st_mode;
         ::close(fd);
-        throw ConfigError(QStringLiteral("No se puede leer %1: no es un archivo común sino %2").arg(fileName, kindOf(mode)));
+        throw notARegularFile(fileName, info.st_mode);
     }
     if (info.st_size > kLargestFile) {
         ::close(fd);
@@ -381,7 +396,9 @@ ConfigError writeFailure(const QString& fileName, int error, OldFile old)
 //    the room that the new text needs (blanks up to there): until the copy is
 //    whole the old document before it is the settings, then the copy is;
 // 2. the new text goes over the old, padded with blanks up to the copy;
-// 3. the blanks and the copy are cut off.
+// 3. the copy is marked used: the text at the top is the settings from then
+//    on, and a kill inside the mark leaves a copy no longer taken, equal to it;
+// 4. the blanks and the copy are cut off.
 void rewriteInPlace(const QString& fileName, const QByteArray& text)
 {
     wholefile::Descriptor fd(openSettings(fileName, O_RDWR));
@@ -429,7 +446,12 @@ void rewriteInPlace(const QString& fileName, const QByteArray& text)
                                      .arg(fileName, wholefile::reasonOf(error)));
     }
 
-    // 3. What follows the new text goes; if it cannot, it stays, harmless.
+    // 3. The copy, after the line break that opens it, is marked used; if it
+    // cannot be, it is still equal to the new text, and the cut removes it.
+    if (wholefile::writeAt(fd.get(), kUsedMark, qint64(std::strlen(kUsedMark)), copyAt + 1, Step::Mark) == 0)
+        wholefile::sync(fd.get());
+
+    // 4. What follows the new text goes; if it cannot, it stays, harmless.
     if (wholefile::injected(Step::Trim) == 0 && ::ftruncate(fd.get(), off_t(newSize)) == 0)
         wholefile::sync(fd.get());
     fd.close();

@@ -10,7 +10,9 @@
 // the file itself is writable, the file is rewritten in place under a lock,
 // keeping a whole spare copy of the new text after the old one until the new
 // text stands whole at the start, so that a kill at any byte leaves a file
-// that reads as the old settings or as the new ones.
+// that reads as the old settings or as the new ones. The copy is then marked
+// used before it is cut off, so that one left behind never overrules the
+// document, edited by hand or not.
 class XmlConfig {
 public:
     XmlConfig(QString fileName, QString rootName);

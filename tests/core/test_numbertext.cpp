@@ -15,6 +15,8 @@ private slots:
     void writes();
     void whatIsWrittenReadsBack_data();
     void whatIsWrittenReadsBack();
+    void fifteenDigitsAreWrittenWhole_data();
+    void fifteenDigitsAreWrittenWhole();
 };
 
 void TestNumberText::readsTheProgramsForm_data()
@@ -165,6 +167,38 @@ void TestNumberText::whatIsWrittenReadsBack()
         QCOMPARE(again, text);
         QCOMPARE(formatAmount(back), formatAmount(value));
     }
+}
+
+// A number of fifteen significant digits, just below a power of ten or not,
+// is written with every digit and reads back as itself.
+void TestNumberText::fifteenDigitsAreWrittenWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    // Fifteen nines with the comma at every place: 999999999999,999 and
+    // 999999,999999999 were written 1000000000000 and 1000000.
+    for (int whole = 1; whole <= 15; ++whole) {
+        const QString nines(15, QLatin1Char('9'));
+        QTest::addRow("nines, %d whole", whole) << (whole == 15 ? nines : nines.left(whole) + ',' + nines.mid(whole));
+    }
+    QTest::newRow("below one") << "0,99999999999999";
+    QTest::newRow("just above a power of ten") << "1000000,00000001";
+    QTest::newRow("a power of ten") << "1000000";
+    QTest::newRow("thirteen digits") << "1000000000000";
+    QTest::newRow("below the next power") << "99999,9999999998";
+    QTest::newRow("a plain one") << "123456,789012345";
+    QTest::newRow("negative") << "-999999999999,999";
+}
+
+void TestNumberText::fifteenDigitsAreWrittenWhole()
+{
+    QFETCH(QString, text);
+    double value = 0;
+    QVERIFY(readNumber(text, &value));
+    QCOMPARE(writeNumber(value, 15, false, false), text);
+    double back = 0;
+    const QString grouped = writeNumber(value, 15, false, true);
+    QVERIFY2(readNumber(grouped, &back), qPrintable(grouped));
+    QCOMPARE(back, value);
 }
 
 QTEST_MAIN(TestNumberText)

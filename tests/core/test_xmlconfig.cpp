@@ -9,7 +9,12 @@
 #include <QtTest>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -375,8 +380,10 @@ private slots:
         QTest::newRow("in place, before the copy") << Step::Copy << 1 << true << 9000 << false;
         QTest::newRow("in place, halfway through the copy") << Step::Copy << 2 << true << 9000 << false;
         QTest::newRow("in place, before writing") << Step::Overwrite << 1 << true << 9000 << true;
+        QTest::newRow("in place, longer, before marking the copy") << Step::Mark << 1 << true << 9000 << true;
         QTest::newRow("in place, longer, before trimming") << Step::Trim << 1 << true << 9000 << true;
         QTest::newRow("in place, shorter, before writing") << Step::Overwrite << 1 << true << 10 << true;
+        QTest::newRow("in place, shorter, before marking the copy") << Step::Mark << 1 << true << 10 << true;
         QTest::newRow("in place, shorter, before trimming") << Step::Trim << 1 << true << 10 << true;
     }
     void aKillBetweenStepsLeavesAReadableFile()
@@ -424,6 +431,10 @@ private slots:
             QTest::newRow("overwrite, first byte, " + sizes) << Step::Overwrite << 0.0 << oldLength << newLength << true;
             QTest::newRow("overwrite, halfway, " + sizes) << Step::Overwrite << 0.5 << oldLength << newLength << true;
             QTest::newRow("overwrite, last byte, " + sizes) << Step::Overwrite << 0.9999 << oldLength << newLength << true;
+            constexpr int kMarkLength = 17; // "<!--copia-entera " made "<!--copia-pasada "
+            for (int byte = 0; byte < kMarkLength; ++byte)
+                QTest::addRow("mark, byte %d, %s", byte, sizes.constData())
+                    << Step::Mark << (byte + 0.5) / kMarkLength << oldLength << newLength << true;
         }
         QTest::newRow("overwrite, halfway, 3 MB -> 2 MB") << Step::Overwrite << 0.5 << 3'000'000 << 2'000'000 << true;
         QTest::newRow("copy, halfway, 2 MB -> 3 MB") << Step::Copy << 0.5 << 2'000'000 << 3'000'000 << false;
@@ -471,6 +482,52 @@ private slots:
         last.load();
         QVERIFY(last.getValue("IMG_FONDO", "") == value);
         QCOMPARE(last.getValue("CK_UPD", 1), 0);
+    }
+
+    // A rewrite in place that stopped before its cut leaves its spare copy
+    // after the document, whole and equal to it. A technician who then edits
+    // the document by hand is not overruled by the copy, and the next write
+    // cuts it off.
+    void aHandEditAfterAStoppedRewriteIsRead_data()
+    {
+        QTest::addColumn<bool>("nextInPlace");
+        QTest::newRow("next write in place") << true;
+        QTest::newRow("next write as a new file") << false;
+    }
+    void aHandEditAfterAStoppedRewriteIsRead()
+    {
+        QFETCH(bool, nextInPlace);
+        const QString file = path("editado.xml");
+        {
+            XmlConfig first(file, "Varendal");
+            first.setValue("PATHBD", "/datos/");
+            first.setValue("CK_UPD", 1);
+            first.flush();
+            first.setValue("CK_UPD", 0);
+            const InjectedFault cutFails(Step::Trim, 1, EIO, true);
+            first.flush();
+        }
+        const QByteArray stopped = read(file);
+        const qsizetype copyAt = stopped.indexOf("<!--copia-");
+        QVERIFY2(copyAt > 0, "the fixture needs the copy left after the document");
+        QCOMPARE(stopped.count("/datos/"), 1); // the copy holds it in Base64
+
+        write("editado.xml", QByteArray(stopped).replace("/datos/", "/otra/"));
+        XmlConfig edited(file, "Varendal");
+        edited.load();
+        QCOMPARE(edited.getValue("PATHBD", ""), QStringLiteral("/otra/"));
+        QCOMPARE(edited.getValue("CK_UPD", -1), 0);
+
+        edited.setValue("NAMEBD", "velmora.db");
+        {
+            const InjectedFault inPlace(Step::Trim, 0, 0, nextInPlace);
+            edited.flush();
+        }
+        QVERIFY(!read(file).contains("<!--"));
+        XmlConfig last(file, "Varendal");
+        last.load();
+        QCOMPARE(last.getValue("PATHBD", ""), QStringLiteral("/otra/"));
+        QCOMPARE(last.getValue("NAMEBD", ""), QStringLiteral("velmora.db"));
     }
 
     // Two programs rewriting the file in place at once while a third reads it:
@@ -549,6 +606,7 @@ private slots:
         QTest::newRow("FIFO") << "fifo" << "no es un archivo común sino una tubería (FIFO)";
         QTest::newRow("link to /dev/zero") << "zero" << "no es un archivo común sino un dispositivo";
         QTest::newRow("folder") << "folder" << "no es un archivo común sino una carpeta";
+        QTest::newRow("socket, which cannot be opened") << "socket" << "no es un archivo común sino un socket";
         QTest::newRow("300 MB") << "large" << "el archivo es demasiado grande (300 MB; el máximo es 256 MB)";
     }
     void notASettingsFileIsRefused()
@@ -564,7 +622,17 @@ private slots:
             QVERIFY(QFile::link("/dev/zero", file));
         else if (kind == "folder")
             QVERIFY(QDir(folder.path()).mkdir("KVO.XML"));
-        else {
+        else if (kind == "socket") {
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            QVERIFY(size_t(name.size()) < sizeof address.sun_path);
+            std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            QVERIFY(fd >= 0);
+            const int bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+            ::close(fd);
+            QCOMPARE(bound, 0);
+        } else {
             QFile large(file);
             QVERIFY(large.open(QIODevice::WriteOnly));
             QVERIFY(large.resize(qint64(300) << 20)); // sparse: takes no room
@@ -577,6 +645,74 @@ private slots:
             message = e.message();
         }
         QCOMPARE(message, QStringLiteral("No se puede leer %1: %2").arg(file, reason));
+    }
+
+    // The reasons of the file door, in Spanish: never the system's English words.
+    void reasonsAreSpanish_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("disk full") << ENOSPC << "no queda espacio en el disco";
+        QTest::newRow("read-only disk") << EROFS << "el disco está montado solo para lectura";
+        QTest::newRow("a socket or a device gone")
+            << ENXIO << "no es un archivo común (un socket, o un dispositivo que no está conectado)";
+        QTest::newRow("too many open files") << EMFILE << "hay demasiados archivos abiertos";
+        QTest::newRow("a network disk that does not answer") << ETIMEDOUT << "el disco de red no responde";
+        QTest::newRow("any other") << EHWPOISON << QStringLiteral("error %1 del sistema").arg(EHWPOISON);
+    }
+    void reasonsAreSpanish()
+    {
+        QFETCH(int, error);
+        QFETCH(QString, reason);
+        QCOMPARE(wholefile::reasonOf(error), reason);
+    }
+    void noReasonIsInEnglish()
+    {
+        for (int e = 1; e < 134; ++e) {
+            const QString english = QString::fromLocal8Bit(std::strerror(e));
+            QVERIFY2(!wholefile::reasonOf(e).contains(english), qPrintable(wholefile::reasonOf(e)));
+        }
+    }
+
+    // A disk mounted read-only says so, for the door and for the settings
+    // file, rather than calling the file read-only.
+    void aReadOnlyDiskSaysSo_data()
+    {
+        QTest::addColumn<bool>("settings");
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("door, file there") << false << true;
+        QTest::newRow("door, new file") << false << false;
+        QTest::newRow("settings, file there") << true << true;
+        QTest::newRow("settings, new file") << true << false;
+    }
+    void aReadOnlyDiskSaysSo()
+    {
+        QFETCH(bool, settings);
+        QFETCH(bool, exists);
+        const SmallDisk disk("size=64k");
+        if (!disk.mounted())
+            QSKIP("no small disk can be mounted here");
+        const QString file = disk.filePath("KVO.XML");
+        const QByteArray before("<Varendal CK_UPD=\"1\"/>");
+        if (exists)
+            wholefile::write(file, before);
+        QVERIFY(disk.makeReadOnly());
+        QString message;
+        try {
+            if (settings) {
+                XmlConfig config(file, "Varendal");
+                config.load();
+                config.setValue("CK_UPD", 0);
+                config.flush();
+            } else {
+                wholefile::write(file, QByteArray("nuevo"));
+            }
+        } catch (const Error& e) {
+            message = e.message();
+        }
+        QCOMPARE(message, QStringLiteral("No se puede escribir %1: el disco está montado solo para lectura.%2")
+                              .arg(file, exists ? QStringLiteral(" El archivo quedó como estaba.") : QString()));
+        QCOMPARE(read(file), exists ? before : QByteArray());
     }
 
     // A settings file that is a symbolic link (shared from another folder)
@@ -717,25 +853,42 @@ private slots:
     }
 
     // Copies that writers killed before their rename left behind (where the
-    // file system has no unnamed files) go at the next write; the user's own
-    // files beside, and a copy still being written, stay.
+    // file system has no unnamed files) go at the next write into the folder,
+    // whatever file they were for: exports and logs with a time stamp in their
+    // names are never written again. The user's own files, links, and a copy
+    // still being written stay.
     void theDoorRemovesStaleCopies()
     {
         QTemporaryDir folder;
         const QString file = folder.filePath("KVO.XML");
         const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
-        for (const char* name : {"KVO.XML.parcial-Ab12Cd", "KVO.XML.parcial-x", "KVO.XML.parcial-nuevo", "KVO.XML.backup",
-                                 "KVO.XML.parcial-copia de mano"}) {
+        const QStringList stale{"KVO.XML.parcial-Ab12Cd", "KVO.XML.parcial-x",
+            "OT00042_20240305143007.pdf.parcial-Zx81Qa", "dravonel20240109080503.log.parcial-q1"};
+        const QStringList kept{"KVO.XML.backup", "KVO.XML.parcial-copia de mano", "informe.pdf.parcial-abcdefg",
+            ".parcial-abc", "notas.txt"};
+        const QStringList fresh{"KVO.XML.parcial-nuevo", "informe.pdf.parcial-Qw3"};
+        for (const QString& name : stale + kept + fresh) {
             QFile f(folder.filePath(name));
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("<Varendal/>");
             f.flush();
-            if (qstrcmp(name, "KVO.XML.parcial-nuevo") != 0)
+            if (!fresh.contains(name))
                 QVERIFY(f.setFileTime(hourAgo, QFileDevice::FileModificationTime));
         }
+        // A link of a fitting name, to a file elsewhere: neither goes.
+        QTemporaryDir elsewhere;
+        const QString linked = elsewhere.filePath("plantilla.lrf");
+        QVERIFY(QFile(linked).open(QIODevice::WriteOnly));
+        QVERIFY(QFile::link(linked, folder.filePath("plantilla.lrf.parcial-Lk9")));
+        const QByteArray link = QFile::encodeName(folder.filePath("plantilla.lrf.parcial-Lk9"));
+        const timespec old[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, link.constData(), old, AT_SYMLINK_NOFOLLOW), 0);
+
         wholefile::write(file, "<Varendal/>");
-        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
-                 (QStringList{"KVO.XML", "KVO.XML.backup", "KVO.XML.parcial-copia de mano", "KVO.XML.parcial-nuevo"}));
+        QStringList left = kept + fresh + QStringList{"KVO.XML", "plantilla.lrf.parcial-Lk9"};
+        left.sort();
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name), left);
+        QVERIFY(QFile::exists(linked));
     }
 
     // The door on a real full disk (a small tmpfs, where mounting is allowed),

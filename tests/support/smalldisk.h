@@ -56,6 +56,12 @@ public:
     bool mounted() const { return m_mounted; }
     QString filePath(const QString& name) const { return m_dir.filePath(name); }
     QString path() const { return m_dir.path(); }
+    // Mounts it again for reading only, as a disk mounted read-only.
+    bool makeReadOnly() const
+    {
+        const QByteArray where = QFile::encodeName(m_dir.path());
+        return m_mounted && ::mount(nullptr, where.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
     // Takes every free byte with a file of its own.
     void fill() const
     {

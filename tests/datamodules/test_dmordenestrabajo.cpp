@@ -259,13 +259,15 @@ private slots:
         dm.BorrarMonto(10);
         QCOMPARE(fx->scalar("SELECT bvisible FROM OrdenesDeTrabajoMontos WHERE idOTMonto = 10"), QStringLiteral("0"));
 
-        dm.BorrarImagen(20);
+        QVERIFY(!dm.BorrarImagen(20, 2)); // another order's key
+        QCOMPARE(fx->count("ImagenesOT"), 1);
+        QVERIFY(dm.BorrarImagen(20, 1));
         QCOMPARE(fx->count("ImagenesOT"), 0);
 
         // Keys that match nothing change nothing and raise nothing.
         dm.BorrarOT(999);
         dm.BorrarMonto(999);
-        dm.BorrarImagen(999);
+        QVERIFY(!dm.BorrarImagen(999, 1));
         QCOMPARE(fx->scalar("SELECT count(*) FROM OrdenesDeTrabajo WHERE bvisible = 1"), QStringLiteral("0"));
         QCOMPARE(fx->scalar("SELECT count(*) FROM OrdenesDeTrabajoMontos WHERE bvisible = 1"), QStringLiteral("2"));
     }

@@ -1132,6 +1132,7 @@ private slots:
         const QStringList frenteYOtraOrden{frente, otraOrden};
         const QStringList listadas{"Frente", "Costado"};
         const QStringList listadaFrente{"Frente"};
+        // Named by the button without its "btn" and by what happened elsewhere.
         const auto row = [](const char* button, const char* state, Otra otra) {
             return &(QTest::addRow("%s, %s", button + 3, state) << QString::fromLatin1(button) << otra);
         };

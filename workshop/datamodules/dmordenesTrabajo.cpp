@@ -93,7 +93,8 @@ const QString kUPD_OTImg = QStringLiteral(
     "UPDATE ImagenesOT SET refOT = :refOT, imagen = :imagen, texto = :texto WHERE (idImagenOT = :idImagenOT)");
 // The one real delete of the program: pictures have no soft-delete column. By
 // key and order, as a picture is read: a key alone may name another order's
-// picture. The key it returns tells whether a row went.
+// picture. The key it returns tells whether a row went. BorrarImagen binds
+// both; KeyedTable::borrar, which binds the key alone, removes nothing with it.
 const QString kDEL_OTImg = QStringLiteral(
     "Delete from ImagenesOT WHERE (IdImagenOT = :idImagenOT) and (refOT = :refOT) RETURNING idImagenOT");
 // An order's list of pictures holds their keys and descriptions; the bytes of a

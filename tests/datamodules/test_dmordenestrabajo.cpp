@@ -259,13 +259,15 @@ private slots:
         dm.BorrarMonto(10);
         QCOMPARE(fx->scalar("SELECT bvisible FROM OrdenesDeTrabajoMontos WHERE idOTMonto = 10"), QStringLiteral("0"));
 
-        dm.BorrarImagen(20);
+        QVERIFY(!dm.BorrarImagen(20, 2)); // another order's key
+        QCOMPARE(fx->count("ImagenesOT"), 1);
+        QVERIFY(dm.BorrarImagen(20, 1));
         QCOMPARE(fx->count("ImagenesOT"), 0);
 
         // Keys that match nothing change nothing and raise nothing.
         dm.BorrarOT(999);
         dm.BorrarMonto(999);
-        dm.BorrarImagen(999);
+        QVERIFY(!dm.BorrarImagen(999, 1));
         QCOMPARE(fx->scalar("SELECT count(*) FROM OrdenesDeTrabajo WHERE bvisible = 1"), QStringLiteral("0"));
         QCOMPARE(fx->scalar("SELECT count(*) FROM OrdenesDeTrabajoMontos WHERE bvisible = 1"), QStringLiteral("2"));
     }
@@ -422,6 +424,66 @@ private slots:
         dm.GuardarImagen();
         QCOMPARE(fx->rows("SELECT idImagenOT, hex(imagen), texto FROM ImagenesOT WHERE refOT = 1"),
                  (QStringList{"20|FFD8FF00|Frente", "21|FFD8FFAA|Atrás", "23|FFD8FF03|Motor"}));
+    }
+
+    // Order 2 was deleted (at another workstation, say): every road that
+    // stores a line or a picture refuses it, and stores nothing, no stock move
+    // included. A line of an order that was never stored is refused alike.
+    void nothingIsStoredAgainstADeletedOrder_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<int>("clave"); // of the stored line or picture; 0 a new one
+        QTest::addColumn<int>("orden");
+        QTest::newRow("new line") << "GuardarMonto" << 0 << 2;
+        QTest::newRow("new line drawing stock") << "AjustarStockYGuardarMonto" << 0 << 2;
+        QTest::newRow("its stored line changed") << "AjustarStockYGuardarMonto" << 13 << 2;
+        QTest::newRow("new picture") << "GuardarImagen" << 0 << 2;
+        QTest::newRow("its stored picture described again") << "GuardarImagen" << 22 << 2;
+        QTest::newRow("new line of an order never stored") << "AjustarStockYGuardarMonto" << 0 << 99;
+    }
+    void nothingIsStoredAgainstADeletedOrder()
+    {
+        QFETCH(QString, road);
+        QFETCH(int, clave);
+        QFETCH(int, orden);
+        seedOrders();
+        fx->exec("INSERT INTO ImagenesOT (idImagenOT, refOT, imagen, texto) VALUES (22, 2, x'FFD8FF02', 'Otra orden');"
+                 "INSERT INTO Articulos (idArticulo, codigo, stockActual, bvisible) VALUES (1, 'FIL-100', 10, 1)");
+        const auto stored = [this] {
+            return fx->rows("SELECT * FROM OrdenesDeTrabajoMontos") + fx->rows("SELECT * FROM ImagenesOT")
+                   + fx->rows("SELECT stockActual FROM Articulos");
+        };
+        const QStringList before = stored();
+
+        TDM_OrdenesTrabajo dm;
+        if (road == "GuardarImagen") {
+            if (clave)
+                QVERIFY(dm.CargarImagen(clave, orden));
+            else
+                dm.NuevaImagen(orden);
+            dm.tbOTImg.setValue("texto", QStringLiteral("Lateral"));
+        } else {
+            if (clave)
+                dm.CargarMonto(clave);
+            else
+                dm.NuevoMonto(orden);
+            dm.tbOTMontos.setValue("cantidad", 5.0);
+            dm.tbOTMontos.setValue("refArticulo", 1);
+        }
+        try {
+            if (road == "GuardarMonto")
+                dm.GuardarMonto();
+            else if (road == "AjustarStockYGuardarMonto")
+                dm.AjustarStockYGuardarMonto();
+            else
+                dm.GuardarImagen();
+            QFAIL("the save must be refused");
+        } catch (const Error& e) {
+            QCOMPARE(e.message(), QStringLiteral("Error Grabar Datos - El registro fue borrado en otra estación de "
+                                                 "trabajo; no se guardó ningún cambio."));
+        }
+        QCOMPARE(DM_General->cnxBase.transactionDepth(), 0);
+        QCOMPARE(stored(), before);
     }
 
     // Picture 20 is loaded to be described again; meanwhile another program

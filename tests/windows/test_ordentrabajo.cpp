@@ -31,6 +31,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
+#include <optional>
 #include <thread>
 
 using namespace samplepictures;
@@ -74,6 +75,12 @@ void seed(DmFixture& fx)
 using driver::at;
 
 using driver::text;
+
+// What another workstation does while order 10 is open (see picturesAndLinesMeetWhatChangedElsewhere).
+enum class Otra { Nada, BorraLaImagen, OcupaSuClave, BorraLaOrden, Bloquea };
+
+// An error whose words the database engine chooses.
+const QString kCualquiera = QStringLiteral("(cualquiera)");
 
 // A file of that name in the test's folder; its absolute path.
 QString fileWith(const QString& name, const QByteArray& bytes)
@@ -152,6 +159,8 @@ void inPicker(int idVehiculo, QStringList* plates = nullptr)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Otra)
 
 class TestOrdenTrabajo : public QObject {
     Q_OBJECT
@@ -1091,53 +1100,174 @@ private slots:
                               "6|" + jpeg(Qt::blue).toUpper() + "|Lateral"}));
     }
 
-    // Order 10's newest picture (6) is deleted at another workstation once the
-    // editor has listed it, and perhaps a picture added to order 11 takes its
-    // key (SQLite gives the highest key again). The list still shows it:
-    // nothing of it is painted, exported or described, and no row is stored.
-    void aPictureDeletedElsewhereIsNeitherShownExportedNorDescribed_data()
+    // Order 10 is open, its pictures 5 ("Frente") and 6 ("Costado") listed;
+    // then, at another workstation, picture 6 is deleted, or deleted and its key
+    // taken by a picture added to order 11 (SQLite gives the highest key
+    // again), or order 10 is deleted, or the database is held locked while the
+    // button acts. With picture 6 current, each button acts on what is stored:
+    // a picture that is no longer this order's is neither shown, removed,
+    // exported nor described; nothing is stored against a deleted order, nor
+    // stock drawn for it (the new line would take 1 of article 1's 20); and
+    // after a refused save the list shows the stored pictures.
+    void picturesAndLinesMeetWhatChangedElsewhere_data()
     {
         QTest::addColumn<QString>("button");
-        QTest::addColumn<bool>("keyTaken");
-        QTest::addColumn<QString>("message");
-        const QString exportar = QStringLiteral("No se puede exportar: la imagen ya no está en la base.");
-        const QString modificar = QStringLiteral("No se puede modificar: la imagen ya no está en la base.");
-        QTest::newRow("Exportar") << "btnExportarImg" << false << exportar;
-        QTest::newRow("Exportar, key taken by another order") << "btnExportarImg" << true << exportar;
-        QTest::newRow("Modificar") << "btnModificarImg" << false << modificar;
-        QTest::newRow("Modificar, key taken by another order") << "btnModificarImg" << true << modificar;
+        QTest::addColumn<Otra>("otra");
+        QTest::addColumn<QString>("message");     // a warning, "" none
+        QTest::addColumn<QString>("error");       // "" none; kCualquiera: the database's own words
+        QTest::addColumn<QStringList>("pictures"); // stored at the end: key|order|description
+        QTest::addColumn<QStringList>("listed");   // the descriptions the list shows at the end
+        QTest::addColumn<int>("stock");           // article 1's
+
+        const QString borrado = QStringLiteral("Error Grabar Datos - El registro fue borrado en otra estación de "
+                                               "trabajo; no se guardó ningún cambio.");
+        const QString noElimina = QStringLiteral("No se puede eliminar: la imagen ya no está en la base.");
+        const QString noModifica = QStringLiteral("No se puede modificar: la imagen ya no está en la base.");
+        const QString noExporta = QStringLiteral("No se puede exportar: la imagen ya no está en la base.");
+        const QString frente = QStringLiteral("5|10|Frente");
+        const QString costado = QStringLiteral("6|10|Costado");
+        const QString otraOrden = QStringLiteral("6|11|Otra orden"); // order 11's, on picture 6's key
+        const QStringList ambas{frente, costado};
+        const QStringList soloFrente{frente};
+        const QStringList frenteYOtraOrden{frente, otraOrden};
+        const QStringList listadas{"Frente", "Costado"};
+        const QStringList listadaFrente{"Frente"};
+        // Named by the button without its "btn" and by what happened elsewhere.
+        const auto row = [](const char* button, const char* state, Otra otra) {
+            return &(QTest::addRow("%s, %s", button + 3, state) << QString::fromLatin1(button) << otra);
+        };
+        const char* intacta = "picture intact";
+        const char* borrada = "picture deleted";
+        const char* ocupada = "its key taken by another order";
+        const char* ordenBorrada = "order deleted";
+        const char* bloqueada = "database locked";
+
+        *row("btnEliminarImg", intacta, Otra::Nada) << "" << "" << soloFrente << listadaFrente << 20;
+        *row("btnEliminarImg", borrada, Otra::BorraLaImagen) << noElimina << "" << soloFrente << listadaFrente << 20;
+        *row("btnEliminarImg", ocupada, Otra::OcupaSuClave)
+            << noElimina << "" << frenteYOtraOrden << listadaFrente << 20;
+        // Removing a picture stores nothing against the order.
+        *row("btnEliminarImg", ordenBorrada, Otra::BorraLaOrden) << "" << "" << soloFrente << listadaFrente << 20;
+
+        *row("btnModificarImg", intacta, Otra::Nada)
+            << "" << "" << QStringList{frente, "6|10|Lateral"} << QStringList{"Frente", "Lateral"} << 20;
+        *row("btnModificarImg", borrada, Otra::BorraLaImagen) << noModifica << "" << soloFrente << listadaFrente << 20;
+        *row("btnModificarImg", ocupada, Otra::OcupaSuClave)
+            << noModifica << "" << frenteYOtraOrden << listadaFrente << 20;
+        *row("btnModificarImg", ordenBorrada, Otra::BorraLaOrden) << "" << borrado << ambas << listadas << 20;
+        *row("btnModificarImg", bloqueada, Otra::Bloquea) << "" << kCualquiera << ambas << listadas << 20;
+
+        *row("btnExportarImg", intacta, Otra::Nada) << "" << "" << ambas << listadas << 20;
+        *row("btnExportarImg", borrada, Otra::BorraLaImagen) << noExporta << "" << soloFrente << listadaFrente << 20;
+        *row("btnExportarImg", ocupada, Otra::OcupaSuClave)
+            << noExporta << "" << frenteYOtraOrden << listadaFrente << 20;
+        // Reading stores nothing: a deleted order's picture is still exported.
+        *row("btnExportarImg", ordenBorrada, Otra::BorraLaOrden) << "" << "" << ambas << listadas << 20;
+
+        // The pictures are not listed again: the list shows what it showed.
+        *row("btnMontoNuevo", intacta, Otra::Nada) << "" << "" << ambas << listadas << 19;
+        *row("btnMontoNuevo", borrada, Otra::BorraLaImagen) << "" << "" << soloFrente << listadas << 19;
+        *row("btnMontoNuevo", ocupada, Otra::OcupaSuClave) << "" << "" << frenteYOtraOrden << listadas << 19;
+        *row("btnMontoNuevo", ordenBorrada, Otra::BorraLaOrden) << "" << borrado << ambas << listadas << 20;
+
+        *row("btnAgregarImg", intacta, Otra::Nada)
+            << "" << "" << QStringList{frente, costado, "7|10|Nueva"} << QStringList{"Frente", "Costado", "Nueva"}
+            << 20;
+        *row("btnAgregarImg", borrada, Otra::BorraLaImagen)
+            << "" << "" << QStringList{frente, "6|10|Nueva"} << QStringList{"Frente", "Nueva"} << 20;
+        *row("btnAgregarImg", ocupada, Otra::OcupaSuClave)
+            << "" << "" << QStringList{frente, otraOrden, "7|10|Nueva"} << QStringList{"Frente", "Nueva"} << 20;
+        *row("btnAgregarImg", ordenBorrada, Otra::BorraLaOrden) << "" << borrado << ambas << listadas << 20;
+        *row("btnAgregarImg", bloqueada, Otra::Bloquea) << "" << kCualquiera << ambas << listadas << 20;
     }
-    void aPictureDeletedElsewhereIsNeitherShownExportedNorDescribed()
+    void picturesAndLinesMeetWhatChangedElsewhere()
     {
         QFETCH(QString, button);
-        QFETCH(bool, keyTaken);
+        QFETCH(Otra, otra);
         QFETCH(QString, message);
+        QFETCH(QString, error);
+        QFETCH(QStringList, pictures);
+        QFETCH(QStringList, listed);
+        QFETCH(int, stock);
         fx->exec(QStringLiteral("INSERT INTO ImagenesOT (idImagenOT, refOT, imagen, texto) VALUES"
                                 " (5, 10, X'%1', 'Frente'), (6, 10, X'%2', 'Costado')")
                      .arg(jpegHex(Qt::red), jpegHex(Qt::blue)));
-        QStringList stored;
+        const QString nueva = fileWith(QStringLiteral("nueva.png"), encoded(filled(32, 24, Qt::green), "png"));
+        const QString exportada = QDir::current().filePath(QStringLiteral("foto.jpg"));
+        const bool sigueSiendoDeLaOrden = otra != Otra::BorraLaImagen && otra != Otra::OcupaSuClave;
+
         edit(10, [&](TfrmOrdenDeTrabajoAE& w) {
-            fx->execElsewhere("DELETE FROM ImagenesOT WHERE idImagenOT = 6");
-            if (keyTaken)
+            if (otra == Otra::BorraLaImagen || otra == Otra::OcupaSuClave)
+                fx->execElsewhere("DELETE FROM ImagenesOT WHERE idImagenOT = 6");
+            if (otra == Otra::OcupaSuClave)
                 fx->execElsewhere(QStringLiteral("INSERT INTO ImagenesOT (refOT, imagen, texto) VALUES"
                                                  " (11, X'%1', 'Otra orden')")
                                       .arg(jpegHex(Qt::green)));
-            stored = fx->rows("SELECT idImagenOT, refOT, texto FROM ImagenesOT ORDER BY idImagenOT");
-            QCOMPARE(stored.size(), keyTaken ? 2 : 1);
-            QVERIFY(!keyTaken || stored.last().startsWith(QLatin1String("6|11|")));
+            if (otra == Otra::BorraLaOrden)
+                fx->execElsewhere("UPDATE OrdenesDeTrabajo SET bVisible = 0 WHERE idOrdenDeTrabajo = 10");
 
             showPage(w, "tabImagenes");
             auto* list = at<DBGrid>(w, "grdImagenes");
             driver::clickRowWith(list, QStringLiteral("idImagenOT"), 6);
-            QVERIFY(!colourShown(at<DBImage>(w, "dbImagen")).isValid());
-            driver::click(w, qPrintable(button)); // no file or description asked: it would fail the test
-            QCOMPARE(prompts->messages(), QStringList{message});
-            QCOMPARE(prompts->last().icon, Prompts::Icon::Warning);
-            QCOMPARE(driver::columnShown(list, 0), QStringList{"Frente"}); // the list read again
+            QCOMPARE(bluish(colourShown(at<DBImage>(w, "dbImagen"))), sigueSiendoDeLaOrden);
+
+            // Answers only for what is asked: one asked unscripted fails the test.
+            if (button == "btnEliminarImg")
+                prompts->answerYes();
+            if (button == "btnModificarImg" && message.isEmpty())
+                prompts->answerText(QStringLiteral("Lateral"));
+            if (button == "btnExportarImg" && message.isEmpty())
+                prompts->answerFile(exportada);
+            if (button == "btnAgregarImg") {
+                prompts->answerFile(nueva);
+                prompts->answerText(QStringLiteral("Nueva"));
+            }
+            if (button == "btnMontoNuevo") {
+                showPage(w, "tabCostos");
+                driver::whenShown<TfrmOTMontos_AM>([](TfrmOTMontos_AM& line) {
+                    driver::type(at<QLineEdit>(line, "dbCodigo"), "B-01");
+                    driver::pressEnter(at(line, "dbCodigo"));
+                    driver::click(line, "btnOK");
+                    if (line.isVisible()) // refused: it stays open
+                        driver::click(line, "btnCancelar");
+                });
+            }
+            // Another program in the middle of a save: ours gives up soon.
+            std::unique_ptr<SqlConnection> otroPrograma;
+            std::optional<BusyTimeoutScope> pocaEspera;
+            if (otra == Otra::Bloquea) {
+                otroPrograma = std::make_unique<SqlConnection>();
+                otroPrograma->open(DM_General->cnxBase.path());
+                otroPrograma->execute(QStringLiteral("BEGIN IMMEDIATE"));
+                pocaEspera.emplace(DM_General->cnxBase, 100);
+            }
+            driver::click(w, qPrintable(button));
+            if (otroPrograma)
+                otroPrograma->execute(QStringLiteral("ROLLBACK"));
+
+            QCOMPARE(prompts->messages(), message.isEmpty() ? QStringList() : QStringList{message});
+            for (const auto& aviso : prompts->shown("message"))
+                QCOMPARE(aviso.icon, Prompts::Icon::Warning);
+            if (error == kCualquiera)
+                QCOMPARE(prompts->errors().size(), 1);
+            else
+                QCOMPARE(prompts->errors(), error.isEmpty() ? QStringList() : QStringList{error});
+            QCOMPARE(prompts->pendingAnswers(), 0);
+            QCOMPARE(driver::columnShown(list, 0), listed);
             driver::click(w, "btnCancelar");
         });
-        QCOMPARE(fx->rows("SELECT idImagenOT, refOT, texto FROM ImagenesOT ORDER BY idImagenOT"), stored);
-        QCOMPARE(QDir::current().entryList({QStringLiteral("*.jpg")}, QDir::Files), QStringList());
+        QCOMPARE(fx->rows("SELECT idImagenOT, refOT, texto FROM ImagenesOT ORDER BY idImagenOT"), pictures);
+        QStringList lines{"10|B-01|4", "10|MO|1"};
+        if (stock == 19)
+            lines << "10|B-01|1"; // the new line
+        QCOMPARE(fx->rows("SELECT refOT, codigo, printf('%g', cantidad) FROM OrdenesDeTrabajoMontos"
+                          " WHERE bVisible = 1 ORDER BY idOTMonto"),
+                 lines);
+        QCOMPARE(fx->scalar("SELECT stockActual FROM Articulos WHERE idArticulo = 1").toInt(), stock);
+        QCOMPARE(order(10, "bVisible"), otra == Otra::BorraLaOrden ? QStringLiteral("0") : QStringLiteral("1"));
+        const bool exporto = button == "btnExportarImg" && message.isEmpty();
+        QCOMPARE(QDir::current().entryList({QStringLiteral("*.jpg")}, QDir::Files),
+                 exporto ? QStringList{"foto.jpg"} : QStringList());
     }
 
     // While another program holds the database's lock, moving to another

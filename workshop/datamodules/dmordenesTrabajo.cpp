@@ -46,6 +46,10 @@ const QString kUPD_OT = QStringLiteral(
 
 const QString kDEL_OT =
     QStringLiteral("UPDATE OrdenesDeTrabajo SET bVisible = 0 WHERE (idOrdenDeTrabajo = :idOrdenDeTrabajo)");
+// Whether an order may still take lines and pictures: a missing row or a
+// bVisible of 0 says it was deleted.
+const QString kOTViva =
+    QStringLiteral("SELECT bVisible FROM OrdenesDeTrabajo WHERE (idOrdenDeTrabajo = :idOrdenDeTrabajo)");
 
 // ---- Amount lines --------------------------------------------------------------
 
@@ -87,8 +91,12 @@ const QString kINS_OTImg = QStringLiteral(
     "INSERT INTO ImagenesOT (idImagenOT, refOT, imagen, texto) VALUES (:idImagenOT, :refOT, :imagen, :texto)");
 const QString kUPD_OTImg = QStringLiteral(
     "UPDATE ImagenesOT SET refOT = :refOT, imagen = :imagen, texto = :texto WHERE (idImagenOT = :idImagenOT)");
-// The one real delete of the program: pictures have no soft-delete column.
-const QString kDEL_OTImg = QStringLiteral("Delete from ImagenesOT WHERE IdImagenOT = :idImagenOT");
+// The one real delete of the program: pictures have no soft-delete column. By
+// key and order, as a picture is read: a key alone may name another order's
+// picture. The key it returns tells whether a row went. BorrarImagen binds
+// both; KeyedTable::borrar, which binds the key alone, removes nothing with it.
+const QString kDEL_OTImg = QStringLiteral(
+    "Delete from ImagenesOT WHERE (IdImagenOT = :idImagenOT) and (refOT = :refOT) RETURNING idImagenOT");
 // An order's list of pictures holds their keys and descriptions; the bytes of a
 // picture are read when someone looks at it (kImagenOT), so opening an order with
 // many photos reads none of them. Index ixImagenesOT holds these three columns in
@@ -120,7 +128,8 @@ TDM_OrdenesTrabajo::TDM_OrdenesTrabajo(QObject* parent)
       qMontosPorOT(TDM_General::conexion(), kMontosPorOT),
       qImagenesPorOT(TDM_General::conexion(), kImagenesPorOT),
       qImagenOT(TDM_General::conexion(), kImagenOT),
-      qImagenEsDeOT(TDM_General::conexion(), kImagenEsDeOT)
+      qImagenEsDeOT(TDM_General::conexion(), kImagenEsDeOT),
+      qOTViva(TDM_General::conexion(), kOTViva)
 {
     declareFields();
     DataModuleCreate();
@@ -281,49 +290,78 @@ void TDM_OrdenesTrabajo::CargarMonto(int idOTMonto)
     montos.cargar(idOTMonto);
 }
 
+void TDM_OrdenesTrabajo::GuardarDeOT(KeyedTable& tabla, const std::function<void()>& antes)
+{
+    // The outermost transaction holds the write lock from its start: nothing
+    // read here can change before the save.
+    Transaction unidad(TDM_General::conexion());
+    try {
+        const MemTable& t = tabla.tabla();
+        const int ot = t.fieldIndex(QStringLiteral("refOT"));
+        int comprobada = 0;
+        for (int row = 0; row < t.rowCount(); ++row) {
+            // A record of no order (the blank one a list leaves) has nothing to check.
+            const int idOT = t.valueAt(row, ot).toInt();
+            if (idOT < 1 || idOT == comprobada)
+                continue;
+            qOTViva.close();
+            qOTViva.setParam(QStringLiteral("idOrdenDeTrabajo"), idOT);
+            qOTViva.open();
+            const bool viva = !qOTViva.eof() && !TDM_General::MarcaBorrado(qOTViva.value(0));
+            qOTViva.close();
+            if (!viva)
+                throw Error(TDM_General::RegistroBorrado);
+            comprobada = idOT;
+        }
+        if (antes)
+            antes();
+    } catch (const std::exception& e) {
+        throw Error(QStringLiteral("Error Grabar Datos - ") + QString::fromUtf8(e.what()));
+    }
+    tabla.guardar();
+    unidad.commit();
+}
+
 void TDM_OrdenesTrabajo::GuardarMonto()
 {
-    montos.guardar();
+    GuardarDeOT(montos);
 }
 
 void TDM_OrdenesTrabajo::AjustarStockYGuardarMonto()
 {
-    // The outermost transaction holds the write lock from its start, so no
-    // other program can store the line between the read and the save.
-    Transaction unidad(TDM_General::conexion());
-    try {
-        double cantidadGuardada = 0;
-        int articuloGuardado = 0;
-        const QVariant clave = tbOTMontos.value(QStringLiteral("idOTMonto"));
-        if (!clave.isNull()) {
-            qMontoGuardado.close();
-            qMontoGuardado.setParam(QStringLiteral("idOTMonto"), clave.toInt());
-            qMontoGuardado.open();
-            if (!qMontoGuardado.eof()) {
-                // A deleted line is never written again nor moves stock: deleting
-                // gave nothing back, so changing it now would count it anew.
-                if (TDM_General::MarcaBorrado(qMontoGuardado.value(QStringLiteral("bVisible"))))
-                    throw Error(TDM_General::RegistroBorrado);
-                cantidadGuardada = qMontoGuardado.value(QStringLiteral("cantidad")).toDouble();
-                articuloGuardado = qMontoGuardado.value(QStringLiteral("refArticulo")).toInt();
-            }
-            qMontoGuardado.close();
-        }
-        const double cantidad = tbOTMontos.field(QStringLiteral("cantidad")).asFloat();
-        const int articulo = tbOTMontos.value(QStringLiteral("refArticulo")).toInt();
-        if (articulo == articuloGuardado) {
-            // Falls by what the line adds, rises by what it takes off.
-            MoverStock(articulo, cantidadGuardada - cantidad);
-        } else {
-            MoverStock(articuloGuardado, cantidadGuardada);
-            MoverStock(articulo, -cantidad);
-        }
-    } catch (const std::exception& e) {
+    GuardarDeOT(montos, [this] { MoverStockDelMonto(); });
+}
+
+void TDM_OrdenesTrabajo::MoverStockDelMonto()
+{
+    double cantidadGuardada = 0;
+    int articuloGuardado = 0;
+    bool borrada = false;
+    const QVariant clave = tbOTMontos.value(QStringLiteral("idOTMonto"));
+    if (!clave.isNull()) {
         qMontoGuardado.close();
-        throw Error(QStringLiteral("Error Grabar Datos - ") + QString::fromUtf8(e.what()));
+        qMontoGuardado.setParam(QStringLiteral("idOTMonto"), clave.toInt());
+        qMontoGuardado.open();
+        if (!qMontoGuardado.eof()) {
+            borrada = TDM_General::MarcaBorrado(qMontoGuardado.value(QStringLiteral("bVisible")));
+            cantidadGuardada = qMontoGuardado.value(QStringLiteral("cantidad")).toDouble();
+            articuloGuardado = qMontoGuardado.value(QStringLiteral("refArticulo")).toInt();
+        }
+        qMontoGuardado.close();
     }
-    GuardarMonto();
-    unidad.commit();
+    // A deleted line is never written again nor moves stock: deleting gave
+    // nothing back, so changing it now would count it anew.
+    if (borrada)
+        throw Error(TDM_General::RegistroBorrado);
+    const double cantidad = tbOTMontos.field(QStringLiteral("cantidad")).asFloat();
+    const int articulo = tbOTMontos.value(QStringLiteral("refArticulo")).toInt();
+    if (articulo == articuloGuardado) {
+        // Falls by what the line adds, rises by what it takes off.
+        MoverStock(articulo, cantidadGuardada - cantidad);
+    } else {
+        MoverStock(articuloGuardado, cantidadGuardada);
+        MoverStock(articulo, -cantidad);
+    }
 }
 
 void TDM_OrdenesTrabajo::MoverStock(int idArticulo, double cantidad)
@@ -380,38 +418,36 @@ bool TDM_OrdenesTrabajo::CargarImagen(int idImagenOT, int idOT)
     return false;
 }
 
-bool TDM_OrdenesTrabajo::ImagenEsDeOT(int idImagenOT, int idOT)
+bool TDM_OrdenesTrabajo::ImagenDeOT(SqlQuery& sentencia, int idImagenOT, int idOT)
 {
-    qImagenEsDeOT.close();
-    qImagenEsDeOT.setParam(QStringLiteral("idImagenOT"), idImagenOT);
-    qImagenEsDeOT.setParam(QStringLiteral("refOT"), idOT);
-    qImagenEsDeOT.open();
-    const bool existe = !qImagenEsDeOT.eof();
-    qImagenEsDeOT.close();
-    return existe;
+    sentencia.close();
+    sentencia.setParam(QStringLiteral("idImagenOT"), idImagenOT);
+    sentencia.setParam(QStringLiteral("refOT"), idOT);
+    sentencia.open();
+    const bool fila = !sentencia.eof();
+    sentencia.close();
+    return fila;
 }
 
 void TDM_OrdenesTrabajo::GuardarImagen()
 {
-    // Checked inside the transaction, which holds the write lock. The save
-    // itself refuses a stored picture whose row is gone; this also refuses one
-    // whose key another order's new picture took meanwhile.
-    Transaction unidad(TDM_General::conexion());
-    const MemTable& img = tbOTImg;
-    const int id = img.fieldIndex(QStringLiteral("idImagenOT"));
-    const int ot = img.fieldIndex(QStringLiteral("refOT"));
-    for (int row = 0; row < img.rowCount(); ++row) {
-        const int clave = img.valueAt(row, id).toInt();
-        if (clave >= 1 && !ImagenEsDeOT(clave, img.valueAt(row, ot).toInt()))
-            throw Error(QStringLiteral("Error Grabar Datos - ") + TDM_General::RegistroBorrado);
-    }
-    imagenes.guardar();
-    unidad.commit();
+    GuardarDeOT(imagenes, [this] {
+        // The save itself refuses a stored picture whose row is gone; this also
+        // refuses one whose key another order's new picture took meanwhile.
+        const MemTable& img = tbOTImg;
+        const int id = img.fieldIndex(QStringLiteral("idImagenOT"));
+        const int ot = img.fieldIndex(QStringLiteral("refOT"));
+        for (int row = 0; row < img.rowCount(); ++row) {
+            const int clave = img.valueAt(row, id).toInt();
+            if (clave >= 1 && !ImagenDeOT(qImagenEsDeOT, clave, img.valueAt(row, ot).toInt()))
+                throw Error(TDM_General::RegistroBorrado);
+        }
+    });
 }
 
-void TDM_OrdenesTrabajo::BorrarImagen(int idImagenOT)
+bool TDM_OrdenesTrabajo::BorrarImagen(int idImagenOT, int idOT)
 {
-    imagenes.borrar(idImagenOT);
+    return ImagenDeOT(imagenes.remove, idImagenOT, idOT);
 }
 
 void TDM_OrdenesTrabajo::CargarImagenesPorOT(int idOT)

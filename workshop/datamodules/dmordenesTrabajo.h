@@ -5,6 +5,7 @@
 #include "sqlquery.h"
 
 #include <QObject>
+#include <functional>
 #include <optional>
 
 // Work orders in the database: the editing record of one order, its amount
@@ -36,9 +37,15 @@ public:
     // which is moved to the result at once.
     int SiguienteNroOrden();
 
+    // Amount lines and pictures are stored only against an order that is still
+    // stored and live: a save whose order was deleted meanwhile (at another
+    // workstation) is refused with the cause TDM_General::RegistroBorrado and
+    // stores nothing.
+
     // Amount lines.
     void NuevoMonto(int idOT);
     void CargarMonto(int idOTMonto);
+    // Raises Error("Error Grabar Datos - ...") after rolling back.
     void GuardarMonto();
     // The amount-line editor's OK: stores the line being edited (the table's
     // current record) and moves the stock it draws, as one transaction. The
@@ -67,7 +74,10 @@ public:
     // Writes the table's pictures in one transaction. Raises Error("Error Grabar
     // Datos - ...") when a stored one no longer belongs to its order.
     void GuardarImagen();
-    void BorrarImagen(int idImagenOT); // removes the row
+    // Removes the order's picture with that key; false, removing nothing, when no
+    // picture of that order has the key (deleted elsewhere, its key perhaps taken
+    // by another order's picture).
+    bool BorrarImagen(int idImagenOT, int idOT);
     // The pictures' keys and descriptions; each picture's bytes are read when
     // its imagen field is (LeerImagen), never kept in the list.
     void CargarImagenesPorOT(int idOT);
@@ -90,10 +100,20 @@ public:
     SqlQuery qImagenesPorOT;
     SqlQuery qImagenOT;
     SqlQuery qImagenEsDeOT;
+    SqlQuery qOTViva;
 
 private:
     void declareFields();
+    // Writes the lines or pictures of `tabla` in one transaction that first
+    // checks, with the write lock held, that the order of each record is still
+    // stored and live, then runs `antes` (what else must hold or move with the
+    // save). Raises Error("Error Grabar Datos - ...") after rolling back.
+    void GuardarDeOT(KeyedTable& tabla, const std::function<void()>& antes = {});
+    // The stock moves of the line being stored (AjustarStockYGuardarMonto).
+    void MoverStockDelMonto();
     // Adds cantidad to the stock of the article; nothing for no article or a cantidad of 0.
     void MoverStock(int idArticulo, double cantidad);
-    bool ImagenEsDeOT(int idImagenOT, int idOT);
+    // Runs a statement on the picture with that key if it is the order's;
+    // whether it gave a row.
+    static bool ImagenDeOT(SqlQuery& sentencia, int idImagenOT, int idOT);
 };

@@ -16,6 +16,8 @@ public:
     KeyedTable(const KeyedTable&) = delete;
     KeyedTable& operator=(const KeyedTable&) = delete;
 
+    const MemTable& tabla() const { return m_table; }
+
     // The key of the table's current record; 0 when the table has none.
     int claveActual() const { return claveActual(m_table, m_keyName); }
     // The same for any table with that key field, a list's included. Raises

@@ -363,9 +363,7 @@ void TfrmOrdenDeTrabajoAE::btnAgregarImgClick()
         this, QStringLiteral("Imagenes"), QStringLiteral("Ingrese descripción de la imagen"), QString());
     if (texto)
         imagen.setValue(QStringLiteral("texto"), *texto);
-    imagen.post();
-    DMOT.GuardarImagen();
-    DMOT.CargarImagenesPorOT(idOT);
+    GuardarImagen();
 }
 
 void TfrmOrdenDeTrabajoAE::btnModificarImgClick()
@@ -374,10 +372,8 @@ void TfrmOrdenDeTrabajoAE::btnModificarImgClick()
     if (imagen.recordCount() < 1 || imagen.recNo() < 0)
         return;
     if (!DMOT.CargarImagen(DMOT.imagenes.claveActual(), idOT)) {
-        Prompts::instance().message(this, QStringLiteral("Imagenes"),
-                                    QStringLiteral("No se puede modificar: la imagen ya no está en la base."),
-                                    Prompts::Icon::Warning);
-        DMOT.CargarImagenesPorOT(idOT);
+        ImagenQueYaNoEsta(QStringLiteral("Imagenes"),
+                          QStringLiteral("No se puede modificar: la imagen ya no está en la base."));
         return;
     }
     const std::optional<QString> texto =
@@ -385,8 +381,30 @@ void TfrmOrdenDeTrabajoAE::btnModificarImgClick()
                                       imagen.field(QStringLiteral("texto")).asString());
     if (texto)
         imagen.setValue(QStringLiteral("texto"), *texto);
-    imagen.post();
-    DMOT.GuardarImagen();
+    GuardarImagen();
+}
+
+void TfrmOrdenDeTrabajoAE::GuardarImagen()
+{
+    DMOT.tbOTImg.post();
+    try {
+        DMOT.GuardarImagen();
+    } catch (...) {
+        // What the list holds now was not stored: it shows the stored pictures
+        // again before the error is. A load that fails too leaves it empty,
+        // and the save's error is the one reported.
+        try {
+            DMOT.CargarImagenesPorOT(idOT);
+        } catch (const std::exception&) {
+        }
+        throw;
+    }
+    DMOT.CargarImagenesPorOT(idOT);
+}
+
+void TfrmOrdenDeTrabajoAE::ImagenQueYaNoEsta(const QString& titulo, const QString& aviso)
+{
+    Prompts::instance().message(this, titulo, aviso, Prompts::Icon::Warning);
     DMOT.CargarImagenesPorOT(idOT);
 }
 
@@ -396,7 +414,13 @@ void TfrmOrdenDeTrabajoAE::btnEliminarImgClick()
                                       QStringLiteral("¿Elimino el renglón seleccionado?"),
                                       Prompts::Icon::Information))
         return;
-    DMOT.BorrarImagen(DMOT.imagenes.claveActual());
+    // The blank row of an order without pictures is no picture: nothing to remove.
+    const int clave = DMOT.imagenes.claveActual();
+    if (clave >= 1 && !DMOT.BorrarImagen(clave, idOT)) {
+        ImagenQueYaNoEsta(QStringLiteral("Borrar Imagen"),
+                          QStringLiteral("No se puede eliminar: la imagen ya no está en la base."));
+        return;
+    }
     DMOT.CargarImagenesPorOT(idOT);
 }
 
@@ -410,13 +434,15 @@ void TfrmOrdenDeTrabajoAE::btnExportarImgClick()
     // The picture as stored now, read before a name is asked: one deleted at
     // another workstation (its key perhaps reused by another order) gives no file.
     const std::optional<QByteArray> guardada = DMOT.LeerImagen(clave, idOT);
-    if (!guardada || guardada->isEmpty()) {
+    if (!guardada) {
+        ImagenQueYaNoEsta(QStringLiteral("Exportar imagen"),
+                          QStringLiteral("No se puede exportar: la imagen ya no está en la base."));
+        return;
+    }
+    if (guardada->isEmpty()) {
         Prompts::instance().message(this, QStringLiteral("Exportar imagen"),
-                                    guardada ? QStringLiteral("No se puede exportar: la imagen guardada está vacía.")
-                                             : QStringLiteral("No se puede exportar: la imagen ya no está en la base."),
+                                    QStringLiteral("No se puede exportar: la imagen guardada está vacía."),
                                     Prompts::Icon::Warning);
-        if (!guardada)
-            DMOT.CargarImagenesPorOT(idOT);
         return;
     }
     SPD.fileName = QStringLiteral("imagen_%1").arg(clave);

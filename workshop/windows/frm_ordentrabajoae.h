@@ -65,6 +65,13 @@ private:
     void ReleerOT();
     // The customer just chosen or created becomes the order's, its vehicle settled anew.
     void AsignarCliente(int cliente);
+    // Stores the picture being added or described, then lists the order's
+    // pictures again; also when the save is refused, so the list never shows
+    // an unsaved picture or text as stored.
+    void GuardarImagen();
+    // The picture acted on is no longer this order's in the database: says so
+    // and lists the order's pictures again.
+    void ImagenQueYaNoEsta(const QString& titulo, const QString& aviso);
 
     int idCliente = 0;  // the chosen customer; 0 for none yet
     int idVehiculo = 0; // the chosen vehicle; 0 for none

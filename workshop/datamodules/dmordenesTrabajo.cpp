@@ -103,6 +103,17 @@ const QString kImagenOT =
 const QString kImagenEsDeOT =
     QStringLiteral("SELECT 1 FROM ImagenesOT WHERE (idImagenOT = :idImagenOT) and (refOT = :refOT)");
 
+// Commits a save of several steps. A commit refused (another workstation
+// reading) fails the save itself: the transaction rolls back with the message.
+void confirmar(Transaction& unidad)
+{
+    try {
+        unidad.commit();
+    } catch (const std::exception& e) {
+        TDM_General::ErrorAlGuardar(e);
+    }
+}
+
 } // namespace
 
 TDM_OrdenesTrabajo::TDM_OrdenesTrabajo(QObject* parent)
@@ -320,10 +331,10 @@ void TDM_OrdenesTrabajo::AjustarStockYGuardarMonto()
         }
     } catch (const std::exception& e) {
         qMontoGuardado.close();
-        throw Error(QStringLiteral("Error Grabar Datos - ") + QString::fromUtf8(e.what()));
+        TDM_General::ErrorAlGuardar(e);
     }
     GuardarMonto();
-    unidad.commit();
+    confirmar(unidad);
 }
 
 void TDM_OrdenesTrabajo::MoverStock(int idArticulo, double cantidad)
@@ -406,7 +417,7 @@ void TDM_OrdenesTrabajo::GuardarImagen()
             throw Error(QStringLiteral("Error Grabar Datos - ") + TDM_General::RegistroBorrado);
     }
     imagenes.guardar();
-    unidad.commit();
+    confirmar(unidad);
 }
 
 void TDM_OrdenesTrabajo::BorrarImagen(int idImagenOT)

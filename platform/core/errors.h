@@ -25,9 +25,35 @@ public:
 
 // Another connection holds the lock the statement needs, and the busy timeout
 // ran out (at once with no timeout): the same statement may succeed later.
+// The message is for the clerk; the engine's own words are kept apart.
 class DatabaseBusy : public DatabaseError {
 public:
-    using DatabaseError::DatabaseError;
+    // What the clerk reads: who holds the database, what did not happen
+    // (outcome, "no se guardó ningún cambio"), and to try again.
+    static QString explained(const QString& outcome)
+    {
+        return QStringLiteral("Otra estación de trabajo está usando la base de datos: %1. "
+                              "Intente de nuevo en unos segundos.")
+            .arg(outcome);
+    }
+
+    // A statement or transaction refused: nothing of it was stored.
+    explicit DatabaseBusy(QString engineText)
+        : DatabaseBusy(explained(QStringLiteral("no se guardó ningún cambio")), std::move(engineText))
+    {
+    }
+    // The same refusal told with another message (a prefix before it, or another outcome).
+    DatabaseBusy retold(QString message) const { return DatabaseBusy(std::move(message), m_engineText); }
+    // The engine's text ("database is locked"), for logs and tests; never shown to a clerk.
+    const QString& engineText() const { return m_engineText; }
+
+private:
+    DatabaseBusy(QString message, QString engineText)
+        : DatabaseError(std::move(message)), m_engineText(std::move(engineText))
+    {
+    }
+
+    QString m_engineText;
 };
 
 // The settings file could not be read or written.

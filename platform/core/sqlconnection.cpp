@@ -46,6 +46,9 @@ void SqlConnection::open(const QString& path)
         // folder shared from another workstation, where a read error in a mapped
         // page ends the program instead of failing the statement.
         execute(QStringLiteral("PRAGMA cache_size = -65536"));
+    } catch (const DatabaseBusy& e) {
+        close();
+        throw e.retold(DatabaseBusy::explained(QStringLiteral("no se pudo abrir %1").arg(path)));
     } catch (const DatabaseError& e) {
         close();
         throw DatabaseError(QStringLiteral("No se puede abrir la base de datos %1: %2").arg(path, e.message()));
@@ -66,16 +69,26 @@ QString SqlConnection::lastError() const
     return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("la base de datos no está abierta");
 }
 
+void SqlConnection::refuse(int rc, const QString& engineText)
+{
+    // Told apart because trying again later can succeed; the engine's English
+    // text would tell a clerk nothing.
+    const int primary = rc & 0xFF;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        throw DatabaseBusy(engineText);
+    throw DatabaseError(engineText);
+}
+
 void SqlConnection::execute(const QString& sql)
 {
     markBusy();
     if (!m_db)
         throw DatabaseError(QStringLiteral("La base de datos no está abierta"));
     char* message = nullptr;
-    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+    if (const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message); rc != SQLITE_OK) {
         const QString text = message ? QString::fromUtf8(message) : lastError();
         sqlite3_free(message);
-        throw DatabaseError(text);
+        refuse(rc, text);
     }
 }
 
@@ -100,6 +113,8 @@ void SqlConnection::commit()
 {
     if (m_depth == 0)
         throw DatabaseError(QStringLiteral("No hay una transacción abierta"));
+    // A COMMIT that finds another program reading stays open, nothing of it in
+    // the file; the depth stays too, so the caller's rollback ends it.
     execute(m_depth == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE sp%1").arg(m_depth - 1));
     --m_depth;
 }
@@ -126,15 +141,15 @@ int SqlConnection::userVersion()
     if (!m_db)
         throw DatabaseError(QStringLiteral("La base de datos no está abierta"));
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(m_db, "PRAGMA user_version", -1, &stmt, nullptr) != SQLITE_OK)
-        throw DatabaseError(lastError());
+    if (const int rc = sqlite3_prepare_v2(m_db, "PRAGMA user_version", -1, &stmt, nullptr); rc != SQLITE_OK)
+        refuse(rc, lastError());
     const int rc = sqlite3_step(stmt);
     const int version = rc == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : 0;
     // A file another program keeps locked fails here, as a query's first step would.
     const QString failure = rc == SQLITE_ROW || rc == SQLITE_DONE ? QString() : lastError();
     sqlite3_finalize(stmt);
     if (!failure.isNull())
-        throw DatabaseError(failure);
+        refuse(rc, failure);
     return version;
 }
 

@@ -16,7 +16,8 @@ public:
     SqlConnection& operator=(const SqlConnection&) = delete;
 
     // Opens an existing database file (never creates one). Raises DatabaseError
-    // when the file is missing, is a folder or is not a database.
+    // when the file is missing, is a folder or is not a database, DatabaseBusy
+    // when another program holds the whole file.
     void open(const QString& path);
     void close();
     bool isOpen() const { return m_db != nullptr; }
@@ -26,17 +27,20 @@ public:
     void setLibraryLocation(const QString& location) { m_libraryLocation = location; }
     const QString& libraryLocation() const { return m_libraryLocation; }
 
-    // Runs SQL text without parameters (one or more statements). Raises DatabaseError.
+    // Runs SQL text without parameters (one or more statements). Raises
+    // DatabaseError, as DatabaseBusy when another connection holds the lock it needs.
     void execute(const QString& sql);
 
     // How long a statement waits for a lock that another program holds
-    // before it fails with "database is locked"; 5 s unless set.
+    // before it fails with DatabaseBusy; 5 s unless set.
     void setBusyTimeout(int milliseconds);
     int busyTimeout() const { return m_busyTimeoutMs; }
 
-    // Raise DatabaseError; commit/rollback without an open transaction raise too.
-    // The outermost transaction takes the write lock at once (waiting for it
-    // within the busy timeout); inner ones are savepoints.
+    // Raise DatabaseError (DatabaseBusy for a lock held elsewhere); commit/rollback
+    // without an open transaction raise too. The outermost transaction takes the
+    // write lock at once (waiting for it within the busy timeout); inner ones are
+    // savepoints. A commit refused for a lock leaves the transaction open, as the
+    // engine does, for the caller's rollback.
     void beginTransaction();
     void commit();
     void rollback();
@@ -44,11 +48,15 @@ public:
 
     qint64 lastInsertRowId() const;
     // The database's schema version (PRAGMA user_version). Raises DatabaseError
-    // when the connection is closed or the file cannot be read (locked).
+    // when the connection is closed, DatabaseBusy when another program holds the file.
     int userVersion();
 
     // The engine's last error text on this connection.
     QString lastError() const;
+    // Raises the engine's refusal (result code rc, with its text): DatabaseBusy,
+    // told in Spanish, when another connection holds the lock; else DatabaseError
+    // with the text.
+    [[noreturn]] static void refuse(int rc, const QString& engineText);
     sqlite3* handle() const { return m_db; }
 
 private:

@@ -10,20 +10,6 @@
 #include <QTime>
 #include <sqlite3.h>
 
-namespace {
-
-// The engine's refusal as an exception: a lock held elsewhere is told apart,
-// since trying again later can succeed.
-[[noreturn]] void refuse(int rc, const QString& reason)
-{
-    const int primary = rc & 0xFF;
-    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-        throw DatabaseBusy(reason);
-    throw DatabaseError(reason);
-}
-
-} // namespace
-
 SqlQuery::SqlQuery(SqlConnection& connection, const QString& sql) : m_connection(connection), m_sql(sql)
 {
 }
@@ -58,7 +44,7 @@ void SqlQuery::prepare()
     if (const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, nullptr); rc != SQLITE_OK) {
         const QString reason = m_connection.lastError();
         m_stmt = nullptr;
-        refuse(rc, reason);
+        SqlConnection::refuse(rc, reason);
     }
     if (!m_stmt)
         throw DatabaseError(QStringLiteral("La sentencia está vacía"));
@@ -178,7 +164,7 @@ void SqlQuery::step()
         sqlite3_reset(m_stmt);
         m_open = false;
         m_eof = true;
-        refuse(rc, reason);
+        SqlConnection::refuse(rc, reason);
     }
 }
 

@@ -37,10 +37,10 @@ public:
     void open();
     bool isOpen() const { return m_open; }
     bool eof() const { return m_eof; }
-    // Moves to the next row. Raises DatabaseError.
+    // Moves to the next row. Raises as open() does.
     void next();
     void close();
-    // Runs the statement to its end (insert, update, delete). Raises DatabaseError.
+    // Runs the statement to its end (insert, update, delete). Raises as open() does.
     void exec();
 
     int columnCount() const;

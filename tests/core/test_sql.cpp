@@ -8,6 +8,11 @@
 #include <QtTest>
 #include <sqlite3.h>
 
+namespace {
+const QString kBusy = QStringLiteral("Otra estación de trabajo está usando la base de datos: no se guardó ningún "
+                                     "cambio. Intente de nuevo en unos segundos.");
+} // namespace
+
 class TestSql : public QObject {
     Q_OBJECT
 
@@ -142,8 +147,8 @@ private slots:
         try {
             db.beginTransaction();
             QFAIL("began while another connection held the write lock");
-        } catch (const DatabaseError& e) {
-            QVERIFY2(e.message().contains("locked"), qPrintable(e.message()));
+        } catch (const DatabaseBusy& e) {
+            QCOMPARE(e.message(), kBusy);
         }
         QCOMPARE(db.transactionDepth(), 0);
 
@@ -170,14 +175,72 @@ private slots:
         try {
             db.userVersion();
             QFAIL("read while another connection held the file");
-        } catch (const DatabaseError& e) {
-            QVERIFY2(e.message().contains("locked"), qPrintable(e.message()));
+        } catch (const DatabaseBusy& e) {
+            QCOMPARE(e.message(), kBusy);
         }
         other.execute("ROLLBACK");
         QCOMPARE(db.userVersion(), 7);
 
         db.close();
         QVERIFY_THROWS_EXCEPTION(DatabaseError, db.userVersion());
+    }
+
+    // However a statement meets a lock that another connection holds, the
+    // refusal is DatabaseBusy, told in Spanish; the engine's words stay apart.
+    void aLockHeldElsewhereIsToldInSpanish_data()
+    {
+        QTest::addColumn<QString>("holder"); // what the other connection runs
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("message");
+        const QString notOpened = QStringLiteral("Otra estación de trabajo está usando la base de datos: no se pudo "
+                                                 "abrir %1. Intente de nuevo en unos segundos.");
+        QTest::newRow("open") << "BEGIN EXCLUSIVE" << "open" << notOpened;
+        QTest::newRow("query") << "BEGIN EXCLUSIVE" << "query" << kBusy;
+        QTest::newRow("statement") << "BEGIN IMMEDIATE" << "statement" << kBusy;
+        QTest::newRow("sql text") << "BEGIN IMMEDIATE" << "sql text" << kBusy;
+        QTest::newRow("commit") << "BEGIN; SELECT count(*) FROM t" << "commit" << kBusy;
+    }
+    void aLockHeldElsewhereIsToldInSpanish()
+    {
+        QFETCH(QString, holder);
+        QFETCH(QString, step);
+        QFETCH(QString, message);
+        db.execute("INSERT INTO t (name) VALUES ('kept')");
+        SqlConnection other;
+        other.open(dbPath);
+        other.execute(holder);
+        db.setBusyTimeout(50);
+        SqlConnection fresh;
+        fresh.setBusyTimeout(50);
+        SqlQuery query(db, "SELECT name FROM t");
+        SqlQuery insert(db, "INSERT INTO t (name) VALUES ('lost')");
+        try {
+            if (step == "open") {
+                fresh.open(dbPath);
+            } else if (step == "query") {
+                query.open();
+            } else if (step == "statement") {
+                insert.exec();
+            } else if (step == "sql text") {
+                db.execute("INSERT INTO t (name) VALUES ('lost')");
+            } else {
+                db.beginTransaction();
+                insert.exec();
+                db.commit();
+            }
+            QFAIL("went through while another connection held the lock");
+        } catch (const DatabaseBusy& e) {
+            QCOMPARE(e.message(), message.arg(dbPath));
+            QCOMPARE(e.engineText(), QStringLiteral("database is locked"));
+        }
+        QVERIFY(!fresh.isOpen());
+        // A refused commit leaves its transaction open for the caller's rollback.
+        QCOMPARE(db.transactionDepth(), step == "commit" ? 1 : 0);
+        if (step == "commit")
+            db.rollback();
+        other.execute("ROLLBACK");
+        QCOMPARE(db.transactionDepth(), 0);
+        QCOMPARE(count("t"), 1);
     }
 
     void failingStatementReportsEngineMessage()

@@ -276,6 +276,53 @@ private slots:
         QCOMPARE(fx->scalar("SELECT codigo FROM OrdenesDeTrabajoMontos WHERE idOTMonto > 4"), codigo);
     }
 
+    // The lookup behind Enter while another workstation holds the whole
+    // database: the clerk reads that the article was not looked up, the line
+    // keeps what it held, and Enter once the database is free takes the article.
+    void lookupMeetingAnotherWorkstationsLock_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("code") << "dbCodigo" << "PAS-3";
+        QTest::newRow("description") << "dbDescripcion" << "trasera";
+    }
+    void lookupMeetingAnotherWorkstationsLock()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, text);
+        driver::whenShown<TfrmOTMontos_AM>([=, this](TfrmOTMontos_AM& w) {
+            const QStringList names{"dbCodigo", "dbDescripcion", "dbCantidad", "dbPrecioPublico", "DBEdit5"};
+            const auto shown = [&] {
+                QStringList texts;
+                for (const QString& name : names)
+                    if (name != control)
+                        texts << driver::child<QLineEdit>(w, name)->text();
+                return texts;
+            };
+            const QStringList before = shown();
+            auto* edit = driver::child<QLineEdit>(w, control);
+            driver::type(edit, text);
+            {
+                const BusyTimeoutScope shortWait(DM_General->cnxBase, 50);
+                SqlConnection other;
+                other.open(DM_General->cnxBase.path());
+                other.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+                driver::pressEnter(edit);
+            }
+            QCOMPARE(prompts->errors(), QStringList{"Otra estación de trabajo está usando la base de datos: el "
+                                                    "artículo no se buscó. Intente de nuevo en unos segundos."});
+            QCOMPARE(shown(), before);
+            QCOMPARE(edit->text(), text); // still there to look up again
+            driver::pressEnter(edit);
+            QCOMPARE(prompts->errors().size(), 1);
+            QCOMPARE(box(w, "dbCodigo")->text(), QStringLiteral("PAS-300"));
+            QCOMPARE(box(w, "dbDescripcion")->text(), QStringLiteral("Pastilla trasera"));
+            driver::click(w, "btnCancelar");
+        });
+        QVERIFY(!TfrmOTMontos_AM::Editar(nullptr, 1, 1));
+        QCOMPARE(line(1), QStringLiteral("FIL-100|3|1|0|0"));
+    }
+
     void listadoChoosesAnArticleAndCancelStoresNothing()
     {
         driver::whenShown<TfrmOTMontos_AM>([](TfrmOTMontos_AM& w) {

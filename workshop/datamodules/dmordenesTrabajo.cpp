@@ -111,6 +111,17 @@ const QString kImagenOT =
 const QString kImagenEsDeOT =
     QStringLiteral("SELECT 1 FROM ImagenesOT WHERE (idImagenOT = :idImagenOT) and (refOT = :refOT)");
 
+// Commits a save of several steps. A commit refused (another workstation
+// reading) fails the save itself: the transaction rolls back with the message.
+void confirmar(Transaction& unidad)
+{
+    try {
+        unidad.commit();
+    } catch (const std::exception& e) {
+        TDM_General::ErrorAlGuardar(e);
+    }
+}
+
 } // namespace
 
 TDM_OrdenesTrabajo::TDM_OrdenesTrabajo(QObject* parent)
@@ -316,10 +327,10 @@ void TDM_OrdenesTrabajo::GuardarDeOT(KeyedTable& tabla, const std::function<void
         if (antes)
             antes();
     } catch (const std::exception& e) {
-        throw Error(QStringLiteral("Error Grabar Datos - ") + QString::fromUtf8(e.what()));
+        TDM_General::ErrorAlGuardar(e);
     }
     tabla.guardar();
-    unidad.commit();
+    confirmar(unidad);
 }
 
 void TDM_OrdenesTrabajo::GuardarMonto()

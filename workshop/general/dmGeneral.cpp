@@ -300,9 +300,16 @@ void TDM_General::GuardarTabla(SqlQuery& selectByKey, SqlQuery& insert, SqlQuery
         } catch (const std::exception&) {
             // The original failure is the one worth reporting.
         }
-        const auto* own = dynamic_cast<const Error*>(&e);
-        throw Error(QStringLiteral("Error Grabar Datos - ") + (own ? own->message() : QString::fromUtf8(e.what())));
+        ErrorAlGuardar(e);
     }
+}
+
+void TDM_General::ErrorAlGuardar(const std::exception& causa)
+{
+    const QString mensaje = QStringLiteral("Error Grabar Datos - ") + QString::fromUtf8(causa.what());
+    if (const auto* ocupada = dynamic_cast<const DatabaseBusy*>(&causa))
+        throw ocupada->retold(mensaje);
+    throw Error(mensaje);
 }
 
 void TDM_General::GuardarConfiguracion()

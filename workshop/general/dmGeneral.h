@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QObject>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -60,10 +61,15 @@ public:
     // row is gone, or whose row's bVisible is 0 while the record's is not (it
     // was deleted at another workstation), has the cause
     // RegistroBorrado and nothing is written. Raises
-    // Error("Error Grabar Datos - " + cause) after rolling back; the table then
-    // stands on the failing record.
+    // Error("Error Grabar Datos - " + cause) after rolling back (see
+    // ErrorAlGuardar); the table then stands on the failing record. A transaction
+    // that cannot start is raised as it is.
     void GuardarTabla(SqlQuery& selectByKey, SqlQuery& insert, SqlQuery& update, MemTable& table,
                       const QString& keyName);
+    // Raises the failure of a save after its cause: "Error Grabar Datos - "
+    // followed by the cause's message, as DatabaseBusy when the cause was one
+    // (another workstation held the database), else as Error.
+    [[noreturn]] static void ErrorAlGuardar(const std::exception& causa);
     // Why a save refuses a record deleted at another workstation.
     static const QString RegistroBorrado;
     // Whether a stored row's bVisible marks it deleted: it holds 0 (a null is no mark).

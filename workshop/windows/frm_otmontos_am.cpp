@@ -2,8 +2,26 @@
 
 #include "dmGeneral.h"
 #include "dmarticulos.h"
+#include "errors.h"
 #include "imagelist.h"
 #include "ui_frm_otmontos_am.h"
+
+namespace {
+
+// Runs a read of the article lookup. Another workstation holding the database
+// is told as the lookup's failure: the clerk must know that the line got no
+// article (it keeps what it held), since OK would store it so.
+template <typename Lectura>
+auto buscandoArticulo(Lectura lectura)
+{
+    try {
+        return lectura();
+    } catch (const DatabaseBusy& e) {
+        throw e.retold(DatabaseBusy::explained(QStringLiteral("el artículo no se buscó")));
+    }
+}
+
+} // namespace
 
 TfrmOTMontos_AM::TfrmOTMontos_AM(QWidget* parent)
     : Form(parent), dsOTMontos(dataSource(DMOT.tbOTMontos)), ui(std::make_unique<Ui::TfrmOTMontos_AM>())
@@ -108,7 +126,7 @@ void TfrmOTMontos_AM::SeleccionarArticulo(TfrmListadoArticulos::ModoFiltro modoF
 void TfrmOTMontos_AM::CargarArticuloEnMonto(int idArticulo)
 {
     TDM_Articulos articulos;
-    articulos.CargarArticulo(idArticulo);
+    buscandoArticulo([&] { articulos.CargarArticulo(idArticulo); });
     // A key no article has gives a blank record: empty texts, zero prices, no article.
     MemTable& articulo = articulos.tbArticulos;
     MemTable& linea = DMOT.tbOTMontos;
@@ -133,16 +151,16 @@ void TfrmOTMontos_AM::BuscarPorDescripcion()
 
 void TfrmOTMontos_AM::Buscar(TfrmListadoArticulos::ModoFiltro modoFiltro, const QString& texto)
 {
-    int unico = -1;
-    {
+    const int unico = buscandoArticulo([&] {
         TDM_Articulos articulos;
         if (modoFiltro == TfrmListadoArticulos::PorCodigo)
             articulos.FiltrarPorCodigo(texto);
         else
             articulos.FiltrarPorDescripcion(texto);
-        if (articulos.tbArticulos.recordCount() == 1)
-            unico = articulos.tbArticulos.field(QStringLiteral("idArticulo")).asInteger();
-    }
+        return articulos.tbArticulos.recordCount() == 1
+                   ? articulos.tbArticulos.field(QStringLiteral("idArticulo")).asInteger()
+                   : -1;
+    });
     if (unico >= 0)
         CargarArticuloEnMonto(unico);
     else

@@ -211,7 +211,9 @@ private slots:
             const char* total;
         };
         const Line lines[] = {{1, "1", "2.100,00"}, {1.5, "1,5", "3.150,00"}, {0.125, "0,125", "262,50"},
-            {4.1235, "4,1235", "8.659,35"}, {1234.5678, "1.234,5678", "2.592.592,38"}};
+            {4.1235, "4,1235", "8.659,35"}, {1234.5678, "1.234,5678", "2.592.592,38"},
+            // Stored with more decimals than the field shows (by hand, in the database): as the grid shows it.
+            {1.0 / 3, "0,3333", "700,00"}};
         for (const Sheet& sheet : sheets) {
             // The line's quantity, unit price and amount side by side.
             for (const Line& line : sheet.lines ? lines : std::span<const Line>())

@@ -186,7 +186,7 @@ private slots:
         QVERIFY2(pdftools::images(pdf) >= 1, "the logo is missing");
     }
 
-    // Quantities and the mileage print as their fields hold them, so that a
+    // Quantities and the mileage print as their fields show them, so that a
     // line multiplies out on the customer's sheet: 4,1235 x $ 2.100,00 is
     // $ 8.659,35, never "4,12". The pattern is looked for in the PDF's text.
     void numbersPrintAsTheFieldShowsThem_data()

@@ -175,7 +175,7 @@ QString writeNumber(double value, int decimals, bool fixedDecimals, bool grouped
     return result;
 }
 
-QString formatFloat(double value, const QString& displayFormat)
+QString formatFloat(double value, const QString& displayFormat, bool grouped)
 {
     int decimals = 10;
     bool fixed = false;
@@ -186,7 +186,7 @@ QString formatFloat(double value, const QString& displayFormat)
     } else if (!displayFormat.isEmpty()) {
         decimals = 0;
     }
-    return writeNumber(value, decimals, fixed, false);
+    return writeNumber(value, decimals, fixed, grouped);
 }
 
 QString formatAmount(double value)

@@ -40,8 +40,9 @@ AmountText readAmount(const QString& text, double* value);
 QString writeNumber(double value, int decimals, bool fixedDecimals, bool grouped, int leastWholeDigits = 1);
 
 // By a display format such as "###.##" (up to 2 decimals) or "0.00" (always 2);
-// an empty format gives up to 10 decimals. Not grouped: "1234,5".
-QString formatFloat(double value, const QString& displayFormat);
+// an empty format gives up to 10 decimals. "1234,5", or "1.234,5" when grouped
+// (as the sheets print numbers).
+QString formatFloat(double value, const QString& displayFormat, bool grouped = false);
 // What amount edits show: "1.234,50".
 QString formatAmount(double value);
 // Money in an edit that keeps every decimal of the value: as formatAmount, with

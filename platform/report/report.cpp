@@ -26,6 +26,15 @@ const QByteArrayView kPagesTokenUtf8("\xee\x80\x81");
 constexpr double kRefDpi = 1200.0;
 constexpr double kPxPerMm = kRefDpi / 25.4;
 
+// A number printed without a format: as its field shows it, with the decimals
+// its display format allows (money with its sign), grouped in thousands as
+// every figure on paper is: a quantity of "###.####" prints 1234,5678 as
+// "1.234,5678" and 1,5 as "1,5".
+QString printedNumber(const FieldDef& def, double value)
+{
+    return def.currency ? formatCurrency(value) : formatFloat(value, def.displayFormat, true);
+}
+
 const QImage& referenceDevice()
 {
     static const QImage device = [] {
@@ -412,9 +421,13 @@ QString Preparer::fieldText(int dataset, int field, const QString& format) const
     const int row = m_rows[size_t(dataset)];
     if (row < 0 || row >= table->rowCount())
         return QString();
-    if (format.isEmpty())
-        return table->displayTextAt(row, field);
-    return formatValue(table->valueAt(row, field), format);
+    const QVariant value = table->valueAt(row, field);
+    if (!format.isEmpty())
+        return formatValue(value, format);
+    const FieldDef& def = table->fieldDef(field);
+    if (def.kind == FieldKind::Float && !value.isNull())
+        return printedNumber(def, value.toDouble());
+    return table->displayTextAt(row, field);
 }
 
 QString Preparer::sumText(int dataset, int field, const QString& format)
@@ -431,10 +444,7 @@ QString Preparer::sumText(int dataset, int field, const QString& format)
     const double total = found->second;
     if (!format.isEmpty())
         return formatValue(total, format);
-    const FieldDef& def = table->fieldDef(field);
-    if (def.currency)
-        return formatCurrency(total);
-    return formatFloat(total, def.displayFormat); // no format: as many decimals as it has
+    return printedNumber(table->fieldDef(field), total);
 }
 
 QString Preparer::evaluate(const CompiledText& text)

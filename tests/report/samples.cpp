@@ -10,8 +10,9 @@ std::unique_ptr<MemTable> articles(int rows)
     auto table = std::make_unique<MemTable>(QStringLiteral("tbListArticulos"));
     table->addField(QStringLiteral("codigo"), FieldKind::FixedText, 200);
     table->addField(QStringLiteral("Descripcion"), FieldKind::FixedText, 2000);
-    table->addField(QStringLiteral("StockActual"), FieldKind::Float);
-    table->addField(QStringLiteral("StockMinimo"), FieldKind::Float);
+    // Stock, mileage and quantities with their display formats in the program.
+    for (const char* stock : {"StockActual", "StockMinimo"})
+        table->addField(QLatin1String(stock), FieldKind::Float).displayFormat = QStringLiteral("#############.###");
     table->addField(QStringLiteral("PrecioPublico"), FieldKind::Float).currency = true;
     table->addField(QStringLiteral("Costo"), FieldKind::Float).currency = true;
     table->addField(QStringLiteral("OT"), FieldKind::Integer);
@@ -40,7 +41,8 @@ std::unique_ptr<MemTable> order(const QString& informeTecnico)
     table->addField(QStringLiteral("VehiculoModelo"), FieldKind::FixedText, 500);
     table->addField(QStringLiteral("VehiculoPatente"), FieldKind::FixedText, 50);
     table->addField(QStringLiteral("VehiculoAnio"), FieldKind::Integer);
-    table->addField(QStringLiteral("VehiculoKm"), FieldKind::Float);
+    table->addField(QStringLiteral("VehiculoKm"), FieldKind::Float).displayFormat =
+        QStringLiteral("###############.##");
     table->addField(QStringLiteral("PropietarioNombre"), FieldKind::FixedText, 500);
     table->addField(QStringLiteral("IngresoFecha"), FieldKind::Date);
     table->addField(QStringLiteral("IngresoHora"), FieldKind::Time);
@@ -89,7 +91,8 @@ std::unique_ptr<MemTable> orderLines(int rows)
     table->addField(QStringLiteral("refOT"), FieldKind::Integer);
     table->addField(QStringLiteral("codigo"), FieldKind::FixedText, 50);
     table->addField(QStringLiteral("descripcion"), FieldKind::FixedText, 1000);
-    table->addField(QStringLiteral("cantidad"), FieldKind::Float);
+    table->addField(QStringLiteral("cantidad"), FieldKind::Float).displayFormat =
+        QStringLiteral("###############.####");
     table->addField(QStringLiteral("precioPublico"), FieldKind::Float).currency = true;
     table->addField(QStringLiteral("precioCosto"), FieldKind::Float).currency = true;
     table->addField(QStringLiteral("precioTotal"), FieldKind::Float).currency = true;

@@ -217,6 +217,8 @@ void TestReportEngine::expressions_data()
     QTest::newRow("escaped bracket") << "[[x] [d.\"nro\"]" << "[x] 42";
     QTest::newRow("currency field as displayed") << "[d.\"importe\"]" << "$ 1.234,50";
     QTest::newRow("currency format") << "[d.\"cantidad\" | currency]" << "$ 1.500,00";
+    QTest::newRow("number as its field shows it, grouped") << "[d.\"medida\"]" << "1.234,5679";
+    QTest::newRow("number without decimals to show") << "[d.\"cantidad\"]" << "1.500";
     QTest::newRow("number pattern") << "[d.\"cantidad\" | #,##0.00]" << "1.500,00";
     QTest::newRow("number optional decimals") << "[d.\"kilos\" | 0.##]" << "2,5";
     QTest::newRow("number with text") << "[d.\"cantidad\" | #,##0 km]" << "1.500 km";
@@ -231,7 +233,7 @@ void TestReportEngine::expressions_data()
     QTest::newRow("time pattern") << "[d.\"hora\" | HH:mm]" << "14:30";
     QTest::newRow("sum of a dataset") << "[SUM(lineas.\"total\") | currency]" << "$ 60,00";
     QTest::newRow("sum as displayed") << "[SUM(lineas.total)]" << "$ 60,00";
-    QTest::newRow("sum without a format") << "[SUM(lineas.peso)]" << "1234,875";
+    QTest::newRow("sum without a format, grouped") << "[SUM(lineas.peso)]" << "1.234,875";
     QTest::newRow("count") << "[COUNT(lineas)] líneas" << "3 líneas";
     QTest::newRow("variable") << "Período: [Periodo]" << "Período: 01/03/2024 - 31/03/2024";
     QTest::newRow("variable any case") << "[PERIODO]" << "01/03/2024 - 31/03/2024";
@@ -257,6 +259,7 @@ void TestReportEngine::expressions()
     d.addField(QStringLiteral("vacio"), FieldKind::Date);
     d.addField(QStringLiteral("hora"), FieldKind::Time);
     d.addField(QStringLiteral("nroCero"), FieldKind::Integer);
+    d.addField(QStringLiteral("medida"), FieldKind::Float).displayFormat = QStringLiteral("###.####");
     d.append();
     d.setValue(0, QStringLiteral("Ana María"));
     d.setValue(1, 42);
@@ -268,6 +271,7 @@ void TestReportEngine::expressions()
     d.setValue(7, QDate(1899, 12, 30));
     d.setValue(9, QTime(14, 30, 7));
     d.setValue(10, 0);
+    d.setValue(11, 1234.56789);
     d.post();
     MemTable lineas(QStringLiteral("lineas"));
     lineas.addField(QStringLiteral("total"), FieldKind::Float).currency = true;

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QToolButton>
 #include <QtTest>
+#include <span>
 
 namespace {
 
@@ -183,6 +184,64 @@ private slots:
         for (const QString& piece : absent)
             QVERIFY2(!text.contains(piece), qPrintable(piece));
         QVERIFY2(pdftools::images(pdf) >= 1, "the logo is missing");
+    }
+
+    // Quantities and the mileage print as their fields show them, so that a
+    // line multiplies out on the customer's sheet: 4,1235 x $ 2.100,00 is
+    // $ 8.659,35, never "4,12". The pattern is looked for in the PDF's text.
+    void numbersPrintAsTheFieldShowsThem_data()
+    {
+        QTest::addColumn<Print>("print");
+        QTest::addColumn<double>("cantidad");
+        QTest::addColumn<double>("km");
+        QTest::addColumn<QString>("pattern");
+        struct Sheet {
+            const char* name;
+            Print print;
+            bool lines;
+        };
+        const Sheet sheets[] = {{"Ingreso", &TDM_rptOrdenesDeTrabajo::ImprimirIngreso, false},
+            {"Notas de uso interno", &TDM_rptOrdenesDeTrabajo::ImprimirUsoInterno, false},
+            {"Solo montos", &TDM_rptOrdenesDeTrabajo::ImprimirSoloMontos, true},
+            {"Egreso sin montos", &TDM_rptOrdenesDeTrabajo::ImprimirEgresoSinMontos, false},
+            {"Egreso con montos", &TDM_rptOrdenesDeTrabajo::ImprimirEgreso, true}};
+        struct Line {
+            double cantidad;
+            const char* shown;
+            const char* total;
+        };
+        const Line lines[] = {{1, "1", "2.100,00"}, {1.5, "1,5", "3.150,00"}, {0.125, "0,125", "262,50"},
+            {4.1235, "4,1235", "8.659,35"}, {1234.5678, "1.234,5678", "2.592.592,38"},
+            // Stored with more decimals than the field shows (by hand, in the database): as the grid shows it.
+            {1.0 / 3, "0,3333", "700,00"}};
+        for (const Sheet& sheet : sheets) {
+            // The line's quantity, unit price and amount side by side.
+            for (const Line& line : sheet.lines ? lines : std::span<const Line>())
+                QTest::addRow("%s, %s", sheet.name, line.shown)
+                    << sheet.print << line.cantidad << 0.0
+                    << QStringLiteral("\\s%1\\s+\\$ 2\\.100,00\\s+\\$ %2\\s")
+                           .arg(QRegularExpression::escape(QLatin1String(line.shown)),
+                               QRegularExpression::escape(QLatin1String(line.total)));
+            QTest::addRow("%s, km 12.000,5", sheet.name) << sheet.print << 4.0 << 12000.5 << "\\s12\\.000,5 km";
+        }
+    }
+    void numbersPrintAsTheFieldShowsThem()
+    {
+        QFETCH(Print, print);
+        QFETCH(double, cantidad);
+        QFETCH(double, km);
+        QFETCH(QString, pattern);
+        fx->exec(QStringLiteral("UPDATE OrdenesDeTrabajoMontos SET cantidad = %1, precioPublico = 2100,"
+                                " precioTotal = %1 * 2100 WHERE codigo = 'B-01';"
+                                "UPDATE OrdenesDeTrabajo SET ingKm = %2 WHERE idOrdenDeTrabajo = 1")
+                     .arg(cantidad, 0, 'g', 17)
+                     .arg(km, 0, 'g', 17));
+        const QString pdf = QDir::current().filePath(QStringLiteral("hoja.pdf"));
+        prompts->answerFile(pdf);
+        TDM_rptOrdenesDeTrabajo dm;
+        (dm.*print)(1, ReportModule::Salida::ArchivoPDF);
+        const QString text = pdftools::text(pdf);
+        QVERIFY2(text.contains(QRegularExpression(pattern)), qPrintable(pattern + QStringLiteral(" not in:\n") + text));
     }
 
     // An order without vehicle leaves the year empty on every sheet: no "Año 0".

@@ -16,14 +16,14 @@ namespace {
 // The widest values the templates' fields can be given:
 //  - money: 999.999.999.999,99 either way;
 //  - stock: seven whole digits, three decimals, a sign;
-//  - quantities: five whole digits, two decimals, a sign;
+//  - quantities: five whole digits, four decimals, a sign;
 //  - order numbers: the largest 32-bit number; model years: four digits;
-//    mileage: seven digits;
+//    mileage: seven whole digits, two decimals;
 //  - text fields: as many of the widest letter as the field holds; memos: a
 //    long text of words.
 constexpr double kMoney = 999999999999.99;
 constexpr double kStock = 9999999.999;
-constexpr double kQuantity = 99999.99;
+constexpr double kQuantity = 99999.9999;
 constexpr int kOrderNumber = 2147483647;
 
 QString widest(int length) { return QString(length, QLatin1Char('W')); }
@@ -40,7 +40,7 @@ std::unique_ptr<MemTable> widestOrder()
         table->setValue(QLatin1String(field), widest(500));
     table->setValue(QStringLiteral("VehiculoPatente"), widest(50));
     table->setValue(QStringLiteral("VehiculoAnio"), 2024);
-    table->setValue(QStringLiteral("VehiculoKm"), 9999999.0);
+    table->setValue(QStringLiteral("VehiculoKm"), 9999999.99);
     table->setValue(QStringLiteral("IngresoFecha"), QDate(2024, 12, 28));
     table->setValue(QStringLiteral("IngresoHora"), QTime(23, 58));
     table->setValue(QStringLiteral("IngresoAndando"), QStringLiteral("NO"));

@@ -155,7 +155,7 @@ void TDM_OrdenesTrabajo::declareFields()
     ot.addField(QStringLiteral("nroOrden"), FieldKind::Integer);
     ot.addField(QStringLiteral("refVehiculo"), FieldKind::Integer);
     ot.addField(QStringLiteral("refCliente"), FieldKind::Integer);
-    ot.addField(QStringLiteral("ingKm"), FieldKind::Float).displayFormat = QStringLiteral("###############.##");
+    ot.addField(QStringLiteral("ingKm"), FieldKind::Float).displayFormat = formatoKm;
     ot.addField(QStringLiteral("ingAndando"), FieldKind::Integer);
     ot.addField(QStringLiteral("ingGrua"), FieldKind::Integer);
     ot.addField(QStringLiteral("entregaDocumentacion"), FieldKind::Integer);
@@ -176,7 +176,7 @@ void TDM_OrdenesTrabajo::declareFields()
     m.addField(QStringLiteral("refOT"), FieldKind::Integer);
     m.addField(QStringLiteral("codigo"), FieldKind::FixedText, 50);
     m.addField(QStringLiteral("descripcion"), FieldKind::FixedText, 1000).displayWidth = 1000;
-    m.addField(QStringLiteral("cantidad"), FieldKind::Float).displayFormat = QStringLiteral("###############.####");
+    m.addField(QStringLiteral("cantidad"), FieldKind::Float).displayFormat = formatoCantidad;
     m.addField(QStringLiteral("precioPublico"), FieldKind::Float).currency = true;
     m.addField(QStringLiteral("precioCosto"), FieldKind::Float).currency = true;
     m.addField(QStringLiteral("precioTotal"), FieldKind::Float).currency = true;

@@ -18,6 +18,11 @@ public:
     explicit TDM_OrdenesTrabajo(QObject* parent = nullptr);
     ~TDM_OrdenesTrabajo() override;
 
+    // Mileage and quantities as they are typed, shown and printed: up to two
+    // and four decimals, none when whole.
+    static inline const QString formatoKm = QStringLiteral("###############.##");
+    static inline const QString formatoCantidad = QStringLiteral("###############.####");
+
     // Creation handler: the order and amount-line tables start open and empty.
     void DataModuleCreate();
     void tbOrdenesDeTrabajoAfterInsert(MemTable& table);

@@ -27,7 +27,8 @@ TDM_rptOrdenesDeTrabajo::TDM_rptOrdenesDeTrabajo(QObject* parent)
     tbOT.addField(QStringLiteral("VehiculoModelo"), FieldKind::FixedText, 500);
     tbOT.addField(QStringLiteral("VehiculoPatente"), FieldKind::FixedText, 50);
     tbOT.addField(QStringLiteral("VehiculoAnio"), FieldKind::Integer);
-    tbOT.addField(QStringLiteral("VehiculoKm"), FieldKind::Float);
+    // Mileage and quantities as the order's module shows them, also where a template gives no format.
+    tbOT.addField(QStringLiteral("VehiculoKm"), FieldKind::Float).displayFormat = TDM_OrdenesTrabajo::formatoKm;
     tbOT.addField(QStringLiteral("PropietarioNombre"), FieldKind::FixedText, 500);
     tbOT.addField(QStringLiteral("IngresoFecha"), FieldKind::Date);
     tbOT.addField(QStringLiteral("IngresoHora"), FieldKind::Time);
@@ -44,7 +45,8 @@ TDM_rptOrdenesDeTrabajo::TDM_rptOrdenesDeTrabajo(QObject* parent)
     tbOTMontos.addField(QStringLiteral("refOT"), FieldKind::Integer);
     tbOTMontos.addField(QStringLiteral("codigo"), FieldKind::FixedText, 50);
     tbOTMontos.addField(QStringLiteral("descripcion"), FieldKind::FixedText, 1000);
-    tbOTMontos.addField(QStringLiteral("cantidad"), FieldKind::Float);
+    tbOTMontos.addField(QStringLiteral("cantidad"), FieldKind::Float).displayFormat =
+        TDM_OrdenesTrabajo::formatoCantidad;
     tbOTMontos.addField(QStringLiteral("precioPublico"), FieldKind::Float).currency = true;
     tbOTMontos.addField(QStringLiteral("precioCosto"), FieldKind::Float).currency = true;
     tbOTMontos.addField(QStringLiteral("precioTotal"), FieldKind::Float).currency = true;

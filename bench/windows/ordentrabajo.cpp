@@ -2,7 +2,8 @@
 //  - opening it on a stored order with 50 amount lines: the loads it runs when it
 //    is shown (order, lines, pictures, customer with vehicles and contacts,
 //    vehicle, make and model) beside the raw statements reading the same rows
-//    (target 2x), then the whole opening (window made, shown and painted);
+//    (target 2x), then the whole opening (window made, shown and painted) and
+//    its first paint alone;
 //  - opening it on the same order holding 20 stored photos of 12 megapixels,
 //    beside the order without them (target 1.5x), the heap the open editor
 //    holds, and what showing the "Imagenes" page adds;
@@ -262,6 +263,12 @@ bool ordenDeTrabajo(const bench::RawDatabase& db, int runs)
                                             }},
                                      bare),
                       0);
+        const auto shown = [&] {
+            editor.reset();
+            make();
+            editor->show();
+        };
+        bench::report(QStringLiteral("  its first paint alone"), bench::compare(runs, {shown, settle}, bare), 0);
         if (child<DBGrid>(*editor, "grdMontos")->visibleRowCount() != kLines)
             throw std::runtime_error("the editor does not show the order's lines");
     }

@@ -2,22 +2,43 @@
 // database (see bench_generate), each step beside the raw statement that reads
 // the same rows through the sqlite3 C API.
 //
-//   bench_windows DATABASE.db [RUNS]
+//   bench_windows DATABASE.db [RUNS [WINDOW]]
+//
+// WINDOW runs the part of one window alone (the usage message lists them), e.g.
+// to time a change in alternating processes.
 #include "windowbench.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
 int run(int& argc, char** argv)
 {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: bench_windows DATABASE.db [RUNS]\n");
+    using Part = bool (*)(const bench::RawDatabase&, int);
+    const std::vector<std::pair<std::string, Part>> parts{
+        {"articulos", windowbench::articulos},
+        {"marcasmodelos", windowbench::marcasModelos},
+        {"ordenes", windowbench::ordenes},
+        {"buscarcliente", windowbench::buscarCliente},
+        {"buscarvehiculo", windowbench::buscarVehiculo},
+        {"clienteae", windowbench::clienteAE},
+        {"ordentrabajo", windowbench::ordenDeTrabajo},
+    };
+    const std::string only = argc == 4 ? argv[3] : "";
+    const bool known = std::any_of(parts.begin(), parts.end(), [&](const auto& part) { return part.first == only; });
+    if (argc < 2 || argc > 4 || (!only.empty() && !known)) {
+        std::fprintf(stderr, "usage: bench_windows DATABASE.db [RUNS [WINDOW]]\nWINDOW:");
+        for (const auto& part : parts)
+            std::fprintf(stderr, " %s", part.first.c_str());
+        std::fprintf(stderr, "\n");
         return 2;
     }
-    const int runs = argc == 3 ? std::max(1, std::atoi(argv[2])) : 9;
+    const int runs = argc >= 3 ? std::max(1, std::atoi(argv[2])) : 9;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -25,13 +46,10 @@ int run(int& argc, char** argv)
     const bench::RawDatabase db(env.databaseCopy());
 
     std::printf("bench_windows on %s, median of %d runs\n", argv[1], runs);
-    bool allMet = windowbench::articulos(db, runs);
-    allMet &= windowbench::marcasModelos(db, runs);
-    allMet &= windowbench::ordenes(db, runs);
-    allMet &= windowbench::buscarCliente(db, runs);
-    allMet &= windowbench::buscarVehiculo(db, runs);
-    allMet &= windowbench::clienteAE(db, runs);
-    allMet &= windowbench::ordenDeTrabajo(db, runs);
+    bool allMet = true;
+    for (const auto& [name, part] : parts)
+        if (only.empty() || name == only)
+            allMet &= part(db, runs);
     return allMet ? 0 : 1;
 }
 

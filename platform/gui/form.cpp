@@ -2,9 +2,11 @@
 
 #include "radiogroup.h"
 
+#include <QAbstractScrollArea>
 #include <QButtonGroup>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -54,29 +56,59 @@ QMargins frameAllowance(const QWidget& window)
     return QMargins(4, 30, 4, 4);
 }
 
-constexpr int kBorder = 1;
-
 // Styles draw a framed control's border as a thin line that its contents (a
 // memo's text area, a grid's rows, a picture) partly cover on a screen scaled
-// by a fraction (144 dpi is 1.5 times 96), leaving edges unseen; a border of
-// its own is filled whole. Kept beside the control's own rules.
-void ownBorder(QWidget& control, const char* type)
+// by a fraction (144 dpi is 1.5 times 96), leaving edges unseen. This paints
+// the frame instead: a line one pixel wide (before scaling) filled along the
+// four edges, under the contents as a frame is. A style sheet per control drew
+// the same line, but re-polished every control and slowed all its painting.
+class WholeBorder : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return false;
+        auto* control = static_cast<QWidget*>(object);
+        QPainter painter(control);
+        painter.setRenderHint(QPainter::Antialiasing); // an edge across a screen pixel shades it
+        const QRectF r = control->rect();
+        const QColor line = control->palette().color(QPalette::Active, QPalette::Mid);
+        // Edge by edge in a style sheet's order, so the corners shade as they did.
+        painter.fillRect(QRectF(r.left(), r.bottom() - 1, r.width(), 1), line);
+        painter.fillRect(QRectF(r.right() - 1, r.top(), 1, r.height()), line);
+        painter.fillRect(QRectF(r.left(), r.top(), 1, r.height()), line);
+        painter.fillRect(QRectF(r.left(), r.top(), r.width(), 1), line);
+        // A memo or grid paints nothing of its own but the frame (its text and
+        // rows are child widgets); a picture paints itself within the line.
+        return qobject_cast<QAbstractScrollArea*>(control) != nullptr;
+    }
+};
+
+// The control's frame painted by the window's WholeBorder.
+void frameWhole(QFrame& control, WholeBorder* border)
 {
-    const QString rule =
-        QStringLiteral("%1 { border: %2px solid palette(mid); }").arg(QLatin1String(type)).arg(kBorder);
-    if (!control.styleSheet().contains(rule))
-        control.setStyleSheet(control.styleSheet() + QLatin1Char('\n') + rule);
+    if (!control.styleSheet().isEmpty())
+        return; // its own style sheet draws the line with its other rules
+    if (!qobject_cast<QAbstractScrollArea*>(&control)) {
+        // The frame's room stays, without the style's line inside ours.
+        const QMargins frame = control.contentsMargins();
+        control.setFrameShape(QFrame::NoFrame);
+        control.setContentsMargins(frame);
+    }
+    control.installEventFilter(border);
 }
 
-// Tab moves on; the border shows on every side; "minimumLines" lines fit.
+// Tab moves on; "minimumLines" lines fit.
 template <class Memo>
-void prepareMemo(Memo& memo, const char* type)
+void prepareMemo(Memo& memo)
 {
     memo.setTabChangesFocus(true);
-    ownBorder(memo, type);
     const int lines = memo.property("minimumLines").toInt();
     if (lines > 0) {
-        const int around = 2 * kBorder + 2 * qCeil(memo.document()->documentMargin());
+        const int around = 2 * memo.frameWidth() + 2 * qCeil(memo.document()->documentMargin());
         memo.setMinimumHeight(lines * memo.fontMetrics().lineSpacing() + around);
     }
 }
@@ -94,15 +126,20 @@ QAbstractButton* ownButton(QWidget& window, const QString& name)
 
 void prepareControls(QWidget& window)
 {
-    for (QPlainTextEdit* memo : window.findChildren<QPlainTextEdit*>())
-        prepareMemo(*memo, "QPlainTextEdit");
-    for (QTextEdit* memo : window.findChildren<QTextEdit*>())
-        prepareMemo(*memo, "QTextEdit");
+    auto* border = new WholeBorder(&window);
+    for (QPlainTextEdit* memo : window.findChildren<QPlainTextEdit*>()) {
+        prepareMemo(*memo);
+        frameWhole(*memo, border);
+    }
+    for (QTextEdit* memo : window.findChildren<QTextEdit*>()) {
+        prepareMemo(*memo);
+        frameWhole(*memo, border);
+    }
     for (QTableView* grid : window.findChildren<QTableView*>())
-        ownBorder(*grid, "QTableView");
+        frameWhole(*grid, border);
     for (QLabel* picture : window.findChildren<QLabel*>())
         if (picture->frameShape() != QFrame::NoFrame)
-            ownBorder(*picture, "QLabel");
+            frameWhole(*picture, border);
     for (QButtonGroup* group : window.findChildren<QButtonGroup*>())
         optionkeys::attach(group);
 }

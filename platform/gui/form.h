@@ -31,9 +31,9 @@ void fitToScreen(QWidget& window, bool centre);
 // Runs the handler when Return or Enter is pressed in the control.
 void onEnterKey(QWidget* control, std::function<void()> handler);
 // Before the first show: every memo of the window hands Tab on to the next
-// control, draws its whole border, and is as many lines high as its
-// "minimumLines" property asks; every exclusive group of option buttons takes
-// the keys of a RadioGroup.
+// control and is as many lines high as its "minimumLines" property asks; memos,
+// grids and framed pictures draw their whole border at any scale; every
+// exclusive group of option buttons takes the keys of a RadioGroup.
 void prepareControls(QWidget& window);
 } // namespace formdetail
 

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -132,6 +133,29 @@ QWidget* focusOn(QWidget& window, const QString& name)
     control->setFocus();
     return control;
 }
+
+// A dialog with a framed control of each kind: a memo, a grid and a picture,
+// whose palette gives a mid colour that no style draws a frame with.
+class FramesForm : public Form {
+public:
+    FramesForm()
+    {
+        auto* layout = new QVBoxLayout(this);
+        const auto add = [layout](QFrame* control, const char* name) {
+            control->setObjectName(QString::fromLatin1(name));
+            layout->addWidget(control);
+        };
+        add(new QPlainTextEdit(this), "dbNotas");
+        add(new DBGrid(this), "grdFilas");
+        auto* picture = new QLabel(this);
+        picture->setFrameShape(QFrame::StyledPanel);
+        picture->setMinimumSize(80, 60);
+        add(picture, "imgFoto");
+        QPalette colours = palette();
+        colours.setColor(QPalette::Mid, Qt::red);
+        setPalette(colours);
+    }
+};
 
 // A search over a two-row table, by two criteria that note what they got.
 class SampleSearch : public SearchForm {
@@ -307,6 +331,33 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
         QCOMPARE(QApplication::focusWidget(), memo);
         QCOMPARE(memo->toPlainText(), QStringLiteral("ruido"));
+    }
+
+    // A framed memo, grid or picture is drawn with a whole line of its mid
+    // colour along its four edges and its contents within, with the style of
+    // every other control: a style sheet of its own would re-polish it, and
+    // slow each of its paints.
+    void framedControlsDrawTheirBorderWithoutAStyleOfTheirOwn_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("memo") << "dbNotas";
+        QTest::newRow("grid") << "grdFilas";
+        QTest::newRow("picture") << "imgFoto";
+    }
+    void framedControlsDrawTheirBorderWithoutAStyleOfTheirOwn()
+    {
+        QFETCH(QString, control);
+        FramesForm w;
+        w.show();
+        auto* framed = w.findChild<QFrame*>(control);
+        QCOMPARE(framed->style(), QApplication::style());
+        QCOMPARE(framed->contentsRect(), framed->rect().marginsRemoved(QMargins(1, 1, 1, 1)));
+        const QImage shot = framed->grab().toImage();
+        const int right = shot.width() - 1, bottom = shot.height() - 1;
+        const QPoint edges[] = {
+            {right / 2, 0}, {right / 2, bottom}, {0, bottom / 2}, {right, bottom / 2}, {0, 0}, {right, bottom}};
+        for (const QPoint edge : edges)
+            QCOMPARE(QColor(shot.pixel(edge)), QColor(Qt::red));
     }
 
     void aTallWindowOpensWithinTheScreen()

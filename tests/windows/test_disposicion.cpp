@@ -122,6 +122,7 @@ private slots:
         QTest::newRow("customer notes") << "TfrmClientesAE" << "DBMemo1";
         QTest::newRow("empty background picture") << "TfrmConfiguracion" << "ImagenFondo";
         QTest::newRow("amount lines") << "TfrmOrdenDeTrabajoAE" << "grdMontos";
+        QTest::newRow("work notes, own style sheet") << "TfrmOrdenDeTrabajoAE" << "dbNotasTrabajo";
     }
     void framesAreDrawnWhole()
     {
